@@ -1,0 +1,48 @@
+// The main window: toolbar, the map and calendar tabs, menus and the update timer.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+class QComboBox;
+class QTabWidget;
+class QTimer;
+class QWidget;
+
+class Tmain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Tmain(QWidget* parent = nullptr);
+    ~Tmain() override;
+
+    // First-show handler: login, map list, first map, saved settings, timer.
+    void FormShow();
+
+    QString ProgramFolder;
+    QString MapFolder;
+    QString ShowReservationOnLabel;
+    int WheelCount = 0;
+    int ZoomStep = 10;
+    bool LoadingBaseMap = false;
+    bool EditMode = false;
+    bool ToolActive = false;
+
+    QWidget* PanelYlaPalkki = nullptr;
+    QComboBox* DBLookupComboBoxKartta = nullptr;
+    QTabWidget* PageControlVaraaja = nullptr;
+    QWidget* TabSheetKartta = nullptr;
+    QWidget* TabSheetTaulu = nullptr;
+    QWidget* PanelKartta = nullptr;
+    QWidget* PanelTaulu = nullptr;
+    QTimer* TimerUpdate = nullptr;
+
+    void RefreshView();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateControls();
+    bool shown_ = false;
+};

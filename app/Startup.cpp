@@ -1,0 +1,23 @@
+#include "app/Startup.h"
+
+#include "app/Application.h"
+#include "app/Forms.h"
+#include "app/Main.h"
+#include "base/Exceptions.h"
+
+int RunTontora(int argc, char** argv) {
+    TApplication app(argc, argv);
+    int result = 1;
+    try {
+        CreateForms();
+        Forms().main->showMaximized();
+        result = app.exec();
+    } catch (...) {
+        // Only start-up errors get here: later ones are caught on their way out of an event handler.
+        QString kind, message;
+        DescribeCurrentException(kind, message);
+        TApplication::HandleUnhandledError(kind, message);
+    }
+    DestroyForms();
+    return result;
+}

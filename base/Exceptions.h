@@ -1,0 +1,36 @@
+// Error classes of the program. An error that no code handles reaches the error window,
+// which shows the class name as the error's kind.
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const QString& message) : std::runtime_error(message.toStdString()) {}
+    QString Message() const { return QString::fromUtf8(what()); }
+};
+
+// A text that should have been a number or a date.
+class EConvertError : public Exception {
+    using Exception::Exception;
+};
+// A file that could not be read or written.
+class EInOutError : public Exception {
+    using Exception::Exception;
+};
+// A file that could not be opened.
+class EFOpenError : public Exception {
+    using Exception::Exception;
+};
+// Anything the database or its connection refused.
+class EDatabaseError : public Exception {
+    using Exception::Exception;
+};
+
+// Readable class name of an exception ("EConvertError", "std::out_of_range").
+QString ExceptionKind(const std::exception& e);
+// Kind and message of the exception currently being handled; for catch (...) blocks.
+void DescribeCurrentException(QString& kind, QString& message);

@@ -1,0 +1,142 @@
+#include "app/Forms.h"
+#include "app/Main.h"
+#include "data/booking/FormSQL.h"
+#include "i18n/Lng.h"
+#include "i18n/TranslateWindow.h"
+#include "ui/info/FormInfo.h"
+
+#include "ScriptedDialogs.h"
+#include "TempFolder.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+const QByteArray kielet = "[Kieli]\r\nPaakieli=11\r\nAlikieli=1\r\n";
+const QByteArray tietokanta = "[tiedostot]\r\nkartat=maps\r\npolku=files\r\n";
+const QByteArray asetukset = "[Karttanakyma]\r\nNaytavaraus=1\r\n";
+const QString notLoading = "Not loading translations...";
+
+struct StartFixture : ::testing::Test {
+    TempProgramFolder dir;
+    ScopedDialogs dialogs;
+
+    void Start(bool withKielet, bool withTietokanta, bool withAsetukset) {
+        if (withKielet) dir.Write("kielet.ini", kielet);
+        if (withTietokanta) dir.Write("tietokanta.ini", tietokanta);
+        if (withAsetukset) dir.Write("asetukset.ini", asetukset);
+        CreateForms();
+    }
+    void TearDown() override { DestroyForms(); }
+};
+
+QStringList Repeat(const QStringList& texts, int times) {
+    QStringList all;
+    for (int i = 0; i < times; ++i) all << texts;
+    return all;
+}
+} // namespace
+
+TEST_F(StartFixture, WindowsAreCreatedInTheirOrder) {
+    Start(true, true, true);
+    const TForms& f = Forms();
+    struct Window {
+        QWidget* widget;
+        const char* className;
+        const char* objectName;
+        const char* caption;
+    } windows[] = {
+        {(QWidget*)f.main, "Tmain", "main", "Tontora"},
+        {(QWidget*)f.FormVirhe, "TFormVirhe", "FormVirhe", "Virhe!"},
+        {(QWidget*)f.FormSQL, "TFormSQL", "FormSQL", "Hallinta"},
+        {(QWidget*)f.FormInfo, "TFormInfo", "FormInfo", "FormInfo"},
+        {(QWidget*)f.Lng, "TLng", "Lng", "Language Editor"},
+        {(QWidget*)f.LoginForm, "TLoginForm", "LoginForm", "Juhlora - Kirjautuminen"},
+        {(QWidget*)f.FormTiedosto, "TFormTiedosto", "FormTiedosto", "Tiedosto"},
+        {(QWidget*)f.FormPoly, "TFormPoly", "FormPoly", "Piirto"},
+        {(QWidget*)f.FormKartanTiedot, "TFormKartanTiedot", "FormKartanTiedot", "Kartan Tiedot"},
+        {(QWidget*)f.FormVari, "TFormVari", "FormVari", QT_TRANSLATE_NOOP("", "Värin valinta")},
+    };
+    for (const Window& w : windows) {
+        ASSERT_NE(w.widget, nullptr) << w.objectName;
+        EXPECT_STREQ(w.widget->metaObject()->className(), w.className);
+        EXPECT_EQ(w.widget->objectName(), w.objectName);
+        EXPECT_EQ(w.widget->windowTitle(), QString::fromUtf8(w.caption));
+        EXPECT_TRUE(w.widget->isWindow());
+    }
+    EXPECT_EQ(qApp->objectName(), "Ruskova");
+    // Nine windows are translated (all but the polygon editor): no lang.lcf, one note for each.
+    EXPECT_EQ(dialogs->Texts(), Repeat({notLoading}, 9));
+    EXPECT_EQ(MainLanguage(), "11");
+    EXPECT_EQ(f.main->MapFolder, "maps");
+}
+
+TEST_F(StartFixture, MissingKieletIsReportedOncePerTranslatedWindow) {
+    Start(false, true, true);
+    EXPECT_EQ(dialogs->Texts(), Repeat({"File not found: kielet.ini", notLoading}, 9));
+    for (const DialogRecord& r : dialogs->records) EXPECT_EQ(r.caption, "Tontora");
+    EXPECT_EQ(MainLanguage(), "9");
+    EXPECT_EQ(ReadLanguageChoice().languageId, 1033);
+}
+
+TEST_F(StartFixture, LanguageIdentifierFromKielet) {
+    Start(true, true, true);
+    struct Case {
+        QByteArray content;
+        int id;
+        const char* mainLanguage;
+    } cases[] = {
+        {"[Kieli]\nPaakieli=11\nAlikieli=1\n", 1035, "11"},
+        {"[KIELI]\npaakieli=9\nalikieli=2\n", 2057, "9"},
+        {"[Kieli]\nPaakieli=09\nAlikieli=1\n", 1033, "09"}, // kept as text: "09" is not "9"
+        {"[Kieli]\nPaakieli=fi\n", 1033, "9"},             // not a number: as without the file
+        {"[Kieli]\n", 1033, "9"},
+    };
+    for (const Case& c : cases) {
+        dir.Write("kielet.ini", c.content);
+        const LanguageChoice choice = ReadLanguageChoice();
+        EXPECT_EQ(choice.languageId, c.id) << c.content.constData();
+        EXPECT_EQ(choice.mainLanguage, c.mainLanguage) << c.content.constData();
+    }
+}
+
+TEST_F(StartFixture, MissingTietokantaIsAnUntranslatedError) {
+    Start(true, false, true);
+    ASSERT_GE(dialogs->records.size(), 2u);
+    // The main window translates itself first, then reads tietokanta.ini.
+    EXPECT_EQ(dialogs->records[0].text, notLoading);
+    const DialogRecord& error = dialogs->records[1];
+    EXPECT_EQ(error.text, QString::fromUtf8("Ei löydy tiedostoa: tietokanta.ini"));
+    EXPECT_EQ(error.caption, "Oijoi!");
+    EXPECT_EQ(error.icon, DialogSeam::Icon::Error);
+    EXPECT_EQ(dialogs->Texts().size(), 10);
+    EXPECT_TRUE(Forms().main->MapFolder.isEmpty());
+}
+
+TEST_F(StartFixture, FirstShowReadsAsetuksetAndPlacesTheInfoPanel) {
+    Start(true, true, true);
+    dialogs->records.clear();
+    Forms().main->FormShow();
+    EXPECT_TRUE(dialogs->records.empty());
+    EXPECT_EQ(Forms().main->ShowReservationOnLabel, "1");
+    EXPECT_EQ(Forms().main->ProgramFolder, dir.Path());
+    EXPECT_TRUE(Forms().main->TimerUpdate->isActive());
+    EXPECT_EQ(Forms().main->TimerUpdate->interval(), 20);
+    const TFormInfo* info = Forms().FormInfo;
+    EXPECT_EQ(info->MaxOpacity, 200);
+    EXPECT_EQ(info->FadeOutDelay, 50);
+    const QRect screen = info->screen()->geometry();
+    EXPECT_EQ(info->x(), screen.width() - info->width() - 50);
+    EXPECT_EQ(info->y(), screen.height() - info->height() - 50);
+}
+
+TEST_F(StartFixture, FirstShowWithoutAsetukset) {
+    Start(true, true, false);
+    dialogs->records.clear();
+    Forms().main->FormShow();
+    ASSERT_EQ(dialogs->Texts(), QStringList{QString::fromUtf8("Ei löydy kaikia ohjelman asetuksia, tarkista asetukset.ini")});
+    EXPECT_EQ(dialogs->records[0].caption, "Tontora");
+    EXPECT_TRUE(Forms().main->ShowReservationOnLabel.isEmpty());
+}

@@ -1,0 +1,35 @@
+#include "ui/controls/Messages.h"
+
+#include "base/AppInfo.h"
+#include "base/DialogSeam.h"
+#include "i18n/MessageTable.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+QPointer<QWidget> owner;
+std::function<void(InfoLine, const QString&)> infoSink;
+
+void ShowInfoLine(InfoLine line, const QString& text) {
+    if (infoSink) infoSink(line, text);
+    QCoreApplication::processEvents();
+}
+} // namespace
+
+void SetMessageOwner(QWidget* window) { owner = window; }
+QWidget* MessageOwner() { return owner; }
+
+void ShowMessage(const QString& text) {
+    Dialogs().Message(owner, ApplicationTitle, text, DialogSeam::Icon::Information);
+}
+
+void ShowError(const QString& text) {
+    Dialogs().Message(owner, Translate(QStringLiteral("Oijoi!")), text, DialogSeam::Icon::Error);
+}
+
+void SetInfoLineSink(std::function<void(InfoLine, const QString&)> sink) { infoSink = std::move(sink); }
+void ShowLoadingMessage(const QString& text) { ShowInfoLine(InfoLine::Loading, text); }
+void ShowDistance(const QString& text) { ShowInfoLine(InfoLine::Distance, text); }
+void ShowArea(const QString& text) { ShowInfoLine(InfoLine::Area, text); }
