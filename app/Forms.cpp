@@ -23,7 +23,7 @@ void CreateForms() {
     f.FormSQL = new TFormSQL;
     f.FormInfo = new TFormInfo;
     f.Lng = new TLng;
-    f.LoginForm = new TLoginForm;
+    f.LoginForm = new TLoginForm(f.FormSQL);
     f.FormTiedosto = new TFormTiedosto;
     f.FormPoly = new TFormPoly;
     f.FormKartanTiedot = new TFormKartanTiedot;

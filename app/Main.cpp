@@ -106,7 +106,7 @@ void Tmain::showEvent(QShowEvent* event) {
 
 void Tmain::FormShow() {
     TForms& forms = Forms();
-    if (forms.LoginForm && !forms.LoginForm->Login()) return;
+    if (forms.LoginForm && !forms.LoginForm->Execute()) return;
     ProgramFolder = QDir::currentPath();
     if (forms.FormInfo) forms.FormInfo->SetMotion(200, 20, 2, 0, 50);
     if (!QFileInfo::exists(QStringLiteral("asetukset.ini")))

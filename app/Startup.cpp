@@ -3,7 +3,10 @@
 #include "app/Application.h"
 #include "app/Forms.h"
 #include "app/Main.h"
+#include "base/AppInfo.h"
+#include "base/DialogSeam.h"
 #include "base/Exceptions.h"
+#include "data/booking/MariaDbApi.h"
 
 #include <QScreen>
 
@@ -18,11 +21,12 @@ int RunTontora(int argc, char** argv) {
         Forms().main->showMaximized();
         result = app.exec();
     } catch (...) {
-        // Only start-up errors get here: later ones are caught on their way out of an event handler.
+        // Only start-up errors get here (no database, say): they end the start with a plain error box.
         QString kind, message;
         DescribeCurrentException(kind, message);
-        TApplication::HandleUnhandledError(kind, message);
+        Dialogs().Message(nullptr, ApplicationTitle, kind + QStringLiteral(" : ") + message, DialogSeam::Icon::Error);
     }
     DestroyForms();
+    MariaDbApi::EndEmbedded();
     return result;
 }

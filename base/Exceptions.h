@@ -34,3 +34,8 @@ class EDatabaseError : public Exception {
 QString ExceptionKind(const std::exception& e);
 // Kind and message of the exception currently being handled; for catch (...) blocks.
 void DescribeCurrentException(QString& kind, QString& message);
+
+// A broken promise inside the program (a missing object that must exist).
+class EAssertionFailed : public Exception {
+    using Exception::Exception;
+};

@@ -1,9 +1,496 @@
 #include "data/booking/FormSQL.h"
 
+#include "base/Exceptions.h"
+#include "base/IniFile.h"
+#include "base/Process.h"
+#include "data/booking/MariaDbApi.h"
+#include "data/booking/DatabaseSetup.h"
+#include "data/booking/LoginRecord.h"
+#include "data/booking/PasswordHash.h"
+#include "i18n/MessageTable.h"
 #include "i18n/TranslateWindow.h"
+#include "ui/controls/DBLookupComboBox.h"
+#include "ui/controls/Messages.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+std::function<void(ConnectionSettings&)>& SettingsHook() {
+    static std::function<void(ConnectionSettings&)> hook;
+    return hook;
+}
+
+const char* const baseFiles[] = {"",          "asiakkaat.sql", "tilat.sql",     "alueet.sql",    "paikat.sql",
+                                 "varaukset.sql", "tyontekijat.sql", "kartat.sql", "tiedostot.sql", "muodot.sql",
+                                 "asiakasryhmat.sql"};
+
+const QString reservationLines = QStringLiteral(
+    "SELECT \n"
+    "varaukset.id AS nro, \n"
+    "varaukset.pvm as alkupvm, \n"
+    "varaukset.loppupvm as loppupvm, \n"
+    "varaukset.maksettu AS Maksettu,\n"
+    "varaukset.hinta AS Hinta, \n"
+    "%1"
+    "varaukset.lisatieto1 AS lisatieto, \n"
+    "asiakkaat.yritys AS Yritys, \n"
+    "asiakkaat.etunimi AS Etunimi, \n"
+    "asiakkaat.sukunimi AS Sukunimi, \n"
+    "alue.nimi AS Alue, \n"
+    "paikka.nimi as Paikka, \n"
+    "tyyppi.nimi as Tila, \n"
+    "varaukset.tallennettu AS Tallennettu, \n"
+    "tyontekijat.nimi AS Tyontekija\n"
+    // The comma-joined tables are grouped: the server binds LEFT JOIN tighter than a comma.
+    "FROM (varaukset,asiakkaat,alue,paikka,tyyppi) \n"
+    "LEFT JOIN tyontekijat ON tyontekijat.id=varaukset.tallentaja \n"
+    "WHERE varaukset.asiakas=asiakkaat.id \n"
+    "AND varaukset.alue=alue.id \n"
+    "AND varaukset.paikka=paikka.id \n"
+    "AND varaukset.tyyppi=tyyppi.id ");
+
+QString Flag(const QCheckBox* box) { return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); }
+} // namespace
+
+QString SqlDate(const QDate& date) {
+    return QStringLiteral("%1-%2-%3").arg(date.year()).arg(date.month()).arg(date.day());
+}
+
+void SplitList(QChar delimiter, const QString& text, QStringList* list) {
+    if (!list) throw EAssertionFailed(QStringLiteral("Assertion failure (sql)"));
+    list->clear();
+    if (text.isEmpty()) return;
+    *list = text.split(delimiter);
+}
+
+void TFormSQL::SetConnectionSettingsHook(std::function<void(ConnectionSettings&)> hook) {
+    SettingsHook() = std::move(hook);
+}
 
 TFormSQL::TFormSQL(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("FormSQL"));
     setWindowTitle(QStringLiteral("Hallinta"));
+    setWindowFlag(Qt::Window);
+    resize(900, 620);
+    CreateQueries();
+    CreatePages();
+    Connect();
+    // An end through the error window skips the destructors: the tables are flushed all the same.
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        AddProcessEndHook([] { MariaDbApi::EndEmbedded(); });
+    }
+    // Creation handler.
     TranslateWindow(this);
+}
+
+TFormSQL::~TFormSQL() { connection_.Disconnect(); }
+
+void TFormSQL::CreateQueries() {
+    auto make = [this](const char* name) { return new TQuery(QString::fromLatin1(name), &connection_, this); };
+    ZQueryAsiakkaat = make("ZQueryAsiakkaat");
+    ZQueryVaraukset = make("ZQueryVaraukset");
+    ZQueryAsiakkaanVaraukset = make("ZQueryAsiakkaanVaraukset");
+    ZQueryPaikat = make("ZQueryPaikat");
+    ZQueryAlueet = make("ZQueryAlueet");
+    ZQueryTilat = make("ZQueryTilat");
+    ZQueryTT = make("ZQueryTT");
+    ZQueryKartat = make("ZQueryKartat");
+    ZQueryTiedostot = make("ZQueryTiedostot");
+    ZQueryMuodot = make("ZQueryMuodot");
+    ZQueryASRyhmat = make("ZQueryASRyhmat");
+    ZQueryKalikka = make("ZQueryKalikka");
+    ZQueryMaksu = make("ZQueryMaksu");
+    ZQueryMaksu->SmartOpen = true;
+    ZQueryTeevaraus = make("ZQueryTeevaraus");
+
+    ZQueryAsiakkaat->SQL = Statement(QStringLiteral(
+        "SELECT \nasiakkaat.*,CONCAT(yritys,' | ',etunimi,' | ',sukunimi) AS kokonimi\nFROM asiakkaat"));
+    ZQueryVaraukset->SQL = Statement(reservationLines.arg(QStringLiteral("varaukset.ryhmankoko AS ryhmankoko, \n")));
+    ZQueryAsiakkaanVaraukset->SQL = Statement(reservationLines.arg(QString()) + QStringLiteral("\nORDER by varaukset.id DESC "));
+    ZQueryPaikat->SQL = Statement(
+        "SELECT paikka.*,tyyppi.nimi AS tyypin_nimi,tyyppi.muoto AS tyypin_muoto,tyyppi.poly AS tyypin_poly FROM paikka "
+        "LEFT JOIN tyyppi on tyyppi.id=paikka.tyyppi");
+    ZQueryAlueet->SQL = Statement("SELECT * FROM alue ");
+    ZQueryTilat->SQL = Statement("SELECT *,muodot.nimi AS muodon_nimi FROM tyyppi LEFT JOIN muodot ON muodot.id=tyyppi.muoto ");
+    ZQueryTT->SQL = Statement("SELECT * FROM tyontekijat");
+    ZQueryKartat->SQL = Statement("SELECT * FROM kartat");
+    ZQueryTiedostot->SQL = Statement("SELECT * FROM tiedostot");
+    ZQueryMuodot->SQL = Statement("SELECT * FROM muodot");
+    ZQueryASRyhmat->SQL = Statement("SELECT * FROM asiakasryhmat");
+}
+
+void TFormSQL::CreatePages() {
+    auto* layout = new QVBoxLayout(this);
+    PageAsiakkaat = new QTabWidget(this);
+    PageAsiakkaat->setObjectName(QStringLiteral("PageAsiakkaat"));
+    auto page = [this](const char* name, const QString& caption) {
+        auto* w = new QWidget;
+        w->setObjectName(QString::fromLatin1(name));
+        PageAsiakkaat->addTab(w, caption);
+        return w;
+    };
+    TabAsiakkaat = page("TabAsiakkaat", QStringLiteral("Asiakkaat"));
+    LisaaAsiakas = page("LisaaAsiakas", QStringLiteral("Lisaa Asiakas"));
+    TabVaraukset = page("TabVaraukset", QStringLiteral("Varaukset"));
+    TabSheetTeeVaraus = page("TabSheetTeeVaraus", QStringLiteral("Tee Varaus"));
+    TabSheetPaikat = page("TabSheetPaikat", QStringLiteral("Paikat"));
+    TabSheetTilat = page("TabSheetTilat", QStringLiteral("Kategoriat"));
+    TabSheetTT = page("TabSheetTT", QStringLiteral("Tyontekijat"));
+    layout->addWidget(PageAsiakkaat, 1);
+
+    auto* booking = new QFormLayout(TabSheetTeeVaraus);
+    LabelLisatiedot = new QLabel(QStringLiteral("Lisätietoja"), TabSheetTeeVaraus);
+    LabelLisatiedot->setObjectName(QStringLiteral("LabelLisatiedot"));
+    MemoLisatiedot = new QTextEdit(TabSheetTeeVaraus);
+    MemoLisatiedot->setObjectName(QStringLiteral("MemoLisatiedot"));
+    booking->addRow(LabelLisatiedot, MemoLisatiedot);
+
+    LabelUpdate = new QLabel(this);
+    LabelUpdate->setObjectName(QStringLiteral("LabelUpdate"));
+    LabelUpdate->hide();
+    layout->addWidget(LabelUpdate);
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    int n = 0;
+    for (int width : {80, 100, 130, 50}) {
+        auto* panel = new QLabel(StatusBar1);
+        panel->setObjectName(QStringLiteral("Panel%1").arg(n++));
+        panel->setMinimumWidth(width);
+        StatusBar1->addWidget(panel);
+    }
+    layout->addWidget(StatusBar1);
+    CreateEmployeeTab();
+    connect(PageAsiakkaat, &QTabWidget::currentChanged, this, [this](int index) {
+        if (PageAsiakkaat->widget(index) == TabSheetTT) TabSheetTTShow();
+    });
+}
+
+void TFormSQL::CreateEmployeeTab() {
+    auto* grid = new QGridLayout(TabSheetTT);
+    int row = 0;
+    auto label = [this](const char* name, const QString& caption) {
+        auto* l = new QLabel(caption, TabSheetTT);
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
+    auto edit = [this](const char* name, bool password) {
+        auto* e = new QLineEdit(TabSheetTT);
+        e->setObjectName(QString::fromLatin1(name));
+        if (password) e->setEchoMode(QLineEdit::Password);
+        return e;
+    };
+    auto check = [this](const char* name, const QString& caption) {
+        auto* c = new QCheckBox(caption, TabSheetTT);
+        c->setObjectName(QString::fromLatin1(name));
+        return c;
+    };
+    LabelTTTOP = label("LabelTTTOP", QStringLiteral("Valitse muokattava työntekijä tai lisää uusi"));
+    QFont bold = LabelTTTOP->font();
+    bold.setBold(true);
+    LabelTTTOP->setFont(bold);
+    grid->addWidget(LabelTTTOP, row++, 0, 1, 3);
+    LabelTT = label("LabelTT", QStringLiteral("Muokattava"));
+    DBLookupComboBoxTT = new TDBLookupComboBox(TabSheetTT);
+    DBLookupComboBoxTT->setObjectName(QStringLiteral("DBLookupComboBoxTT"));
+    DBLookupComboBoxTT->SetListSource(ZQueryTT, QStringLiteral("nimi"), QStringLiteral("nimi"));
+    grid->addWidget(LabelTT, row, 0);
+    grid->addWidget(DBLookupComboBoxTT, row++, 1);
+    LabelTTtunnus = label("LabelTTtunnus", QStringLiteral("Tunnus :"));
+    EditTTtunnus = edit("EditTTtunnus", false);
+    grid->addWidget(LabelTTtunnus, row, 0);
+    grid->addWidget(EditTTtunnus, row++, 1);
+    LabelTTsalasana = label("LabelTTsalasana", QStringLiteral("Salasana :"));
+    EditTTsalasana = edit("EditTTsalasana", true);
+    EditPassu = edit("EditPassu", true);
+    LabelPassu = label("LabelPassu", QStringLiteral("(2 kertaa)"));
+    grid->addWidget(LabelTTsalasana, row, 0);
+    grid->addWidget(EditTTsalasana, row++, 1);
+    grid->addWidget(EditPassu, row, 1);
+    grid->addWidget(LabelPassu, row++, 2);
+    LabelTTnimi = label("LabelTTnimi", QStringLiteral("Nimi :"));
+    EditTTnimi = edit("EditTTnimi", false);
+    grid->addWidget(LabelTTnimi, row, 0);
+    grid->addWidget(EditTTnimi, row++, 1);
+    LabelTThallinta = label("LabelTThallinta", QStringLiteral("Hallinta :"));
+    CheckBoxTTadmin = check("CheckBoxTTadmin", QStringLiteral(" (Työntekijöiden muokkaus)"));
+    grid->addWidget(LabelTThallinta, row, 0);
+    grid->addWidget(CheckBoxTTadmin, row++, 1);
+    LabelTTpaikat = label("LabelTTpaikat", QStringLiteral("Paikat :"));
+    CheckBoxTTpaikat = check("CheckBoxTTpaikat", QStringLiteral("(Paikkojen muokkaus)"));
+    grid->addWidget(LabelTTpaikat, row, 0);
+    grid->addWidget(CheckBoxTTpaikat, row++, 1);
+    LabelTTaktiivinen = label("LabelTTaktiivinen", QStringLiteral("Aktiivinen :"));
+    CheckBoxTTakt = check("CheckBoxTTakt", QStringLiteral("(Oikeus kirjautua)"));
+    grid->addWidget(LabelTTaktiivinen, row, 0);
+    grid->addWidget(CheckBoxTTakt, row++, 1);
+    auto button = [this](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, TabSheetTT);
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    };
+    ButtonTTtallenna = button("ButtonTTtallenna", QStringLiteral("Tallenna"));
+    ButtonTTpoista = button("ButtonTTpoista", QStringLiteral("Poista"));
+    ButtonTTlisaauusi = button("ButtonTTlisaauusi", QStringLiteral("Lisää uusi"));
+    grid->addWidget(ButtonTTtallenna, row, 0);
+    grid->addWidget(ButtonTTpoista, row, 1);
+    grid->addWidget(ButtonTTlisaauusi, row++, 0);
+    LabelTTuusi = label("LabelTTuusi", QString());
+    grid->addWidget(LabelTTuusi, row++, 0, 1, 3);
+    grid->setRowStretch(row, 1);
+    grid->setColumnStretch(2, 1);
+
+    connect(DBLookupComboBoxTT, &TDBLookupComboBox::RowChosen, this, [this](int row) {
+        ZQueryTT->MoveTo(row);
+        DBLookupComboBoxTTClick();
+    });
+    connect(ButtonTTlisaauusi, &QPushButton::clicked, this, &TFormSQL::ButtonTTlisaauusiClick);
+    connect(ButtonTTtallenna, &QPushButton::clicked, this, &TFormSQL::ButtonTTtallennaClick);
+    connect(ButtonTTpoista, &QPushButton::clicked, this, &TFormSQL::ButtonTTpoistaClick);
+}
+
+void TFormSQL::Connect() {
+    const QString iniName = QStringLiteral("./tietokanta.ini");
+    if (!QFileInfo::exists(iniName))
+        ShowError(Translate(QStringLiteral("Ei löydy tiedostoa:")) + QStringLiteral(" tietokanta.ini"));
+    const IniFile ini(iniName);
+    serverMode_ = UsesServer(ini);
+    ConnectionSettings settings = ReadConnectionSettings(ini, QDir::currentPath());
+    if (SettingsHook()) SettingsHook()(settings);
+    serverMode_ = !TConnection::IsEmbeddedProtocol(settings.protocol) && serverMode_;
+    connection_.Connect(settings);
+    for (TQuery* q : {ZQueryAsiakkaat, ZQueryVaraukset, ZQueryAsiakkaanVaraukset, ZQueryPaikat, ZQueryAlueet, ZQueryTilat})
+        q->Open();
+}
+
+QString TFormSQL::BaseStatementFile(int kind) {
+    if (kind < 1 || kind > 10) return {};
+    const QString code = MainLanguage() == QLatin1String("9") ? QStringLiteral("en") : QStringLiteral("fi");
+    return QStringLiteral("lang/") + code + u'/' + QString::fromLatin1(baseFiles[kind]);
+}
+
+void TFormSQL::RunQuery(TQuery* query, int kind, bool open, const Statement& clause) {
+    QString base;
+    if (kind >= 1 && kind <= 10) {
+        // An unreadable file leaves only the clause; the server then says what is wrong.
+        QFile file(BaseStatementFile(kind));
+        if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+            if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+            base = lines.join(u'\n');
+        }
+    }
+    query->SQL = kind >= 1 && kind <= 10 ? Statement(base + u'\n') + clause : clause;
+    // One run serves both: the rows of the run are the rows that opening would fetch.
+    if (open)
+        query->Open();
+    else
+        query->ExecSQL();
+}
+
+void TFormSQL::RefreshCustomers(const Statement& clause) { RunQuery(ZQueryAsiakkaat, 1, true, clause); }
+void TFormSQL::RefreshTypes(const Statement& clause) { RunQuery(ZQueryTilat, 2, true, clause); }
+void TFormSQL::RefreshAreas(const Statement& clause) { RunQuery(ZQueryAlueet, 3, true, clause); }
+void TFormSQL::RefreshPlaces(const Statement& clause) { RunQuery(ZQueryPaikat, 4, true, clause); }
+void TFormSQL::RefreshReservations(const Statement& clause) { RunQuery(ZQueryVaraukset, 5, true, clause); }
+void TFormSQL::RefreshCustomerReservations(const Statement& clause) { RunQuery(ZQueryAsiakkaanVaraukset, 5, true, clause); }
+void TFormSQL::RefreshEmployees(const Statement& clause) { RunQuery(ZQueryTT, 6, true, clause); }
+void TFormSQL::RefreshMaps(const Statement& clause) { RunQuery(ZQueryKartat, 7, true, clause); }
+void TFormSQL::RefreshFiles(const Statement& clause) { RunQuery(ZQueryTiedostot, 8, true, clause); }
+void TFormSQL::RefreshShapes(const Statement& clause) { RunQuery(ZQueryMuodot, 9, true, clause); }
+void TFormSQL::RefreshCustomerGroups(const Statement& clause) { RunQuery(ZQueryASRyhmat, 10, true, clause); }
+
+QString TFormSQL::CustomerBaseSelect() const {
+    if (MainLanguage() == QLatin1String("9"))
+        return QStringLiteral(
+            "SELECT asiakkaat.id,asiakkaat.yritys AS company,asiakkaat.etunimi AS forename,asiakkaat.sukunimi AS "
+            "lastname,asiakkaat.postiosoite AS post,asiakkaat.postinumero AS zip,asiakkaat.katuosoite AS "
+            "street,asiakkaat.laskutusosoite AS bill,asiakkaat.puh AS num,asiakkaat.email AS email,asiakkaat.maksanut AS "
+            "payed,asiakkaat.kansalaisuus AS nationality,asiakkaat.lisatietoja AS lisatietoja,asiakkaat.tallentaja AS "
+            "tallentaja,asiakkaat.ytunnus AS yrecord,asiakkaat.asiakasryhmat AS asiakasryhmat,CONCAT( yritys, ' | ', "
+            "etunimi, ' | ', sukunimi ) AS kokonimi FROM asiakkaat");
+    return QStringLiteral("SELECT asiakkaat. * , CONCAT( yritys, ' | ', etunimi, ' | ', sukunimi ) AS kokonimi FROM asiakkaat ");
+}
+
+int TFormSQL::NewPlaceId() {
+    RunQuery(ZQueryKalikka, 0, true, Statement("SELECT max(id)+1 as id FROM paikka"));
+    if (ZQueryKalikka->RecordCount() == 0) return 1;
+    const TField id = ZQueryKalikka->FieldByName(QStringLiteral("id"));
+    return id.IsNull() || id.AsInteger() < 1 ? 1 : id.AsInteger();
+}
+
+void TFormSQL::ResetAutoIncrement(const QString& table) {
+    // Table names are the program's own; anything else would be a fault here.
+    static const QRegularExpression plain(QStringLiteral("^[a-z_]+$"));
+    if (!plain.match(table).hasMatch()) throw EAssertionFailed(QStringLiteral("Assertion failure (sql)"));
+    RunQuery(ZQueryKalikka, 0, true, Statement(QStringLiteral("SELECT max(id)+1 as maximus FROM ") + table));
+    bool ok = false;
+    const int maximus = ZQueryKalikka->FieldByName(QStringLiteral("maximus")).AsString().toInt(&ok);
+    if (ok && maximus > 0)
+        RunQuery(ZQueryKalikka, 0, false,
+                 Statement(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" AUTO_INCREMENT =") + QString::number(maximus)));
+}
+
+bool TFormSQL::CheckLogin(const QString& password, const QString& name) {
+    // The password is checked against each matching row's hash, first match first.
+    RunQuery(ZQueryKalikka, 0, true,
+             Statement("SELECT id,nimi,kirjoitus,admin,salasana FROM tyontekijat WHERE aktiivinen =\"1\" AND  tunnus =") +
+                 Value(name) + " ORDER BY id");
+    for (ZQueryKalikka->First(); !ZQueryKalikka->Eof(); ZQueryKalikka->Next()) {
+        if (!VerifyPassword(ZQueryKalikka->FieldByName(QStringLiteral("salasana")).AsString(), password)) continue;
+        TLoginRecord& login = CurrentLogin();
+        login.CurrentUserId = ZQueryKalikka->FieldByName(QStringLiteral("id")).AsInteger();
+        login.CurrentUserAdmin = ZQueryKalikka->FieldByName(QStringLiteral("admin")).AsInteger();
+        login.CurrentUserWrite = ZQueryKalikka->FieldByName(QStringLiteral("kirjoitus")).AsInteger();
+        return true;
+    }
+    return false;
+}
+
+void TFormSQL::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    FormShow();
+}
+
+void TFormSQL::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    FormClose();
+}
+
+void TFormSQL::FormShow() {
+    const QString asetukset = QStringLiteral("asetukset.ini");
+    if (QFileInfo::exists(asetukset)) {
+        const QString key = MainLanguage() == QLatin1String("9") ? QStringLiteral("Lisatieto_EN") : QStringLiteral("Lisatieto_FI");
+        LabelLisatiedot->setText(IniFile::Read(asetukset, QStringLiteral("TeeVaraus"), key));
+    } else {
+        LabelLisatiedot->setText(Translate(QStringLiteral("Lisätietoja")));
+    }
+    KeepCustomerFilter = false;
+    LabelUpdate->clear();
+    LabelUpdate->hide();
+    ShowEmployeeTab();
+    ProgramFolder = QDir::currentPath();
+    MemoLisatiedot->clear();
+}
+
+void TFormSQL::ShowEmployeeTab() {
+    const bool admin = CurrentLogin().CurrentUserAdmin == 1;
+    TabSheetTT->setEnabled(admin);
+    PageAsiakkaat->setTabVisible(PageAsiakkaat->indexOf(TabSheetTT), admin);
+}
+
+void TFormSQL::FormClose() {
+    const bool reload = LabelUpdate->text() == Translate(QStringLiteral("Kartta-Näkymään päivittyy tilanne kun tämä suljetaan"));
+    if (OnClosed) OnClosed(reload);
+}
+
+void TFormSQL::ClearEmployeeEdits() {
+    for (QCheckBox* box : {CheckBoxTTadmin, CheckBoxTTpaikat, CheckBoxTTakt}) box->setChecked(false);
+    for (QLineEdit* edit : {EditTTtunnus, EditTTsalasana, EditPassu, EditTTnimi}) edit->clear();
+}
+
+void TFormSQL::TabSheetTTShow() {
+    RefreshEmployees();
+    DBLookupComboBoxTT->SetKeyField(QStringLiteral("nimi"));
+    ButtonTTtallenna->hide();
+    ButtonTTpoista->hide();
+    ButtonTTlisaauusi->show();
+    ButtonTTlisaauusi->setEnabled(true);
+    ButtonTTlisaauusi->setText(Translate(QStringLiteral("Lisää uusi")));
+    ClearEmployeeEdits();
+    LabelTTuusi->clear();
+}
+
+void TFormSQL::DBLookupComboBoxTTClick() {
+    ButtonTTtallenna->show();
+    ButtonTTtallenna->setEnabled(true);
+    ButtonTTtallenna->setText(Translate(QStringLiteral("Tallenna")));
+    ButtonTTpoista->show();
+    ButtonTTpoista->setEnabled(true);
+    ButtonTTlisaauusi->hide();
+    auto is = [this](const char* column) {
+        return ZQueryTT->FieldByName(QString::fromLatin1(column)).AsString() == QLatin1String("1");
+    };
+    CheckBoxTTadmin->setChecked(is("admin"));
+    CheckBoxTTpaikat->setChecked(is("kirjoitus"));
+    CheckBoxTTakt->setChecked(is("aktiivinen"));
+    EditTTtunnus->setText(ZQueryTT->FieldByName(QStringLiteral("tunnus")).AsString());
+    // Stored passwords are hashes: the boxes stay empty, and empty boxes keep the password.
+    EditTTsalasana->clear();
+    EditPassu->clear();
+    EditTTnimi->setText(ZQueryTT->FieldByName(QStringLiteral("nimi")).AsString());
+}
+
+bool TFormSQL::ValidateEmployee(bool passwordRequired) {
+    if (EditTTsalasana->text() != EditPassu->text()) {
+        ShowMessage(Translate(QStringLiteral("Salasanat ei täsmää")));
+        return false;
+    }
+    if ((passwordRequired && EditTTsalasana->text().size() < 2) || EditTTtunnus->text().size() < 2 ||
+        EditTTnimi->text().size() < 2) {
+        ShowMessage(Translate(QStringLiteral("Joka kentässä (nimi, salasana sekä tunnus) pitää olla jotain")));
+        return false;
+    }
+    return true;
+}
+
+void TFormSQL::ButtonTTlisaauusiClick() {
+    if (!ValidateEmployee(true)) return;
+    const QString tunnus = EditTTtunnus->text(), nimi = EditTTnimi->text();
+    RunQuery(ZQueryTT, 0, false,
+             Statement("INSERT INTO tyontekijat(tunnus,salasana,nimi,aktiivinen,kirjoitus,admin) VALUES (") + Value(tunnus) +
+                 "," + Value(HashPassword(EditTTsalasana->text())) + "," + Value(nimi) + "," + Value(Flag(CheckBoxTTakt)) +
+                 "," + Value(Flag(CheckBoxTTpaikat)) + "," + Value(Flag(CheckBoxTTadmin)) + ")");
+    ShowMessage(Translate(QStringLiteral("Lisätty työntekijä: ")) + tunnus + u' ' + nimi);
+    RefreshEmployees();
+    ClearEmployeeEdits();
+    LabelTTuusi->setText(Translate(QStringLiteral("Uusi työntekijä lisätty")));
+}
+
+void TFormSQL::ButtonTTtallennaClick() {
+    const bool newPassword = !EditTTsalasana->text().isEmpty() || !EditPassu->text().isEmpty();
+    if (!ValidateEmployee(newPassword)) return;
+    const QString id = ZQueryTT->FieldByName(QStringLiteral("id")).AsString();
+    Statement update = Statement("UPDATE tyontekijat set tunnus=") + Value(EditTTtunnus->text());
+    if (newPassword) update += Statement(",salasana=") + Value(HashPassword(EditTTsalasana->text()));
+    update += Statement(",nimi=") + Value(EditTTnimi->text()) + ",aktiivinen=" + Value(Flag(CheckBoxTTakt)) +
+              ",kirjoitus=" + Value(Flag(CheckBoxTTpaikat)) + ",admin=" + Value(Flag(CheckBoxTTadmin)) + " WHERE id=" + Value(id);
+    RunQuery(ZQueryTT, 0, false, update);
+    RefreshEmployees();
+    ButtonTTtallenna->setEnabled(false);
+    ButtonTTtallenna->setText(Translate(QStringLiteral("Tallennettu")));
+    ButtonTTpoista->setEnabled(false);
+    LabelTTuusi->setText(Translate(QStringLiteral("Tallennettu")));
+}
+
+void TFormSQL::ButtonTTpoistaClick() {
+    const QString id = ZQueryTT->FieldByName(QStringLiteral("id")).AsString();
+    const QString name = ZQueryTT->FieldByName(QStringLiteral("nimi")).AsString();
+    if (id == QString::number(CurrentLogin().CurrentUserId)) {
+        ShowMessage(Translate(QStringLiteral("Omaa tunnustaan ei saa poistaa")));
+        return;
+    }
+    DeleteEmployee(id, name);
+}
+
+void TFormSQL::DeleteEmployee(const QString& id, const QString& name) {
+    if (!AskYesNo(Translate(QStringLiteral("Haluatko poistaa työntekijän ")) + name)) return;
+    RunQuery(ZQueryTT, 0, false, Statement("DELETE from tyontekijat WHERE id=") + Value(id));
+    RefreshEmployees();
+    DBLookupComboBoxTT->KeyUp();
+    LabelTTuusi->setText(Translate(QStringLiteral("Poistettu")));
 }

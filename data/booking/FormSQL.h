@@ -1,10 +1,149 @@
-// The management window: owns the database connection and every query object.
+// The management window ("Hallinta"): owns the database connection and every query object; the
+// other windows read and write data only through its operations.
 #pragma once
 
+#include "data/booking/Connection.h"
+#include "data/booking/Query.h"
+
+#include <QDate>
 #include <QWidget>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+class QTabWidget;
+class QTextEdit;
+class TDBLookupComboBox;
 
 class TFormSQL : public QWidget {
     Q_OBJECT
 public:
     explicit TFormSQL(QWidget* parent = nullptr);
+    ~TFormSQL() override;
+
+    // Tests point the connection elsewhere; the hook may change the settings read from tietokanta.ini.
+    static void SetConnectionSettingsHook(std::function<void(ConnectionSettings&)> hook);
+
+    // Statement helper: the base statement of the kind (1..10, from lang/<code>/) followed by the
+    // clause as one more line; run on the object, which is then opened when asked.
+    void RunQuery(TQuery* query, int kind, bool open, const Statement& clause);
+    void RefreshCustomers(const Statement& clause = {});
+    void RefreshTypes(const Statement& clause = {});
+    void RefreshAreas(const Statement& clause = {});
+    void RefreshPlaces(const Statement& clause = {});
+    void RefreshReservations(const Statement& clause = {});
+    void RefreshCustomerReservations(const Statement& clause = {});
+    void RefreshEmployees(const Statement& clause = {});
+    void RefreshMaps(const Statement& clause = {});
+    void RefreshFiles(const Statement& clause = {});
+    void RefreshShapes(const Statement& clause = {});
+    void RefreshCustomerGroups(const Statement& clause = {});
+    // The file a base statement of the kind is read from, for the current language.
+    static QString BaseStatementFile(int kind);
+    QString CustomerBaseSelect() const;
+    // Largest place id + 1; 1 when there are no places.
+    int NewPlaceId();
+    // After a delete: the table's next id becomes its largest id + 1 again.
+    void ResetAutoIncrement(const QString& table);
+
+    // Login: fills the login record when an active employee has that login name and password.
+    bool CheckLogin(const QString& password, const QString& name);
+    void DeleteEmployee(const QString& id, const QString& name);
+
+    bool ServerMode() const { return serverMode_; }
+    TConnection& Connection() { return connection_; }
+
+    // What the main window does when this window closes: reload the map or only refresh the view.
+    std::function<void(bool reloadMap)> OnClosed;
+
+    QString ProgramFolder;
+    bool KeepCustomerFilter = false;
+
+    // Query objects.
+    TQuery* ZQueryAsiakkaat;
+    TQuery* ZQueryVaraukset;
+    TQuery* ZQueryAsiakkaanVaraukset;
+    TQuery* ZQueryPaikat;
+    TQuery* ZQueryAlueet;
+    TQuery* ZQueryTilat;
+    TQuery* ZQueryTT;
+    TQuery* ZQueryKartat;
+    TQuery* ZQueryTiedostot;
+    TQuery* ZQueryMuodot;
+    TQuery* ZQueryASRyhmat;
+    TQuery* ZQueryKalikka;
+    TQuery* ZQueryMaksu;
+    TQuery* ZQueryTeevaraus;
+
+    // Pages.
+    QTabWidget* PageAsiakkaat;
+    QWidget* TabAsiakkaat;
+    QWidget* LisaaAsiakas;
+    QWidget* TabVaraukset;
+    QWidget* TabSheetTeeVaraus;
+    QWidget* TabSheetPaikat;
+    QWidget* TabSheetTilat;
+    QWidget* TabSheetTT;
+    QStatusBar* StatusBar1;
+    QLabel* LabelUpdate;
+    QLabel* LabelLisatiedot;
+    QTextEdit* MemoLisatiedot;
+
+    // Employee tab.
+    QLabel* LabelTTTOP;
+    QLabel* LabelTT;
+    TDBLookupComboBox* DBLookupComboBoxTT;
+    QLabel* LabelTTtunnus;
+    QLineEdit* EditTTtunnus;
+    QLabel* LabelTTsalasana;
+    QLineEdit* EditTTsalasana;
+    QLineEdit* EditPassu;
+    QLabel* LabelPassu;
+    QLabel* LabelTTnimi;
+    QLineEdit* EditTTnimi;
+    QLabel* LabelTThallinta;
+    QCheckBox* CheckBoxTTadmin;
+    QLabel* LabelTTpaikat;
+    QCheckBox* CheckBoxTTpaikat;
+    QLabel* LabelTTaktiivinen;
+    QCheckBox* CheckBoxTTakt;
+    QPushButton* ButtonTTtallenna;
+    QPushButton* ButtonTTpoista;
+    QPushButton* ButtonTTlisaauusi;
+    QLabel* LabelTTuusi;
+
+    void FormShow();
+    void FormClose();
+    void TabSheetTTShow();
+    void DBLookupComboBoxTTClick();
+    void ButtonTTlisaauusiClick();
+    void ButtonTTtallennaClick();
+    void ButtonTTpoistaClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Connect();
+    void CreateQueries();
+    void CreatePages();
+    void CreateEmployeeTab();
+    void ShowEmployeeTab();
+    bool ValidateEmployee(bool passwordRequired);
+    void ClearEmployeeEdits();
+
+    TConnection connection_;
+    bool serverMode_ = false;
+    bool showingEmployeeTab_ = true;
 };
+
+// Year, month and day without leading zeros: 2024-3-5.
+QString SqlDate(const QDate& date);
+// Empties the list and fills it with the items of the text between the delimiters; blanks stay,
+// an empty item is an empty string, an empty text gives no items.
+void SplitList(QChar delimiter, const QString& text, QStringList* list);

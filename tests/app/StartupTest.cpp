@@ -5,8 +5,15 @@
 #include "i18n/TranslateWindow.h"
 #include "ui/info/FormInfo.h"
 
+#include "DatabaseFixture.h"
 #include "ScriptedDialogs.h"
-#include "TempFolder.h"
+
+#include "data/booking/LoginForm.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 #include <QApplication>
 #include <QScreen>
@@ -20,14 +27,26 @@ const QByteArray asetukset = "[Karttanakyma]\r\nNaytavaraus=1\r\n";
 const QString notLoading = "Not loading translations...";
 
 struct StartFixture : ::testing::Test {
-    TempProgramFolder dir;
+    std::unique_ptr<TestProgramFolder> dir;
     ScopedDialogs dialogs;
 
     void Start(bool withKielet, bool withTietokanta, bool withAsetukset) {
-        if (withKielet) dir.Write("kielet.ini", kielet);
-        if (withTietokanta) dir.Write("tietokanta.ini", tietokanta);
-        if (withAsetukset) dir.Write("asetukset.ini", asetukset);
+        CurrentLogin() = TLoginRecord();
+        dir = std::make_unique<TestProgramFolder>(withKielet ? kielet : QByteArray());
+        dir->Write("tietokanta.ini", tietokanta);
+        dir->Write("asetukset.ini", asetukset);
+        if (!withTietokanta) QFile::remove("tietokanta.ini");
+        if (!withAsetukset) QFile::remove("asetukset.ini");
         CreateForms();
+    }
+    // The login window answers with the given password.
+    void LogInWith(const QString& password) {
+        dialogs->answers.push_back(ScriptedDialogs::WindowScript([password](QWidget*) {
+            Forms().LoginForm->EditPasswd->setText(password);
+            QTest::mouseClick(Forms().LoginForm->ButtonKirjaudu, Qt::LeftButton);
+            if (Forms().LoginForm->isVisible()) QTest::mouseClick(Forms().LoginForm->ButtonSulje, Qt::LeftButton);
+            return 0;
+        }));
     }
     void TearDown() override { DestroyForms(); }
 };
@@ -71,6 +90,7 @@ TEST_F(StartFixture, WindowsAreCreatedInTheirOrder) {
     EXPECT_EQ(dialogs->Texts(), Repeat({notLoading}, 9));
     EXPECT_EQ(MainLanguage(), "11");
     EXPECT_EQ(f.main->MapFolder, "maps");
+    EXPECT_TRUE(f.FormSQL->ZQueryAsiakkaat->Active()); // the management window connected
 }
 
 TEST_F(StartFixture, MissingKieletIsReportedOncePerTranslatedWindow) {
@@ -95,7 +115,7 @@ TEST_F(StartFixture, LanguageIdentifierFromKielet) {
         {"[Kieli]\n", 1033, "9"},
     };
     for (const Case& c : cases) {
-        dir.Write("kielet.ini", c.content);
+        dir->Write("kielet.ini", c.content);
         const LanguageChoice choice = ReadLanguageChoice();
         EXPECT_EQ(choice.languageId, c.id) << c.content.constData();
         EXPECT_EQ(choice.mainLanguage, c.mainLanguage) << c.content.constData();
@@ -111,17 +131,23 @@ TEST_F(StartFixture, MissingTietokantaIsAnUntranslatedError) {
     EXPECT_EQ(error.text, QString::fromUtf8("Ei löydy tiedostoa: tietokanta.ini"));
     EXPECT_EQ(error.caption, "Oijoi!");
     EXPECT_EQ(error.icon, DialogSeam::Icon::Error);
-    EXPECT_EQ(dialogs->Texts().size(), 10);
+    // The management window reports the same file when it connects.
+    EXPECT_EQ(dialogs->records[3].text, QString::fromUtf8("Ei löydy tiedostoa: tietokanta.ini"));
+    EXPECT_EQ(dialogs->Texts().size(), 11);
     EXPECT_TRUE(Forms().main->MapFolder.isEmpty());
 }
 
 TEST_F(StartFixture, FirstShowReadsAsetuksetAndPlacesTheInfoPanel) {
     Start(true, true, true);
     dialogs->records.clear();
+    LogInWith("salainen");
     Forms().main->FormShow();
-    EXPECT_TRUE(dialogs->records.empty());
+    ASSERT_EQ(dialogs->records.size(), 1u);
+    EXPECT_EQ(dialogs->records[0].kind, DialogRecord::Window);
+    EXPECT_EQ(dialogs->records[0].text, "LoginForm");
+    EXPECT_TRUE(CurrentLogin().LoggedIn);
     EXPECT_EQ(Forms().main->ShowReservationOnLabel, "1");
-    EXPECT_EQ(Forms().main->ProgramFolder, dir.Path());
+    EXPECT_EQ(Forms().main->ProgramFolder, dir->Path());
     EXPECT_TRUE(Forms().main->TimerUpdate->isActive());
     EXPECT_EQ(Forms().main->TimerUpdate->interval(), 20);
     const TFormInfo* info = Forms().FormInfo;
@@ -135,8 +161,20 @@ TEST_F(StartFixture, FirstShowReadsAsetuksetAndPlacesTheInfoPanel) {
 TEST_F(StartFixture, FirstShowWithoutAsetukset) {
     Start(true, true, false);
     dialogs->records.clear();
+    LogInWith("salainen");
     Forms().main->FormShow();
     ASSERT_EQ(dialogs->Texts(), QStringList{QString::fromUtf8("Ei löydy kaikia ohjelman asetuksia, tarkista asetukset.ini")});
-    EXPECT_EQ(dialogs->records[0].caption, "Tontora");
+    EXPECT_EQ(dialogs->records[1].caption, "Tontora");
     EXPECT_TRUE(Forms().main->ShowReservationOnLabel.isEmpty());
+}
+
+TEST_F(StartFixture, ACancelledLoginEndsTheStart) {
+    Start(true, true, true);
+    dialogs->records.clear();
+    LogInWith("väärä"); // a wrong password, then "Sulje"
+    Forms().main->FormShow();
+    EXPECT_FALSE(CurrentLogin().LoggedIn);
+    EXPECT_EQ(dialogs->Texts(), QStringList{QString::fromUtf8("Salasana väärin tai ei oikeutta kirjautua")});
+    EXPECT_TRUE(Forms().main->ProgramFolder.isEmpty());
+    EXPECT_FALSE(Forms().main->TimerUpdate->isActive());
 }

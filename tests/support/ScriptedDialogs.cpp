@@ -37,6 +37,8 @@ int ScriptedDialogs::ExecWindow(QWidget* window) {
         result = script(window);
     else
         ++missingAnswers;
+    // A dialog's own buttons decide its result.
+    if (auto* dialog = qobject_cast<QDialog*>(window)) result = dialog->result();
     if (window->isVisible()) window->hide();
     return result;
 }

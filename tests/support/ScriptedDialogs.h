@@ -1,6 +1,7 @@
 // The dialog seam for tests: records every message and dialog, answers from a queue.
 #pragma once
 
+#include "QtPrinters.h"
 #include "base/DialogSeam.h"
 
 #include <QColor>

@@ -1,6 +1,8 @@
 // A temporary program folder that is the current directory while the object lives.
 #pragma once
 
+#include "QtPrinters.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>

@@ -29,6 +29,8 @@ void ShowError(const QString& text) {
     Dialogs().Message(owner, Translate(QStringLiteral("Oijoi!")), text, DialogSeam::Icon::Error);
 }
 
+bool AskYesNo(const QString& text) { return Dialogs().Question(owner, ApplicationTitle, text); }
+
 void SetInfoLineSink(std::function<void(InfoLine, const QString&)> sink) { infoSink = std::move(sink); }
 void ShowLoadingMessage(const QString& text) { ShowInfoLine(InfoLine::Loading, text); }
 void ShowDistance(const QString& text) { ShowInfoLine(InfoLine::Distance, text); }

@@ -16,6 +16,9 @@ void ShowMessage(const QString& text);
 // A modal error box with the caption Translate("Oijoi!") and one OK button.
 void ShowError(const QString& text);
 
+// A modal Yes/No question without an icon; true for Yes. Every delete asks through it.
+bool AskYesNo(const QString& text);
+
 // The info panel's loading, distance and area lines. Each puts the text in its line and lets
 // pending window messages run so that it paints during long work.
 enum class InfoLine { Loading, Distance, Area };

@@ -1,0 +1,370 @@
+#include "data/booking/Connection.h"
+
+#include "base/Exceptions.h"
+#include "data/booking/MariaDbApi.h"
+
+#include <QCursor>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QThread>
+
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+// Shows the busy cursor while a statement runs.
+class BusyCursor {
+public:
+    BusyCursor() : active_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+        if (active_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~BusyCursor() {
+        if (active_) QGuiApplication::restoreOverrideCursor();
+    }
+
+private:
+    bool active_;
+};
+
+QString Property(const QStringList& properties, const QString& key) {
+    for (const QString& line : properties) {
+        const int eq = line.indexOf(u'=');
+        if (eq > 0 && line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0) return line.mid(eq + 1).trimmed();
+    }
+    return {};
+}
+
+// A folder argument relative to the program folder; the system's copy of the server's shared files
+// stands in for a program folder that has none.
+QString ResolveFolder(const QString& value, const QString& programFolder, const QString& systemFallback = {}) {
+    const QString path = QDir::cleanPath(QDir(programFolder).absoluteFilePath(value));
+    if (!systemFallback.isEmpty() && !QFileInfo::exists(path) && QFileInfo::exists(systemFallback))
+        return systemFallback;
+    return path;
+}
+
+// Only one process may use an embedded data folder; a second one would wait on the engine's
+// control file and fail after half a minute. The lock stays for the whole run.
+void LockDataFolder(const QString& dataFolder) {
+    static int lockedFd = -1;
+    static QString lockedFolder;
+    if (lockedFd >= 0) {
+        if (lockedFolder == dataFolder) return;
+        throw EDatabaseError(QStringLiteral("Another data folder is already in use by this program: %1").arg(lockedFolder));
+    }
+    const QByteArray name = QDir(dataFolder).filePath(QStringLiteral("tontora.lock")).toLocal8Bit();
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        throw EDatabaseError(QStringLiteral("Cannot use the data folder %1: %2")
+                                 .arg(dataFolder, QString::fromLocal8Bit(std::strerror(errno))));
+    // A restarted program may find its predecessor still ending: give it a moment.
+    QElapsedTimer waited;
+    waited.start();
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (waited.elapsed() > 3000) {
+            ::close(fd);
+            throw EDatabaseError(QStringLiteral("The database in %1 is in use by another Tontora. Close it first.")
+                                     .arg(dataFolder));
+        }
+        QThread::msleep(100);
+    }
+    lockedFd = fd;
+    lockedFolder = dataFolder;
+}
+
+ResultSet::ColumnKind KindOf(enum_field_types type) {
+    switch (type) {
+    case MYSQL_TYPE_TINY:
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_LONGLONG:
+    case MYSQL_TYPE_YEAR: return ResultSet::ColumnKind::Integer;
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL:
+    case MYSQL_TYPE_FLOAT:
+    case MYSQL_TYPE_DOUBLE: return ResultSet::ColumnKind::Number;
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_NEWDATE: return ResultSet::ColumnKind::Date;
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP: return ResultSet::ColumnKind::DateTime;
+    default: return ResultSet::ColumnKind::Text;
+    }
+}
+
+void ReadColumns(MYSQL_FIELD* fields, unsigned count, ResultSet& result) {
+    for (unsigned i = 0; i < count; ++i) {
+        result.columns << QString::fromUtf8(fields[i].name, int(fields[i].name_length));
+        result.kinds.push_back(KindOf(fields[i].type));
+    }
+}
+} // namespace
+
+bool TConnection::IsEmbeddedProtocol(const QString& protocol) {
+    return protocol.trimmed().startsWith(QStringLiteral("mysqld"), Qt::CaseInsensitive);
+}
+
+QStringList TConnection::EmbeddedServerArguments(const ConnectionSettings& settings) {
+    // Never read the system's option files: they may point at the system's own data folder.
+    QStringList arguments{QStringLiteral("--no-defaults")};
+    for (int n = 1;; ++n) {
+        const QString argument = Property(settings.properties, QStringLiteral("ServerArgument%1").arg(n));
+        if (argument.isEmpty()) break;
+        const int eq = argument.indexOf(u'=');
+        const QString name = eq < 0 ? argument : argument.left(eq);
+        const QString value = eq < 0 ? QString() : argument.mid(eq + 1);
+        if (name == QLatin1String("--basedir") || name == QLatin1String("--datadir"))
+            arguments << name + u'=' + ResolveFolder(value, settings.programFolder);
+        else if (name == QLatin1String("--character-sets-dir"))
+            arguments << name + u'=' + ResolveFolder(value, settings.programFolder, QStringLiteral("/usr/share/mysql/charsets"));
+        else if (name == QLatin1String("--language"))
+            arguments << QStringLiteral("--lc-messages-dir=") +
+                             QFileInfo(ResolveFolder(value, settings.programFolder, QStringLiteral("/usr/share/mysql/english")))
+                                 .path();
+        else
+            arguments << argument;
+    }
+    // Without InnoDB the tables need a crash-safe engine; text is UTF-8 in Finnish order.
+    arguments << QStringLiteral("--default-storage-engine=Aria") << QStringLiteral("--character-set-server=utf8mb4")
+              << QStringLiteral("--collation-server=utf8mb4_swedish_ci");
+    return arguments;
+}
+
+TConnection::~TConnection() { Disconnect(); }
+
+bool TConnection::Embedded() const { return api_ && api_->embedded; }
+
+void TConnection::Disconnect() {
+    if (mysql_) api_->mysql_close(mysql_);
+    mysql_ = nullptr;
+}
+
+void TConnection::Fail(const QString& what) const {
+    QString detail = mysql_ ? QString::fromUtf8(api_->mysql_error(mysql_)) : QString();
+    throw EDatabaseError(detail.isEmpty() ? what : what + QStringLiteral(": ") + detail);
+}
+
+void TConnection::Connect(const ConnectionSettings& settings) {
+    Disconnect();
+    const QString protocol = settings.protocol.trimmed();
+    if (protocol.isEmpty()) throw EDatabaseError(QStringLiteral("No database protocol set in tietokanta.ini"));
+    const bool embedded = IsEmbeddedProtocol(protocol);
+    if (!embedded && !protocol.startsWith(QStringLiteral("mysql"), Qt::CaseInsensitive))
+        throw EDatabaseError(QStringLiteral("Unknown database protocol \"%1\"").arg(protocol));
+
+    QString dataFolder;
+    if (embedded) {
+        const QStringList arguments = EmbeddedServerArguments(settings);
+        for (const QString& a : arguments)
+            if (a.startsWith(QStringLiteral("--datadir="))) dataFolder = a.mid(10);
+        if (dataFolder.isEmpty()) dataFolder = QDir(settings.programFolder).absoluteFilePath(QStringLiteral("data"));
+        if (!QDir().mkpath(dataFolder))
+            throw EDatabaseError(QStringLiteral("Cannot create the data folder %1").arg(dataFolder));
+        LockDataFolder(dataFolder);
+        api_ = &MariaDbApi::Embedded(arguments);
+    } else {
+        api_ = &MariaDbApi::Client();
+    }
+
+    mysql_ = api_->mysql_init(nullptr);
+    if (!mysql_) throw EDatabaseError(QStringLiteral("Out of memory for the database connection"));
+    if (Property(settings.properties, QStringLiteral("compress")).compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 &&
+        !embedded)
+        api_->mysql_options(mysql_, MYSQL_OPT_COMPRESS, nullptr);
+    bool timeoutOk = false;
+    unsigned timeout = Property(settings.properties, QStringLiteral("timeout")).toUInt(&timeoutOk);
+    if (!timeoutOk && !embedded) timeout = unsigned(settings.serverConnectTimeout), timeoutOk = true;
+    if (timeoutOk) api_->mysql_options(mysql_, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    if (embedded) api_->mysql_options(mysql_, MYSQL_OPT_USE_EMBEDDED_CONNECTION, nullptr);
+    api_->mysql_options(mysql_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+
+    const bool dbless = Property(settings.properties, QStringLiteral("dbless")).compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
+    const QByteArray host = settings.host.toUtf8(), user = settings.user.toUtf8(), password = settings.password.toUtf8(),
+                     database = settings.database.toUtf8();
+    const unsigned long flags = CLIENT_MULTI_RESULTS;
+    if (!api_->mysql_real_connect(mysql_, embedded ? nullptr : host.constData(), embedded ? nullptr : user.constData(),
+                                  embedded ? nullptr : password.constData(), nullptr, embedded ? 0 : unsigned(settings.port),
+                                  nullptr, flags)) {
+        const QString what = embedded ? QStringLiteral("Cannot start the database in the data folder %1").arg(dataFolder)
+                                      : QStringLiteral("Cannot connect to the database server \"%1\" as \"%2\"")
+                                            .arg(settings.host, settings.user);
+        try {
+            Fail(what);
+        } catch (...) {
+            Disconnect();
+            throw;
+        }
+    }
+    if (api_->mysql_set_character_set(mysql_, "utf8mb4") != 0) Fail(QStringLiteral("Cannot use UTF-8 text"));
+    if (embedded && !QFileInfo::exists(QDir(dataFolder).filePath(QStringLiteral("mysql/plugin.frm")))) {
+        // The server looks for these two system tables at every start and warns when they are missing.
+        ExecuteText("CREATE DATABASE IF NOT EXISTS mysql");
+        ExecuteText("CREATE TABLE IF NOT EXISTS mysql.plugin (name varchar(64) NOT NULL DEFAULT '', dl varchar(128) "
+                    "NOT NULL DEFAULT '', PRIMARY KEY (name)) ENGINE=Aria");
+        ExecuteText("CREATE TABLE IF NOT EXISTS mysql.func (name char(64) NOT NULL DEFAULT '', ret tinyint NOT NULL "
+                    "DEFAULT 0, dl char(128) NOT NULL DEFAULT '', type enum('function','aggregate') NOT NULL, PRIMARY "
+                    "KEY (name)) ENGINE=Aria");
+    }
+    if (!dbless && !settings.database.isEmpty() && api_->mysql_select_db(mysql_, database.constData()) != 0) {
+        const QString where = embedded ? dataFolder : settings.host;
+        try {
+            Fail(QStringLiteral("Cannot open the database \"%1\" in %2").arg(settings.database, where));
+        } catch (...) {
+            Disconnect();
+            throw;
+        }
+    }
+}
+
+ResultSet TConnection::Execute(const Statement& statement) {
+    if (!mysql_) throw EDatabaseError(QStringLiteral("Not connected to a database"));
+    BusyCursor busy;
+    const QByteArray text = statement.Text().toUtf8();
+    if (statement.Values().empty()) return ExecuteText(text);
+    return ExecutePrepared(statement, text);
+}
+
+ResultSet TConnection::ExecuteText(const QByteArray& text) {
+    ResultSet result;
+    if (api_->mysql_real_query(mysql_, text.constData(), text.size()) != 0) Fail(QStringLiteral("SQL Error"));
+    MYSQL_RES* res = api_->mysql_store_result(mysql_);
+    if (res) {
+        std::unique_ptr<MYSQL_RES, void (*)(MYSQL_RES*)> guard(res, api_->mysql_free_result);
+        result.hasRows = true;
+        const unsigned count = api_->mysql_num_fields(res);
+        ReadColumns(api_->mysql_fetch_fields(res), count, result);
+        while (MYSQL_ROW row = api_->mysql_fetch_row(res)) {
+            const unsigned long* lengths = api_->mysql_fetch_lengths(res);
+            std::vector<QVariant> values(count);
+            for (unsigned i = 0; i < count; ++i)
+                if (row[i]) values[i] = QString::fromUtf8(row[i], qsizetype(lengths[i]));
+            result.rows.push_back(std::move(values));
+        }
+    } else if (api_->mysql_field_count(mysql_) != 0) {
+        Fail(QStringLiteral("SQL Error"));
+    } else {
+        result.affectedRows = qint64(api_->mysql_affected_rows(mysql_));
+        result.insertId = qint64(api_->mysql_insert_id(mysql_));
+    }
+    // Further results (a procedure's status) are read and dropped.
+    while (api_->mysql_next_result(mysql_) == 0)
+        if (MYSQL_RES* more = api_->mysql_store_result(mysql_)) api_->mysql_free_result(more);
+    return result;
+}
+
+ResultSet TConnection::ExecutePrepared(const Statement& statement, const QByteArray& text) {
+    MYSQL_STMT* stmt = api_->mysql_stmt_init(mysql_);
+    if (!stmt) Fail(QStringLiteral("SQL Error"));
+    std::unique_ptr<MYSQL_STMT, my_bool (*)(MYSQL_STMT*)> guard(stmt, api_->mysql_stmt_close);
+    auto failStatement = [&] {
+        throw EDatabaseError(QStringLiteral("SQL Error: ") + QString::fromUtf8(api_->mysql_stmt_error(stmt)));
+    };
+    if (api_->mysql_stmt_prepare(stmt, text.constData(), text.size()) != 0) failStatement();
+    const auto& values = statement.Values();
+    if (api_->mysql_stmt_param_count(stmt) != values.size())
+        throw EDatabaseError(QStringLiteral("SQL Error: the statement has %1 places for %2 values")
+                                 .arg(api_->mysql_stmt_param_count(stmt))
+                                 .arg(values.size()));
+    std::vector<QByteArray> buffers(values.size());
+    std::vector<MYSQL_BIND> params(values.size());
+    std::vector<unsigned long> lengths(values.size());
+    std::vector<my_bool> nulls(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        std::memset(&params[i], 0, sizeof(MYSQL_BIND));
+        nulls[i] = values[i].isNull();
+        buffers[i] = nulls[i] ? QByteArray() : values[i].toString().toUtf8();
+        lengths[i] = (unsigned long)buffers[i].size();
+        params[i].buffer_type = nulls[i] ? MYSQL_TYPE_NULL : MYSQL_TYPE_STRING;
+        params[i].buffer = buffers[i].data();
+        params[i].buffer_length = lengths[i];
+        params[i].length = &lengths[i];
+        params[i].is_null = &nulls[i];
+    }
+    if (!params.empty() && api_->mysql_stmt_bind_param(stmt, params.data())) failStatement();
+    if (api_->mysql_stmt_execute(stmt) != 0) failStatement();
+
+    ResultSet result;
+    MYSQL_RES* meta = api_->mysql_stmt_result_metadata(stmt);
+    if (!meta) {
+        result.affectedRows = qint64(api_->mysql_stmt_affected_rows(stmt));
+        result.insertId = qint64(api_->mysql_stmt_insert_id(stmt));
+        return result;
+    }
+    std::unique_ptr<MYSQL_RES, void (*)(MYSQL_RES*)> metaGuard(meta, api_->mysql_free_result);
+    result.hasRows = true;
+    const unsigned count = api_->mysql_num_fields(meta);
+    ReadColumns(api_->mysql_fetch_fields(meta), count, result);
+    if (api_->mysql_stmt_store_result(stmt) != 0) failStatement();
+    // Every column is fetched as text: first its length, then the whole value.
+    std::vector<MYSQL_BIND> binds(count);
+    std::vector<unsigned long> sizes(count);
+    std::vector<my_bool> isNull(count), errors(count);
+    for (unsigned i = 0; i < count; ++i) {
+        std::memset(&binds[i], 0, sizeof(MYSQL_BIND));
+        binds[i].buffer_type = MYSQL_TYPE_STRING;
+        binds[i].length = &sizes[i];
+        binds[i].is_null = &isNull[i];
+        binds[i].error = &errors[i];
+    }
+    if (count && api_->mysql_stmt_bind_result(stmt, binds.data())) failStatement();
+    for (;;) {
+        const int status = api_->mysql_stmt_fetch(stmt);
+        if (status == MYSQL_NO_DATA) break;
+        if (status == 1) failStatement();
+        std::vector<QVariant> row(count);
+        for (unsigned i = 0; i < count; ++i) {
+            if (isNull[i]) continue;
+            QByteArray value(qsizetype(sizes[i]), Qt::Uninitialized);
+            if (sizes[i] > 0) {
+                MYSQL_BIND column;
+                std::memset(&column, 0, sizeof(column));
+                unsigned long got = 0;
+                column.buffer_type = MYSQL_TYPE_STRING;
+                column.buffer = value.data();
+                column.buffer_length = sizes[i];
+                column.length = &got;
+                if (api_->mysql_stmt_fetch_column(stmt, &column, i, 0) != 0) failStatement();
+            }
+            row[i] = QString::fromUtf8(value);
+        }
+        result.rows.push_back(std::move(row));
+    }
+    return result;
+}
+
+void TConnection::ExecuteScript(const QString& script) {
+    // Statements one by one: the embedded server cannot switch multi-statement mode on.
+    QString current;
+    bool quoted = false;
+    QChar quote;
+    auto flush = [&] {
+        if (!current.trimmed().isEmpty()) Execute(Statement(current.trimmed()));
+        current.clear();
+    };
+    const QStringList lines = script.split(u'\n');
+    for (const QString& rawLine : lines) {
+        const QString line = rawLine;
+        if (!quoted && line.trimmed().startsWith(QStringLiteral("--"))) continue;
+        for (QChar c : line) {
+            if (quoted) {
+                if (c == quote) quoted = false;
+                current += c;
+            } else if (c == u'\'' || c == u'"') {
+                quoted = true;
+                quote = c;
+                current += c;
+            } else if (c == u';') {
+                flush();
+            } else {
+                current += c;
+            }
+        }
+        current += u'\n';
+    }
+    flush();
+}

@@ -1,0 +1,54 @@
+// The one database connection: the embedded server in the program folder, or a database server.
+#pragma once
+
+#include "data/booking/ResultSet.h"
+#include "data/booking/Statement.h"
+
+#include <QString>
+#include <QStringList>
+
+struct MariaDbApi;
+struct st_mysql;
+
+struct ConnectionSettings {
+    QString protocol; // "mysqld-5", "mysqld-4.1": embedded server; "mysql-5", "mysql-4.1": a server
+    QString host;
+    QString user;
+    QString password;
+    QString database;
+    int port = 3306;
+    QStringList properties; // key=value lines for the driver
+    QString programFolder; // relative server paths are resolved against it
+    int serverConnectTimeout = 10; // seconds, server mode without a timeout property
+};
+
+class TConnection {
+public:
+    TConnection() = default;
+    ~TConnection();
+    TConnection(const TConnection&) = delete;
+    TConnection& operator=(const TConnection&) = delete;
+
+    // Throws EDatabaseError saying what failed: the data folder, the host or the database.
+    void Connect(const ConnectionSettings& settings);
+    void Disconnect();
+    bool Connected() const { return mysql_ != nullptr; }
+    bool Embedded() const;
+
+    // Runs one statement; values are bound as parameters. Throws EDatabaseError.
+    ResultSet Execute(const Statement& statement);
+    // Runs a script of several statements separated by ";" (no values).
+    void ExecuteScript(const QString& script);
+
+    // The embedded server's arguments for these settings, paths resolved (for the record and tests).
+    static QStringList EmbeddedServerArguments(const ConnectionSettings& settings);
+    static bool IsEmbeddedProtocol(const QString& protocol);
+
+private:
+    [[noreturn]] void Fail(const QString& what) const;
+    ResultSet ExecuteText(const QByteArray& text);
+    ResultSet ExecutePrepared(const Statement& statement, const QByteArray& text);
+
+    MariaDbApi* api_ = nullptr;
+    st_mysql* mysql_ = nullptr;
+};

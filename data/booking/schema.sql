@@ -1,0 +1,144 @@
+-- The tables of a Tontora database. Text is utf8mb4 in Finnish order; Aria is crash-safe without
+-- transactions. Every column that a lookup or a join uses has an index.
+
+CREATE TABLE asiakkaat (
+  id INT NOT NULL AUTO_INCREMENT,
+  yritys VARCHAR(255) NULL,
+  etunimi VARCHAR(255) NULL,
+  sukunimi VARCHAR(255) NULL,
+  postiosoite VARCHAR(255) NULL,
+  postinumero VARCHAR(50) NULL,
+  katuosoite VARCHAR(255) NULL,
+  laskutusosoite TEXT NULL,
+  puh VARCHAR(100) NULL,
+  email VARCHAR(255) NULL,
+  kansalaisuus VARCHAR(100) NULL,
+  lisatietoja TEXT NULL,
+  tallentaja INT NULL,
+  ytunnus VARCHAR(50) NULL,
+  asiakasryhmat TEXT NULL,
+  maksanut VARCHAR(50) NULL,
+  PRIMARY KEY (id),
+  KEY asiakkaat_yritys (yritys),
+  KEY asiakkaat_sukunimi (sukunimi),
+  KEY asiakkaat_etunimi (etunimi)
+);
+
+CREATE TABLE asiakasryhmat (
+  id INT NOT NULL AUTO_INCREMENT,
+  nimi VARCHAR(255) NULL,
+  PRIMARY KEY (id)
+);
+
+CREATE TABLE varaukset (
+  id INT NOT NULL AUTO_INCREMENT,
+  asiakas INT NULL,
+  alue INT NULL,
+  paikka INT NULL,
+  tyyppi INT NULL,
+  pvm DATE NULL,
+  loppupvm DATE NULL,
+  tallentaja INT NULL,
+  maksettu VARCHAR(10) NULL,
+  hinta VARCHAR(50) NULL,
+  tallennettu TIMESTAMP NULL DEFAULT NULL,
+  ryhmankoko VARCHAR(50) NULL,
+  lisatieto1 TEXT NULL,
+  lisatieto2 TEXT NULL,
+  PRIMARY KEY (id),
+  KEY varaukset_asiakas (asiakas),
+  KEY varaukset_alue (alue),
+  KEY varaukset_paikka_pvm (paikka, pvm, loppupvm),
+  KEY varaukset_pvm (pvm, loppupvm),
+  KEY varaukset_loppupvm (loppupvm),
+  KEY varaukset_tyyppi (tyyppi),
+  KEY varaukset_tallentaja (tallentaja)
+);
+
+CREATE TABLE paikka (
+  id INT NOT NULL,
+  nimi VARCHAR(255) NULL,
+  x INT NULL,
+  y INT NULL,
+  tyyppi INT NULL,
+  kartta INT NULL,
+  pituus VARCHAR(50) NULL,
+  leveys VARCHAR(50) NULL,
+  kulma VARCHAR(50) NULL,
+  lisakentta1 TEXT NULL,
+  lisakentta2 TEXT NULL,
+  kuva VARCHAR(255) NULL,
+  PRIMARY KEY (id),
+  KEY paikka_kartta (kartta),
+  KEY paikka_tyyppi (tyyppi)
+);
+
+CREATE TABLE piirto (
+  paikan_id INT NULL,
+  pisteet MEDIUMTEXT NULL,
+  ala VARCHAR(100) NULL,
+  KEY piirto_paikan_id (paikan_id)
+);
+
+CREATE TABLE tyyppi (
+  id INT NOT NULL AUTO_INCREMENT,
+  nimi VARCHAR(255) NULL,
+  kuva VARCHAR(255) NULL,
+  poly TEXT NULL,
+  muoto INT NULL,
+  PRIMARY KEY (id),
+  KEY tyyppi_muoto (muoto)
+);
+
+CREATE TABLE muodot (
+  id INT NOT NULL AUTO_INCREMENT,
+  nimi VARCHAR(255) NULL,
+  PRIMARY KEY (id)
+);
+
+CREATE TABLE alue (
+  id INT NOT NULL AUTO_INCREMENT,
+  nimi VARCHAR(255) NULL,
+  hinta VARCHAR(50) NULL,
+  x VARCHAR(10) NULL,
+  PRIMARY KEY (id)
+);
+
+CREATE TABLE kartat (
+  id INT NOT NULL AUTO_INCREMENT,
+  nimi VARCHAR(255) NULL,
+  tiedosto VARCHAR(255) NULL,
+  pituus VARCHAR(50) NULL,
+  leveys VARCHAR(50) NULL,
+  mittakaava VARCHAR(50) NULL,
+  PRIMARY KEY (id)
+);
+
+CREATE TABLE tyontekijat (
+  id INT NOT NULL AUTO_INCREMENT,
+  tunnus VARCHAR(255) NULL,
+  salasana VARCHAR(255) NULL,
+  nimi VARCHAR(255) NULL,
+  aktiivinen VARCHAR(10) NULL,
+  kirjoitus VARCHAR(10) NULL,
+  admin VARCHAR(10) NULL,
+  PRIMARY KEY (id),
+  KEY tyontekijat_tunnus (tunnus)
+);
+
+CREATE TABLE tiedostot (
+  asiakkaat INT NULL,
+  paikka INT NULL,
+  varaukset INT NULL,
+  tiedosto VARCHAR(255) NULL,
+  lisatty TIMESTAMP NULL DEFAULT NULL,
+  tallentaja INT NULL,
+  kommentti TEXT NULL,
+  KEY tiedostot_asiakkaat (asiakkaat),
+  KEY tiedostot_paikka (paikka),
+  KEY tiedostot_varaukset (varaukset)
+);
+
+-- The area type and the four shape kinds the map draws.
+INSERT INTO muodot (id, nimi) VALUES (1, 'Ellipsi'), (2, 'Suorakaide'), (3, 'Pyöristetty suorakaide'), (4, 'Monikulmio');
+INSERT INTO tyyppi (id, nimi, kuva, poly, muoto) VALUES (1, 'Alue', '', '', 4);

@@ -1,0 +1,1 @@
+SELECT alue.id,alue.nimi AS name,alue.hinta AS price,alue.x FROM alue 

@@ -1,0 +1,1 @@
+SELECT asiakasryhmat.id,asiakasryhmat.nimi AS name FROM asiakasryhmat

@@ -1,0 +1,1 @@
+SELECT paikka.id,paikka.nimi AS name,paikka.x,paikka.y,paikka.tyyppi,paikka.kartta,paikka.pituus,paikka.leveys,paikka.kulma,paikka.lisakentta1,paikka.lisakentta2,paikka.kuva,tyyppi.nimi AS tyypin_nimi,tyyppi.muoto AS tyypin_muoto,tyyppi.poly AS tyypin_poly FROM paikka LEFT JOIN tyyppi on tyyppi.id=paikka.tyyppi

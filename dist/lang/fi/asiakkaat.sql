@@ -1,0 +1,3 @@
+SELECT 
+asiakkaat.*,CONCAT(yritys,' | ',etunimi,' | ',sukunimi) AS kokonimi
+FROM asiakkaat

@@ -1,0 +1,176 @@
+#include "DatabaseFixture.h"
+
+#include "base/Exceptions.h"
+#include "data/booking/DatabaseSetup.h"
+#include "data/booking/PasswordHash.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+// Texts that must come back exactly as they went in, and must not change what a statement does.
+QStringList HostileTexts() {
+    return {QString::fromUtf8("O'Brien \"Jr\" \\ ä ö Å"),
+            QString::fromUtf8("😀 emoji ja ääkköset"),
+            QStringLiteral("\"); DROP TABLE asiakkaat; --"),
+            QStringLiteral("' OR '1'='1"),
+            QStringLiteral("\\\\server\\share\\file.txt"),
+            QStringLiteral("?"),
+            QString(10000, u'x') + QStringLiteral("end")};
+}
+
+void RoundTrip(TConnection& db) {
+    for (const QString& text : HostileTexts()) {
+        const ResultSet insert = db.Execute(Statement("INSERT INTO asiakkaat(yritys,lisatietoja) VALUES (") +
+                                            Value(text.left(200)) + "," + Value(text) + ")");
+        ASSERT_EQ(insert.affectedRows, 1);
+        const ResultSet back = db.Execute(Statement("SELECT yritys,lisatietoja FROM asiakkaat WHERE id=") + Value(insert.insertId));
+        ASSERT_EQ(back.rows.size(), 1u);
+        EXPECT_EQ(back.rows[0][0].toString(), text.left(200));
+        EXPECT_EQ(back.rows[0][1].toString(), text);
+        // Found again by value, also through the text protocol's result path.
+        const ResultSet found = db.Execute(Statement("SELECT COUNT(*) FROM asiakkaat WHERE lisatietoja=") + Value(text));
+        EXPECT_EQ(found.rows[0][0].toString(), "1");
+    }
+    EXPECT_EQ(db.Execute(Statement("SELECT COUNT(*) FROM asiakkaat")).rows[0][0].toString(),
+              QString::number(HostileTexts().size()));
+    // NULL goes in and comes out as NULL.
+    db.Execute(Statement("INSERT INTO asiakkaat(yritys) VALUES (") + Value::Null() + ")");
+    const ResultSet nulls = db.Execute(Statement("SELECT yritys FROM asiakkaat WHERE yritys IS NULL"));
+    ASSERT_EQ(nulls.rows.size(), 1u);
+    EXPECT_TRUE(nulls.rows[0][0].isNull());
+}
+} // namespace
+
+TEST(Connection, EmbeddedDatabaseCreatedWithSchemaAndAdministrator) {
+    auto db = NewEmbeddedDatabase();
+    ResultSet r = db->Execute(Statement("SELECT id, nimi, muoto FROM tyyppi"));
+    ASSERT_EQ(r.rows.size(), 1u);
+    EXPECT_EQ(r.rows[0][0].toString(), "1");
+    EXPECT_EQ(r.rows[0][1].toString(), "Alue");
+    r = db->Execute(Statement("SELECT id FROM muodot ORDER BY id"));
+    EXPECT_EQ(r.rows.size(), 4u);
+    r = db->Execute(Statement("SELECT tunnus,salasana,nimi,aktiivinen,kirjoitus,admin FROM tyontekijat"));
+    ASSERT_EQ(r.rows.size(), 1u);
+    EXPECT_EQ(r.rows[0][0].toString(), "admin");
+    EXPECT_TRUE(r.rows[0][1].toString().startsWith("$argon2id$"));
+    EXPECT_TRUE(VerifyPassword(r.rows[0][1].toString(), "salainen"));
+    EXPECT_FALSE(VerifyPassword(r.rows[0][1].toString(), "Salainen"));
+    EXPECT_EQ(r.rows[0][2].toString(), QString::fromUtf8("Pääkäyttäjä"));
+    EXPECT_EQ((QStringList{r.rows[0][3].toString(), r.rows[0][4].toString(), r.rows[0][5].toString()}),
+              (QStringList{"1", "1", "1"}));
+    // Crash-safe engine, UTF-8 in Finnish order, and the lookup columns indexed.
+    r = db->Execute(Statement("SELECT ENGINE, TABLE_COLLATION FROM information_schema.TABLES WHERE TABLE_SCHEMA=DATABASE()"));
+    EXPECT_EQ(r.rows.size(), 11u);
+    for (const auto& row : r.rows) {
+        EXPECT_EQ(row[0].toString(), "Aria");
+        EXPECT_EQ(row[1].toString(), "utf8mb4_swedish_ci");
+    }
+    for (const char* column : {"varaukset.paikka", "varaukset.asiakas", "paikka.kartta", "piirto.paikan_id",
+                               "tiedostot.paikka", "tyontekijat.tunnus", "varaukset.pvm"}) {
+        const QStringList parts = QString::fromLatin1(column).split('.');
+        r = db->Execute(Statement("SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA=DATABASE() AND "
+                                  "TABLE_NAME=") + Value(parts[0]) + " AND COLUMN_NAME=" + Value(parts[1]) + " AND SEQ_IN_INDEX=1");
+        EXPECT_NE(r.rows[0][0].toString(), "0") << column;
+    }
+}
+
+TEST(Connection, EmbeddedValuesRoundTripUnchanged) {
+    auto db = NewEmbeddedDatabase();
+    RoundTrip(*db);
+    // Finnish order: ä and ö are letters of their own after z.
+    db->Execute(Statement("DELETE FROM asiakkaat"));
+    for (const char* name : {"Öljy", "Aalto", "Ärrä", "Zeta"})
+        db->Execute(Statement("INSERT INTO asiakkaat(sukunimi) VALUES (") + Value(QString::fromUtf8(name)) + ")");
+    const ResultSet sorted = db->Execute(Statement("SELECT sukunimi FROM asiakkaat ORDER BY sukunimi"));
+    QStringList names;
+    for (const auto& row : sorted.rows) names << row[0].toString();
+    EXPECT_EQ(names, QString::fromUtf8("Aalto Zeta Ärrä Öljy").split(' '));
+}
+
+TEST(Connection, ServerModeRoundTrip) {
+    QString whyNot;
+    ConnectionSettings server = TestServerSettings(&whyNot);
+    ASSERT_TRUE(whyNot.isEmpty()) << whyNot.toStdString();
+    TConnection db;
+    db.Connect(server);
+    EXPECT_FALSE(db.Embedded());
+    CreateDatabase(db, "tontora_server", {"paakayttaja", "", "salasana"});
+    RoundTrip(db);
+    // A second connection to the named database sees the rows.
+    server.database = "tontora_server";
+    TConnection second;
+    second.Connect(server);
+    EXPECT_EQ(second.Execute(Statement("SELECT COUNT(*) FROM tyontekijat")).rows[0][0].toString(), "1");
+}
+
+TEST(Connection, FailuresSayWhatFailed) {
+    QString whyNot;
+    ConnectionSettings server = TestServerSettings(&whyNot);
+    ASSERT_TRUE(whyNot.isEmpty()) << whyNot.toStdString();
+    struct Case {
+        ConnectionSettings settings;
+        const char* expected;
+    };
+    ConnectionSettings noDatabase = server;
+    noDatabase.database = "ei_ole";
+    ConnectionSettings wrongPassword = server;
+    wrongPassword.password = "wrong";
+    ConnectionSettings noServer = server;
+    noServer.port = 1; // nothing listens there
+    ConnectionSettings noProtocol = server;
+    noProtocol.protocol.clear();
+    ConnectionSettings embeddedNoDatabase = EmbeddedSettings("ei_ole_myoskaan");
+    Case cases[] = {
+        {noDatabase, "Cannot open the database \"ei_ole\" in 127.0.0.1"},
+        {wrongPassword, "Cannot connect to the database server \"127.0.0.1\" as \"root\""},
+        {noServer, "Cannot connect to the database server \"127.0.0.1\""},
+        {noProtocol, "No database protocol set in tietokanta.ini"},
+        {embeddedNoDatabase, "Cannot open the database \"ei_ole_myoskaan\" in"},
+    };
+    for (const Case& c : cases) {
+        TConnection db;
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            db.Connect(c.settings);
+            ADD_FAILURE() << "connected: " << c.expected;
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.Message().startsWith(c.expected)) << e.Message().toStdString();
+        }
+        EXPECT_LT(timer.elapsed(), 15000) << c.expected;
+        EXPECT_FALSE(db.Connected());
+    }
+}
+
+TEST(Connection, EmbeddedServerArgumentsResolveAgainstTheProgramFolder) {
+    ConnectionSettings s = EmbeddedSettings();
+    s.programFolder = "/opt/tontora";
+    const QStringList arguments = TConnection::EmbeddedServerArguments(s);
+    EXPECT_EQ(arguments.first(), "--no-defaults");
+    EXPECT_TRUE(arguments.contains("--basedir=/opt/tontora"));
+    EXPECT_TRUE(arguments.contains("--datadir=/opt/tontora/data"));
+    EXPECT_TRUE(arguments.contains("--skip-innodb"));
+    EXPECT_TRUE(arguments.contains("--key_buffer_size=32M"));
+    EXPECT_TRUE(arguments.contains("--default-storage-engine=Aria"));
+    EXPECT_TRUE(arguments.contains("--character-set-server=utf8mb4"));
+}
+
+TEST(Connection, ASecondProgramOnTheSameDataFolderIsToldAtOnce) {
+    NewEmbeddedDatabase(); // this process holds the data folder
+    const QString folder = EmbeddedProgramFolder();
+    QFile ini(QDir(folder).filePath("tietokanta.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[paikallinen]\nTietokanta=test_1\nProtokolla=mysqld-5\n");
+    ini.close();
+    QProcess other;
+    QElapsedTimer timer;
+    timer.start();
+    other.start(TONTORA_DB_TOOL, {"--folder=" + folder, "exists"});
+    ASSERT_TRUE(other.waitForFinished(20000));
+    EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_NE(other.exitCode(), 0);
+    EXPECT_TRUE(QString::fromLocal8Bit(other.readAllStandardError()).contains("is in use by another Tontora"));
+}

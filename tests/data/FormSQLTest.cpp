@@ -1,0 +1,182 @@
+#include "DatabaseFixture.h"
+#include "ScriptedDialogs.h"
+
+#include "base/Exceptions.h"
+#include "data/booking/FormSQL.h"
+#include "i18n/TranslateWindow.h"
+
+#include <QFile>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+QString FileText(const QString& name) {
+    QFile f(name);
+    f.open(QIODevice::ReadOnly);
+    QString text = QString::fromUtf8(f.readAll());
+    if (text.endsWith(u'\n')) text.chop(1);
+    return text;
+}
+
+struct ManagementFixture : ::testing::Test {
+    TestProgramFolder folder;
+    ScopedDialogs dialogs;
+    std::unique_ptr<TFormSQL> form = std::make_unique<TFormSQL>();
+
+    QString One(const QString& sql) { return folder.Db().Execute(Statement(sql)).rows.at(0).at(0).toString(); }
+};
+} // namespace
+
+TEST(SqlDate, WritesNoLeadingZeros) {
+    EXPECT_EQ(SqlDate(QDate(2025, 1, 1)), "2025-1-1");
+    EXPECT_EQ(SqlDate(QDate(2024, 12, 31)), "2024-12-31");
+    EXPECT_EQ(SqlDate(QDate(2024, 3, 5)), "2024-3-5");
+}
+
+TEST(SplitList, Cases) {
+    struct Case {
+        QString text;
+        QStringList items;
+    } cases[] = {
+        {",a,b", {"", "a", "b"}},
+        {"Kesä asukkaat,Talvi", {"Kesä asukkaat", "Talvi"}},
+        {"", {}},
+        {" 1, 2 ,", {" 1", " 2 ", ""}},
+    };
+    QStringList list{"left over"};
+    for (const Case& c : cases) {
+        SplitList(u',', c.text, &list);
+        EXPECT_EQ(list, c.items) << c.text.toStdString();
+    }
+    EXPECT_THROW(SplitList(u',', "a,b", nullptr), EAssertionFailed);
+}
+
+TEST_F(ManagementFixture, ConnectOpensTheListsWithTheirDesignTexts) {
+    EXPECT_TRUE(form->ZQueryAsiakkaat->Active());
+    EXPECT_TRUE(form->ZQueryVaraukset->Active());
+    EXPECT_TRUE(form->ZQueryAsiakkaanVaraukset->Active());
+    EXPECT_FALSE(form->ZQueryAsiakkaanVaraukset->HasField("ryhmankoko"));
+    EXPECT_TRUE(form->ZQueryVaraukset->HasField("ryhmankoko"));
+    EXPECT_TRUE(form->ZQueryTilat->Active());
+    EXPECT_EQ(form->ZQueryTilat->FieldByName("NIMI").AsString(), "Alue"); // the first "nimi", without regard to case
+    EXPECT_FALSE(form->ZQueryTT->Active());
+    EXPECT_FALSE(form->ServerMode());
+    EXPECT_TRUE(dialogs->Texts().filter("tietokanta.ini").isEmpty());
+}
+
+TEST_F(ManagementFixture, RunQueryJoinsTheBaseStatementAndTheClause) {
+    form->RunQuery(form->ZQueryVaraukset, 5, true, Statement(" AND varaukset.paikka =") + Value(7));
+    const Statement& run = form->ZQueryVaraukset->LastStatement();
+    EXPECT_EQ(run.Text(), FileText("lang/fi/varaukset.sql") + "\n AND varaukset.paikka =?");
+    ASSERT_EQ(run.Values().size(), 1u);
+    EXPECT_EQ(run.Values()[0].toString(), "7");
+    EXPECT_EQ(form->ZQueryVaraukset->RecordCount(), 0);
+
+    // Kind 0: the clause alone. A missing file leaves the clause alone too, and the server refuses it.
+    form->RunQuery(form->ZQueryKalikka, 0, true, Statement("SELECT 1 AS yksi"));
+    EXPECT_EQ(form->ZQueryKalikka->LastStatement().Text(), "SELECT 1 AS yksi");
+    QFile::remove("lang/fi/alueet.sql");
+    EXPECT_THROW(form->RefreshAreas(Statement("ORDER by nimi")), EDatabaseError);
+}
+
+TEST_F(ManagementFixture, LanguageChoosesTheStatementFolder) {
+    QWidget window;
+    struct Case {
+        QByteArray kielet;
+        const char* file;
+        const char* nameColumn;
+    } cases[] = {
+        {"[Kieli]\nPaakieli=9\nAlikieli=1\n", "lang/en/alueet.sql", "name"},
+        {"[Kieli]\nPaakieli=11\nAlikieli=1\n", "lang/fi/alueet.sql", "nimi"},
+        {"[Kieli]\nPaakieli=09\nAlikieli=1\n", "lang/fi/alueet.sql", "nimi"},
+    };
+    for (const Case& c : cases) {
+        folder.Write("kielet.ini", c.kielet);
+        TranslateWindow(&window);
+        EXPECT_EQ(TFormSQL::BaseStatementFile(3), c.file);
+        form->RefreshAreas();
+        EXPECT_TRUE(form->ZQueryAlueet->HasField(c.nameColumn)) << c.file;
+    }
+}
+
+TEST_F(ManagementFixture, EnglishStatementsKeepTheColumnsInOrder) {
+    // Every base statement of both languages runs, and the reservation list keeps its column order.
+    QWidget window;
+    QStringList finnish;
+    for (const char* kielet : {"[Kieli]\nPaakieli=11\n", "[Kieli]\nPaakieli=9\n"}) {
+        folder.Write("kielet.ini", kielet);
+        TranslateWindow(&window);
+        for (int kind = 1; kind <= 10; ++kind) {
+            TQuery* target = kind == 5 ? form->ZQueryVaraukset : form->ZQueryKalikka;
+            ASSERT_NO_THROW(form->RunQuery(target, kind, true, {})) << kind;
+        }
+        QStringList columns = form->ZQueryVaraukset->Columns();
+        if (finnish.isEmpty())
+            finnish = columns;
+        else
+            ASSERT_EQ(columns.size(), finnish.size());
+    }
+    EXPECT_EQ(finnish, (QStringList{"nro", "alkupvm", "loppupvm", "Maksettu", "Hinta", "ryhmankoko", "lisatieto", "Yritys",
+                                    "Etunimi", "Sukunimi", "Alue", "Paikka", "Tila", "Tallennettu", "Tyontekija"}));
+}
+
+TEST_F(ManagementFixture, AStatementWithoutRowsOpensOnlyOnZQueryMaksu) {
+    folder.Db().Execute(Statement("INSERT INTO varaukset(id,maksettu) VALUES (3,\"False\")"));
+    const Statement update = Statement("UPDATE varaukset set maksettu=\"True\" WHERE id=") + Value(3);
+    form->RunQuery(form->ZQueryMaksu, 0, true, update);
+    EXPECT_TRUE(form->ZQueryMaksu->Active());
+    EXPECT_EQ(form->ZQueryMaksu->RecordCount(), 0);
+    EXPECT_EQ(One("SELECT maksettu FROM varaukset WHERE id=3"), "True");
+
+    folder.Db().Execute(Statement("UPDATE varaukset set maksettu=\"False\" WHERE id=3"));
+    try {
+        form->RunQuery(form->ZQueryKalikka, 0, true, update);
+        ADD_FAILURE() << "no error";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), "Can not open a Resultset");
+    }
+    EXPECT_EQ(One("SELECT maksettu FROM varaukset WHERE id=3"), "True");
+    EXPECT_FALSE(form->ZQueryKalikka->Active());
+}
+
+TEST_F(ManagementFixture, WritesRunOnceAndLeaveTheObjectClosed) {
+    form->RunQuery(form->ZQueryAlueet, 0, false, Statement("INSERT INTO alue(nimi,hinta,x) VALUES (\"Kesä\",\"10\",\"0\")"));
+    EXPECT_FALSE(form->ZQueryAlueet->Active());
+    EXPECT_EQ(form->ZQueryAlueet->rowCount(), 0);
+    EXPECT_EQ(One("SELECT COUNT(*) FROM alue"), "1");
+    form->RefreshAreas();
+    EXPECT_EQ(form->ZQueryAlueet->RecordCount(), 1);
+}
+
+TEST_F(ManagementFixture, AutoIncrementReusesTheHighestFreedId) {
+    for (int i = 2; i <= 12; ++i)
+        form->RunQuery(form->ZQueryTilat, 0, false, Statement("INSERT INTO tyyppi(nimi,muoto) VALUES (") + Value(QString("T%1").arg(i)) + ",1)");
+    EXPECT_EQ(One("SELECT max(id) FROM tyyppi"), "12");
+    form->RunQuery(form->ZQueryTilat, 0, false, Statement("DELETE FROM tyyppi WHERE id=") + Value(12));
+    form->ResetAutoIncrement("tyyppi");
+    form->RunQuery(form->ZQueryTilat, 0, false, Statement("INSERT INTO tyyppi(nimi,muoto) VALUES (\"uusi\",1)"));
+    EXPECT_EQ(One("SELECT id FROM tyyppi WHERE nimi=\"uusi\""), "12");
+}
+
+TEST_F(ManagementFixture, NewPlaceId) {
+    EXPECT_EQ(form->NewPlaceId(), 1);
+    folder.Db().Execute(Statement("INSERT INTO paikka(id,nimi,kartta) VALUES (41,'41',1),(7,'7',1)"));
+    EXPECT_EQ(form->NewPlaceId(), 42);
+    folder.Db().Execute(Statement("DELETE FROM paikka"));
+    folder.Db().Execute(Statement("INSERT INTO paikka(id,nimi,kartta) VALUES (-5,'-5',1)"));
+    EXPECT_EQ(form->NewPlaceId(), 1);
+}
+
+TEST_F(ManagementFixture, CustomerBaseSelectFollowsTheLanguage) {
+    QWidget window;
+    folder.Write("kielet.ini", "[Kieli]\nPaakieli=9\n");
+    TranslateWindow(&window);
+    form->RunQuery(form->ZQueryAsiakkaat, 0, true, Statement(form->CustomerBaseSelect()));
+    EXPECT_EQ(form->ZQueryAsiakkaat->Columns().mid(0, 4), (QStringList{"id", "company", "forename", "lastname"}));
+    folder.Write("kielet.ini", "[Kieli]\nPaakieli=11\n");
+    TranslateWindow(&window);
+    EXPECT_TRUE(form->CustomerBaseSelect().endsWith("FROM asiakkaat "));
+    form->RunQuery(form->ZQueryAsiakkaat, 0, true, Statement(form->CustomerBaseSelect()));
+    EXPECT_TRUE(form->ZQueryAsiakkaat->HasField("yritys"));
+    EXPECT_TRUE(form->ZQueryAsiakkaat->HasField("kokonimi"));
+}

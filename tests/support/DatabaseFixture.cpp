@@ -1,0 +1,137 @@
+#include "DatabaseFixture.h"
+
+#include "data/booking/DatabaseSetup.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTcpSocket>
+#include <QRandomGenerator>
+#include <csignal>
+#include <cstdlib>
+
+namespace {
+QTemporaryDir& EmbeddedFolder() {
+    static QTemporaryDir dir;
+    return dir;
+}
+} // namespace
+
+QString EmbeddedProgramFolder() { return EmbeddedFolder().path(); }
+
+ConnectionSettings EmbeddedSettings(const QString& database) {
+    IniFile empty(QStringLiteral("/nonexistent/tietokanta.ini"));
+    ConnectionSettings s = ReadConnectionSettings(empty, EmbeddedProgramFolder());
+    s.protocol = QStringLiteral("mysqld-5");
+    s.database = database;
+    return s;
+}
+
+std::unique_ptr<TConnection> NewEmbeddedDatabase(QString* name) {
+    static int counter = 0;
+    const QString database = QStringLiteral("test_%1").arg(++counter);
+    auto connection = std::make_unique<TConnection>();
+    connection->Connect(EmbeddedSettings());
+    CreateDatabase(*connection, database, {QStringLiteral("admin"), QStringLiteral("Pääkäyttäjä"), QStringLiteral("salainen")});
+    if (name) *name = database;
+    return connection;
+}
+
+namespace {
+struct TestServer {
+    QTemporaryDir dir;
+    qint64 pid = 0;
+    int port = 0;
+    QString error;
+
+    TestServer() {
+        const QString installDb = QStandardPaths::findExecutable(QStringLiteral("mariadb-install-db"));
+        QString mariadbd = QStandardPaths::findExecutable(QStringLiteral("mariadbd"), {"/usr/sbin", "/usr/bin"});
+        if (installDb.isEmpty() || mariadbd.isEmpty()) {
+            error = QStringLiteral("mariadb-install-db or mariadbd is not installed");
+            return;
+        }
+        const QString data = dir.filePath(QStringLiteral("data"));
+        QProcess install;
+        install.start(installDb, {"--no-defaults", "--user=root", "--datadir=" + data,
+                                  "--auth-root-authentication-method=normal", "--skip-test-db"});
+        if (!install.waitForFinished(120000) || install.exitCode() != 0) {
+            error = QStringLiteral("mariadb-install-db failed: ") + QString::fromLocal8Bit(install.readAllStandardError());
+            return;
+        }
+        port = 20000 + int(QRandomGenerator::global()->bounded(20000));
+        QProcess::startDetached(mariadbd,
+                                {"--no-defaults", "--user=root", "--datadir=" + data, "--bind-address=127.0.0.1",
+                                 "--port=" + QString::number(port), "--socket=" + dir.filePath("sock"),
+                                 "--pid-file=" + dir.filePath("pid"), "--skip-name-resolve", "--log-error=" + dir.filePath("err.log")},
+                                {}, &pid);
+        for (int i = 0; i < 200; ++i) {
+            QTcpSocket probe;
+            probe.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+            if (probe.waitForConnected(100)) return;
+            QThread::msleep(50);
+        }
+        error = QStringLiteral("the test server did not start");
+    }
+    ~TestServer() {
+        if (pid > 0) {
+            ::kill(pid_t(pid), SIGTERM);
+            for (int i = 0; i < 100 && ::kill(pid_t(pid), 0) == 0; ++i) QThread::msleep(50);
+        }
+    }
+};
+} // namespace
+
+ConnectionSettings TestServerSettings(QString* whyNot) {
+    static TestServer server;
+    ConnectionSettings s;
+    if (!server.error.isEmpty()) {
+        if (whyNot) *whyNot = server.error;
+        return s;
+    }
+    s.protocol = QStringLiteral("mysql-5");
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = server.port;
+    s.user = QStringLiteral("root");
+    return s;
+}
+
+#include "TempFolder.h"
+#include "data/booking/FormSQL.h"
+
+#include <QDirIterator>
+#include <QFile>
+
+TestProgramFolder::TestProgramFolder(const QByteArray& kielet) : folder_(std::make_unique<TempProgramFolder>()) {
+    const QString dist = QStringLiteral(TONTORA_SOURCE_DIR "/dist");
+    QDirIterator it(dist + QStringLiteral("/lang"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        QFile file(source);
+        file.open(QIODevice::ReadOnly);
+        folder_->Write(source.mid(dist.size() + 1), file.readAll());
+    }
+    for (const char* name : {"tietokanta.ini", "asetukset.ini", "kuva.ini"}) {
+        QFile file(dist + u'/' + QString::fromLatin1(name));
+        file.open(QIODevice::ReadOnly);
+        folder_->Write(QString::fromLatin1(name), file.readAll());
+    }
+    if (!kielet.isEmpty()) folder_->Write(QStringLiteral("kielet.ini"), kielet);
+    connection_ = NewEmbeddedDatabase(&database_);
+    const QString database = database_;
+    TFormSQL::SetConnectionSettingsHook([database](ConnectionSettings& s) {
+        const ConnectionSettings test = EmbeddedSettings(database);
+        s.protocol = test.protocol;
+        s.database = test.database;
+        s.properties = test.properties;
+        s.programFolder = test.programFolder;
+    });
+}
+
+TestProgramFolder::~TestProgramFolder() { TFormSQL::SetConnectionSettingsHook({}); }
+
+QString TestProgramFolder::Path() const { return folder_->Path(); }
+
+void TestProgramFolder::Write(const QString& name, const QByteArray& content) const { folder_->Write(name, content); }

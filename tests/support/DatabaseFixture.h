@@ -1,0 +1,38 @@
+// Databases for tests. The embedded server starts once per process in a private data folder; each
+// test gets a database of its own. A private MariaDB server on 127.0.0.1 serves the server mode.
+#pragma once
+
+#include "base/IniFile.h"
+#include "data/booking/Connection.h"
+
+#include <QString>
+#include <memory>
+
+// The program folder of the embedded server for this process (with its data folder).
+QString EmbeddedProgramFolder();
+ConnectionSettings EmbeddedSettings(const QString& database = {});
+// A connection to a new, empty database with the tables (and the given first administrator).
+std::unique_ptr<TConnection> NewEmbeddedDatabase(QString* name = nullptr);
+
+// A MariaDB server of its own for the tests of the server mode; stopped at process end.
+// Empty settings (and a reason) when no server program is installed.
+ConnectionSettings TestServerSettings(QString* whyNot = nullptr);
+
+class ScopedDialogs;
+
+// A program folder (the current directory) with the settings files and base statements of dist/,
+// whose management window connects to a new embedded test database.
+class TestProgramFolder {
+public:
+    explicit TestProgramFolder(const QByteArray& kielet = "[Kieli]\nPaakieli=11\nAlikieli=1\n");
+    ~TestProgramFolder();
+    QString Path() const;
+    QString Database() const { return database_; }
+    TConnection& Db() { return *connection_; }
+    void Write(const QString& name, const QByteArray& content) const;
+
+private:
+    std::unique_ptr<class TempProgramFolder> folder_;
+    std::unique_ptr<TConnection> connection_;
+    QString database_;
+};

@@ -1,0 +1,41 @@
+// A combo box that lists one column of a query's rows and is keyed on another column. Choosing an
+// item tells the owner which row was chosen, so the query's current row can follow.
+#pragma once
+
+#include <QComboBox>
+#include <QPointer>
+
+class QAbstractItemModel;
+
+class TDBLookupComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit TDBLookupComboBox(QWidget* parent = nullptr);
+
+    // The rows to list; the fields are column names, found without regard to case.
+    void SetListSource(QAbstractItemModel* model, const QString& listField, const QString& keyField);
+    void SetKeyField(const QString& keyField);
+    void SetListField(const QString& listField);
+    QString KeyField() const { return keyField_; }
+    // The key of the chosen row; empty when none is chosen.
+    QString KeyValue() const;
+    bool SetKeyValue(const QString& key);
+    // The Up arrow key: the first row when none is chosen yet, else the previous one.
+    void KeyUp();
+
+signals:
+    // A row was chosen by the user or by KeyUp (row of the list source).
+    void RowChosen(int row);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void Refill();
+    int Column(const QString& field) const;
+    void Choose(int row);
+
+    QPointer<QAbstractItemModel> model_;
+    QString listField_;
+    QString keyField_;
+};
