@@ -9,7 +9,10 @@
 #include "i18n/Lng.h"
 #include "map/model/FormVari.h"
 #include "map/tools/FormPoly.h"
+#include "ui/controls/Messages.h"
 #include "ui/info/FormInfo.h"
+
+#include <QAction>
 
 TForms& Forms() {
     static TForms forms;
@@ -21,7 +24,20 @@ void CreateForms() {
     f.main = new Tmain;
     f.FormVirhe = new TFormVirhe;
     f.FormSQL = new TFormSQL;
+    // With a database server there is nothing in the program folder worth a backup of its own.
+    if (f.FormSQL->ServerMode()) f.main->MenuItem(QStringLiteral("Varmuuskopiointi"))->setEnabled(false);
+    f.FormSQL->OnClosed = [](bool reloadMap) {
+        Q_UNUSED(reloadMap); // the map is reloaded here once maps are shown
+        Forms().main->RefreshView();
+    };
     f.FormInfo = new TFormInfo;
+    SetInfoLineSink([](InfoLine line, const QString& text) {
+        TFormInfo* info = Forms().FormInfo;
+        if (!info) return;
+        if (line == InfoLine::Loading) info->SetLoadingText(text);
+        if (line == InfoLine::Distance) info->SetDistanceText(text);
+        if (line == InfoLine::Area) info->SetAreaText(text);
+    });
     f.Lng = new TLng;
     f.LoginForm = new TLoginForm(f.FormSQL);
     f.FormTiedosto = new TFormTiedosto;
@@ -39,6 +55,7 @@ template <typename T> void Free(T*& window) {
 
 void DestroyForms() {
     TForms& f = Forms();
+    SetInfoLineSink({});
     Free(f.FormVari);
     Free(f.FormKartanTiedot);
     Free(f.FormPoly);

@@ -4,7 +4,9 @@
 #include <QMainWindow>
 #include <QString>
 
+class QAction;
 class QComboBox;
+class QMenu;
 class QTabWidget;
 class QTimer;
 class QWidget;
@@ -36,6 +38,10 @@ public:
     QWidget* PanelTaulu = nullptr;
     QTimer* TimerUpdate = nullptr;
 
+    // Main menu: every menu and item by its component name.
+    QMenu* Menu(const QString& name) const;
+    QAction* MenuItem(const QString& name) const;
+
     void RefreshView();
 
 protected:
@@ -44,5 +50,6 @@ protected:
 
 private:
     void CreateControls();
+    void CreateMenus();
     bool shown_ = false;
 };

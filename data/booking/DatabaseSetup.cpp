@@ -21,6 +21,8 @@ ConnectionSettings ReadConnectionSettings(const IniFile& ini, const QString& pro
         s.password = ini.ReadString(section, QStringLiteral("Salasana"));
         s.protocol = ini.ReadString(section, QStringLiteral("Protokolla"));
         s.user = ini.ReadString(section, QStringLiteral("Tunnus"));
+        // A server on another port than the usual one.
+        s.port = ini.ReadInteger(section, QStringLiteral("Portti"), 3306);
     } else {
         const QString section = QStringLiteral("paikallinen");
         s.database = ini.ReadString(section, QStringLiteral("Tietokanta"));

@@ -8,7 +8,13 @@
 #include "DatabaseFixture.h"
 #include "ScriptedDialogs.h"
 
+#include "base/Exceptions.h"
+#include "data/booking/DatabaseSetup.h"
 #include "data/booking/LoginForm.h"
+#include "ui/controls/Messages.h"
+
+#include <QAction>
+#include <QLabel>
 
 #include <QFile>
 #include <QLineEdit>
@@ -177,4 +183,58 @@ TEST_F(StartFixture, ACancelledLoginEndsTheStart) {
     EXPECT_EQ(dialogs->Texts(), QStringList{QString::fromUtf8("Salasana väärin tai ei oikeutta kirjautua")});
     EXPECT_TRUE(Forms().main->ProgramFolder.isEmpty());
     EXPECT_FALSE(Forms().main->TimerUpdate->isActive());
+}
+
+TEST_F(StartFixture, ServerModeDisablesTheBackupItem) {
+    QString whyNot;
+    ConnectionSettings server = TestServerSettings(&whyNot);
+    ASSERT_TRUE(whyNot.isEmpty()) << whyNot.toStdString();
+    {
+        TConnection admin;
+        admin.Connect(server);
+        if (!DatabaseExists(admin, "tontora_start")) CreateDatabase(admin, "tontora_start", {"admin", "", "salainen"});
+    }
+    dir = std::make_unique<TestProgramFolder>(kielet);
+    dir->Write("tietokanta.ini", "[Yhteys]\nKaytossa=1\nTietokanta=tontora_start\nPalvelin=127.0.0.1\nTunnus=root\n"
+                                 "Salasana=\nProtokolla=mysql-5\n");
+    TFormSQL::SetConnectionSettingsHook([server](ConnectionSettings& s) { s.port = server.port; });
+    CreateForms();
+    EXPECT_TRUE(Forms().FormSQL->ServerMode());
+    EXPECT_FALSE(Forms().main->MenuItem("Varmuuskopiointi")->isEnabled());
+    DestroyForms();
+
+    // Any other value of Kaytossa is the embedded database.
+    for (const char* value : {"0", "yes", ""}) {
+        dir.reset(); // its end clears the connection hook
+        dir = std::make_unique<TestProgramFolder>(kielet);
+        dir->Write("tietokanta.ini", QByteArray("[Yhteys]\nKaytossa=") + value +
+                                         "\nPalvelin=127.0.0.1\nProtokolla=mysql-5\n[paikallinen]\nProtokolla=mysqld-5\n");
+        CreateForms();
+        EXPECT_FALSE(Forms().FormSQL->ServerMode()) << value;
+        EXPECT_TRUE(Forms().FormSQL->Connection().Embedded()) << value;
+        EXPECT_TRUE(Forms().main->MenuItem("Varmuuskopiointi")->isEnabled()) << value;
+        DestroyForms();
+    }
+}
+
+TEST_F(StartFixture, ANoConnectionEndsTheStartSayingWhere) {
+    dir = std::make_unique<TestProgramFolder>(kielet);
+    dir->Write("tietokanta.ini", "[Yhteys]\nKaytossa=1\nTietokanta=x\nPalvelin=127.0.0.1\nTunnus=root\nProtokolla=mysql-5\n");
+    TFormSQL::SetConnectionSettingsHook([](ConnectionSettings& s) { s.port = 1; });
+    try {
+        CreateForms();
+        ADD_FAILURE() << "connected";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains("127.0.0.1")) << e.Message().toStdString();
+    }
+}
+
+TEST_F(StartFixture, LoadingMessagesGoToTheInfoPanel) {
+    Start(true, true, true);
+    ShowLoadingMessage(QString::fromUtf8("Haetaan Paikat"));
+    ShowDistance("12.5 m");
+    ShowArea("40 m2");
+    EXPECT_EQ(Forms().FormInfo->LabelLataus->text(), QString::fromUtf8("Haetaan Paikat"));
+    EXPECT_EQ(Forms().FormInfo->LabelEtaisyys->text(), "12.5 m");
+    EXPECT_EQ(Forms().FormInfo->LabelAla->text(), "40 m2");
 }

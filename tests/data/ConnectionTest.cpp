@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -173,4 +174,38 @@ TEST(Connection, ASecondProgramOnTheSameDataFolderIsToldAtOnce) {
     EXPECT_LT(timer.elapsed(), 10000);
     EXPECT_NE(other.exitCode(), 0);
     EXPECT_TRUE(QString::fromLocal8Bit(other.readAllStandardError()).contains("is in use by another Tontora"));
+}
+
+TEST(Connection, ToolCreatesTheSchemaOnAServer) {
+    QString whyNot;
+    const ConnectionSettings server = TestServerSettings(&whyNot);
+    ASSERT_TRUE(whyNot.isEmpty()) << whyNot.toStdString();
+    QTemporaryDir folder;
+    QFile ini(folder.filePath("tietokanta.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QString("[Yhteys]\nKaytossa=1\nTietokanta=tool_made\nPalvelin=127.0.0.1\nPortti=%1\nTunnus=root\nSalasana=\n"
+                      "Protokolla=mysql-5\n").arg(server.port).toUtf8());
+    ini.close();
+    auto run = [&](const QStringList& arguments, const QByteArray& input) {
+        QProcess tool;
+        tool.start(TONTORA_DB_TOOL, QStringList{"--folder=" + folder.path()} + arguments);
+        tool.write(input);
+        tool.closeWriteChannel();
+        EXPECT_TRUE(tool.waitForFinished(30000));
+        return tool.exitCode();
+    };
+    EXPECT_EQ(run({"exists"}, {}), 1);
+    EXPECT_EQ(run({"create", "--admin=pomo"}, "Salasana \"1\"\n"), 0);
+    EXPECT_EQ(run({"exists"}, {}), 0);
+    EXPECT_NE(run({"create", "--admin=pomo"}, "x\n"), 0); // never over an existing database
+
+    ConnectionSettings named = server;
+    named.database = "tool_made";
+    TConnection db;
+    db.Connect(named);
+    const ResultSet admin = db.Execute(Statement("SELECT tunnus,salasana FROM tyontekijat"));
+    ASSERT_EQ(admin.rows.size(), 1u);
+    EXPECT_EQ(admin.rows[0][0].toString(), "pomo");
+    EXPECT_TRUE(VerifyPassword(admin.rows[0][1].toString(), "Salasana \"1\""));
+    EXPECT_EQ(db.Execute(Statement("SELECT nimi FROM tyyppi WHERE id=1")).rows[0][0].toString(), "Alue");
 }
