@@ -27,7 +27,9 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     return false;
 }
 
-void TApplication::SetUnhandledErrorHandler(UnhandledErrorHandler handler) { Handler() = std::move(handler); }
+void TApplication::SetUnhandledErrorHandler(UnhandledErrorHandler handler) {
+    Handler() = std::move(handler);
+}
 
 void TApplication::HandleUnhandledError(const QString& kind, const QString& message) {
     if (Handler()) {

@@ -21,8 +21,9 @@ TFormVirhe::TFormVirhe(QWidget* parent) : QDialog(parent) {
 
     LabelSeliSeli = new QLabel(this);
     LabelSeliSeli->setObjectName(QStringLiteral("LabelSeliSeli"));
-    LabelSeliSeli->setText(QStringLiteral("Windows on suorittanut laittoman toiminnon ja ohjelma pitää siten "
-                                          "sulkea. Suosittelemme yrittämään uudestaan muutaman minuutin kuluttua."));
+    LabelSeliSeli->setText(
+        QStringLiteral("Windows on suorittanut laittoman toiminnon ja ohjelma pitää siten "
+                       "sulkea. Suosittelemme yrittämään uudestaan muutaman minuutin kuluttua."));
     LabelSeliSeli->setWordWrap(true);
     LabelSeliSeli->setGeometry(16, 8, 361, 33);
 
@@ -68,7 +69,9 @@ void TFormVirhe::HandleError(const QString& kind, const QString& message) {
     if (!isVisible()) Dialogs().ExecWindow(this);
 }
 
-void TFormVirhe::AdvGlowButtonJatkaClick() { done(QDialog::Rejected); }
+void TFormVirhe::AdvGlowButtonJatkaClick() {
+    done(QDialog::Rejected);
+}
 
 void TFormVirhe::AdvGlowButtonRestartClick() {
     Closing = true;

@@ -11,14 +11,14 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QMenu>
-#include <QMenuBar>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
@@ -38,7 +38,8 @@ Tmain::Tmain(QWidget* parent) : QMainWindow(parent) {
     TranslateWindow(this);
     if (!QFileInfo::exists(QStringLiteral("tietokanta.ini")))
         ShowError(Translate(QStringLiteral("Ei löydy tiedostoa:")) + QStringLiteral(" tietokanta.ini"));
-    MapFolder = IniFile::Read(QStringLiteral("tietokanta.ini"), QStringLiteral("tiedostot"), QStringLiteral("kartat"));
+    MapFolder = IniFile::Read(QStringLiteral("tietokanta.ini"), QStringLiteral("tiedostot"),
+                              QStringLiteral("kartat"));
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
         move((area.width() - width()) / 2, (area.height() - height()) / 2);
@@ -88,7 +89,8 @@ void Tmain::CreateControls() {
     PanelKartta->setCursor(Qt::CrossCursor);
     PanelTaulu = new QWidget(TabSheetTaulu);
     PanelTaulu->setObjectName(QStringLiteral("PanelTaulu"));
-    for (auto [sheet, panel] : {std::pair{TabSheetKartta, PanelKartta}, std::pair{TabSheetTaulu, PanelTaulu}}) {
+    for (auto [sheet, panel] :
+         {std::pair{TabSheetKartta, PanelKartta}, std::pair{TabSheetTaulu, PanelTaulu}}) {
         auto* fill = new QVBoxLayout(sheet);
         fill->setContentsMargins(0, 0, 0, 0);
         fill->addWidget(panel);
@@ -117,17 +119,24 @@ struct MenuEntry {
 // The main menu as designed; radio items start unchecked.
 const MenuEntry menuEntries[] = {
     {"menuMain", "menuTiedosto", "&Tiedosto", nullptr, nullptr, nullptr, true},
-    {"menuTiedosto", "menuLisaaKartta", "Lisää kartta", "Tällä voit lisätä kartan sovellukseen ja tietokantaan", nullptr, nullptr, false},
+    {"menuTiedosto", "menuLisaaKartta", "Lisää kartta",
+     "Tällä voit lisätä kartan sovellukseen ja tietokantaan", nullptr, nullptr, false},
     {"menuTiedosto", "menuPoistakartta", "Poista kartta",
-     "Tämä poistaa nykyisen kartan ja kaiken siihen liittyvän tiedon sovelluksesta ja tietokannasta", nullptr, nullptr, false},
+     "Tämä poistaa nykyisen kartan ja kaiken siihen liittyvän tiedon sovelluksesta ja tietokannasta", nullptr,
+     nullptr, false},
     {"menuTiedosto", "menuLopeta", "&Lopeta", "Lopettaa ohjelman", nullptr, nullptr, false},
     {"menuMain", "menuAsetukset", "&Asetukset", nullptr, nullptr, nullptr, true},
     {"menuAsetukset", "menuKuvanLaatu", "&Kuvan Laatu", "Vaikuttaa kuvan laatuun", nullptr, nullptr, true},
-    {"menuKuvanLaatu", "menuKuvanLaatuRaakaInt", "&1 - Huono (Nearest Neighbour)", "Nopein, raaka kaunistelematon lopputulos.", "laatu", "F5", false},
-    {"menuKuvanLaatu", "menuKuvanLaatuKolmiotasoInt", "&2 - Hyvä (Linear Plane)", "Kohtalaisen nopea, erittäin hyvä viivoille.", "laatu", "F6", false},
-    {"menuKuvanLaatu", "menuKuvanLaatuBilinear", "&3 - Hyvä (Bilinear)", "Kohtalaisen nopea, kuvanlaatu melko hyvä", "laatu", "F7", false},
-    {"menuKuvanLaatu", "menuKuvanLaatuBicubic", "&4 - Paras (Bicubic)", "Hidas, mutta tuottaa laadukkaan lopputuloksen.", "laatu", "F8", false},
-    {"menuAsetukset", "menuZoom", "&Zoom", "Kuinka paljon kuvan kokoa muutetaan kerralla", nullptr, nullptr, true},
+    {"menuKuvanLaatu", "menuKuvanLaatuRaakaInt", "&1 - Huono (Nearest Neighbour)",
+     "Nopein, raaka kaunistelematon lopputulos.", "laatu", "F5", false},
+    {"menuKuvanLaatu", "menuKuvanLaatuKolmiotasoInt", "&2 - Hyvä (Linear Plane)",
+     "Kohtalaisen nopea, erittäin hyvä viivoille.", "laatu", "F6", false},
+    {"menuKuvanLaatu", "menuKuvanLaatuBilinear", "&3 - Hyvä (Bilinear)",
+     "Kohtalaisen nopea, kuvanlaatu melko hyvä", "laatu", "F7", false},
+    {"menuKuvanLaatu", "menuKuvanLaatuBicubic", "&4 - Paras (Bicubic)",
+     "Hidas, mutta tuottaa laadukkaan lopputuloksen.", "laatu", "F8", false},
+    {"menuAsetukset", "menuZoom", "&Zoom", "Kuinka paljon kuvan kokoa muutetaan kerralla", nullptr, nullptr,
+     true},
     {"menuZoom", "menuZoom5", "&5%", nullptr, "zoom", nullptr, false},
     {"menuZoom", "menuZoom10", "&10%", nullptr, "zoom", nullptr, false},
     {"menuZoom", "menuZoom20", "&20%", nullptr, "zoom", nullptr, false},
@@ -207,9 +216,13 @@ void Tmain::CreateMenus() {
             [] { ShowMessage(Translate(QStringLiteral("Under Construction"))); });
 }
 
-QMenu* Tmain::Menu(const QString& name) const { return findChild<QMenu*>(name); }
+QMenu* Tmain::Menu(const QString& name) const {
+    return findChild<QMenu*>(name);
+}
 
-QAction* Tmain::MenuItem(const QString& name) const { return findChild<QAction*>(name); }
+QAction* Tmain::MenuItem(const QString& name) const {
+    return findChild<QAction*>(name);
+}
 
 void Tmain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
@@ -226,8 +239,8 @@ void Tmain::FormShow() {
     if (forms.FormInfo) forms.FormInfo->SetMotion(200, 20, 2, 0, 50);
     if (!QFileInfo::exists(QStringLiteral("asetukset.ini")))
         ShowMessage(Translate(QStringLiteral("Ei löydy kaikia ohjelman asetuksia, tarkista asetukset.ini")));
-    ShowReservationOnLabel =
-        IniFile::Read(QStringLiteral("asetukset.ini"), QStringLiteral("Karttanakyma"), QStringLiteral("Naytavaraus"));
+    ShowReservationOnLabel = IniFile::Read(QStringLiteral("asetukset.ini"), QStringLiteral("Karttanakyma"),
+                                           QStringLiteral("Naytavaraus"));
     TimerUpdate->start();
     RefreshView();
     if (forms.FormInfo) {

@@ -24,7 +24,8 @@ int RunTontora(int argc, char** argv) {
         // Only start-up errors get here (no database, say): they end the start with a plain error box.
         QString kind, message;
         DescribeCurrentException(kind, message);
-        Dialogs().Message(nullptr, ApplicationTitle, kind + QStringLiteral(" : ") + message, DialogSeam::Icon::Error);
+        Dialogs().Message(nullptr, ApplicationTitle, kind + QStringLiteral(" : ") + message,
+                          DialogSeam::Icon::Error);
     }
     DestroyForms();
     MariaDbApi::EndEmbedded();

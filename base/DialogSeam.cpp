@@ -14,16 +14,22 @@ std::unique_ptr<DialogSeam>& Current() {
 
 QMessageBox::Icon BoxIcon(DialogSeam::Icon icon) {
     switch (icon) {
-    case DialogSeam::Icon::Error: return QMessageBox::Critical;
-    case DialogSeam::Icon::Warning: return QMessageBox::Warning;
-    case DialogSeam::Icon::Question: return QMessageBox::Question;
-    case DialogSeam::Icon::Information: break;
+    case DialogSeam::Icon::Error:
+        return QMessageBox::Critical;
+    case DialogSeam::Icon::Warning:
+        return QMessageBox::Warning;
+    case DialogSeam::Icon::Question:
+        return QMessageBox::Question;
+    case DialogSeam::Icon::Information:
+        break;
     }
     return QMessageBox::Information;
 }
 } // namespace
 
-DialogSeam& Dialogs() { return *Current(); }
+DialogSeam& Dialogs() {
+    return *Current();
+}
 
 std::unique_ptr<DialogSeam> InstallDialogs(std::unique_ptr<DialogSeam> seam) {
     std::unique_ptr<DialogSeam> previous = std::move(Current());

@@ -1,7 +1,7 @@
 #include "base/Exceptions.h"
 
-#include <cxxabi.h>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <memory>
 #include <typeinfo>
 
@@ -9,7 +9,7 @@ namespace {
 QString Demangle(const char* name) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(name, nullptr, nullptr, &status),
-                                                   std::free);
+                                                    std::free);
     QString result = QString::fromUtf8(status == 0 && readable ? readable.get() : name);
     // The standard library's inline namespace adds nothing for the user.
     result.replace(QStringLiteral("std::__cxx11::"), QStringLiteral("std::"));
@@ -17,7 +17,9 @@ QString Demangle(const char* name) {
 }
 } // namespace
 
-QString ExceptionKind(const std::exception& e) { return Demangle(typeid(e).name()); }
+QString ExceptionKind(const std::exception& e) {
+    return Demangle(typeid(e).name());
+}
 
 void DescribeCurrentException(QString& kind, QString& message) {
     try {

@@ -25,7 +25,8 @@ void CopyFileKeepDate(const QString& source, const QString& target) {
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     for (;;) {
         const qint64 n = in.read(buffer.data(), buffer.size());
-        if (n < 0) throw EInOutError(QStringLiteral("Read error on \"%1\". %2").arg(source, in.errorString()));
+        if (n < 0)
+            throw EInOutError(QStringLiteral("Read error on \"%1\". %2").arg(source, in.errorString()));
         if (n == 0) break;
         if (out.write(buffer.constData(), n) != n)
             throw EInOutError(QStringLiteral("Write error on \"%1\". %2").arg(target, out.errorString()));
@@ -38,5 +39,6 @@ void CopyFileKeepDate(const QString& source, const QString& target) {
     QFile stamp(target);
     if (!stamp.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) ||
         !stamp.setFileTime(DosTimeStamp(modified), QFileDevice::FileModificationTime))
-        throw EInOutError(QStringLiteral("Cannot set the time of \"%1\". %2").arg(target, stamp.errorString()));
+        throw EInOutError(
+            QStringLiteral("Cannot set the time of \"%1\". %2").arg(target, stamp.errorString()));
 }

@@ -8,7 +8,9 @@
 #include <QStringDecoder>
 
 namespace {
-bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool SameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 // Settings files written on other systems may be in an 8-bit code page: text that is not valid
 // UTF-8 is read as Latin-1 rather than turned into replacement characters.
@@ -23,7 +25,8 @@ QString DecodeText(const QByteArray& bytes) {
 
 // Profile values lose one pair of matching quotes around them.
 QString Unquote(const QString& value) {
-    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
+        value.back() == value.front())
         return value.mid(1, value.size() - 2);
     return value;
 }
@@ -103,7 +106,9 @@ int IniFile::ReadInteger(const QString& section, const QString& key, int default
     return ok ? value : defaultValue;
 }
 
-bool IniFile::SectionExists(const QString& section) const { return FindSection(section) >= 0; }
+bool IniFile::SectionExists(const QString& section) const {
+    return FindSection(section) >= 0;
+}
 
 bool IniFile::ValueExists(const QString& section, const QString& key) const {
     const int s = FindSection(section);
@@ -159,7 +164,8 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
 
 void IniFile::Save() {
     QString content;
-    for (const Line& line : lines_) content += line.text + newline_;
+    for (const Line& line : lines_)
+        content += line.text + newline_;
     QSaveFile file(fileName_);
     if (!file.open(QIODevice::WriteOnly) || file.write(content.toUtf8()) < 0 || !file.commit())
         throw EInOutError(QStringLiteral("Cannot write %1: %2").arg(fileName_, file.errorString()));

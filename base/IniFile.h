@@ -35,7 +35,7 @@ private:
     struct Line {
         QString text;
         enum Kind { Other, Section, Key } kind = Other;
-        QString name; // section or key name, trimmed
+        QString name;  // section or key name, trimmed
         QString value; // key lines: the raw value, trimmed
     };
     void Parse(const QString& content);

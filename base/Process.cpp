@@ -14,7 +14,9 @@ std::vector<std::function<void()>>& Hooks() {
 }
 } // namespace
 
-void AddProcessEndHook(std::function<void()> hook) { Hooks().push_back(std::move(hook)); }
+void AddProcessEndHook(std::function<void()> hook) {
+    Hooks().push_back(std::move(hook));
+}
 
 void EndProcess(int code) {
     // Last registered first, like destructors.

@@ -18,4 +18,6 @@ TLng::TLng(QWidget* parent) : QWidget(parent) {
     TranslateWindow(this);
 }
 
-TLng::~TLng() { SetMessageTable(nullptr); }
+TLng::~TLng() {
+    SetMessageTable(nullptr);
+}

@@ -16,6 +16,10 @@ QString LookUpMessage(const QStringList& lines, const QString& key) {
     return key;
 }
 
-void SetMessageTable(const QStringList* lines) { activeTable = lines; }
+void SetMessageTable(const QStringList* lines) {
+    activeTable = lines;
+}
 
-QString Translate(const QString& key) { return activeTable ? LookUpMessage(*activeTable, key) : key; }
+QString Translate(const QString& key) {
+    return activeTable ? LookUpMessage(*activeTable, key) : key;
+}

@@ -48,4 +48,6 @@ void TranslateWindow(QWidget* window) {
         PlainMessage(QStringLiteral("Not loading translations..."));
 }
 
-const QString& MainLanguage() { return mainLanguage; }
+const QString& MainLanguage() {
+    return mainLanguage;
+}

@@ -7,7 +7,7 @@
 class QWidget;
 
 struct LanguageChoice {
-    QString mainLanguage; // kielet.ini [Kieli] Paakieli as read ("9" without the file)
+    QString mainLanguage;  // kielet.ini [Kieli] Paakieli as read ("9" without the file)
     int languageId = 1033; // Paakieli + 1024 * Alikieli
 };
 

@@ -10,7 +10,8 @@ TValueListEditor::TValueListEditor(QWidget* parent) : QTableWidget(0, 2, parent)
 void TValueListEditor::SetStrings(const QStringList& lines) {
     strings_ = lines;
     setRowCount(int(strings_.size()));
-    for (int n = 0; n < strings_.size(); ++n) ShowLine(n);
+    for (int n = 0; n < strings_.size(); ++n)
+        ShowLine(n);
 }
 
 bool TValueListEditor::SetLine(int n, const QString& line) {

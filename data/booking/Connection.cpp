@@ -34,14 +34,16 @@ private:
 QString Property(const QStringList& properties, const QString& key) {
     for (const QString& line : properties) {
         const int eq = line.indexOf(u'=');
-        if (eq > 0 && line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0) return line.mid(eq + 1).trimmed();
+        if (eq > 0 && line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1).trimmed();
     }
     return {};
 }
 
 // A folder argument relative to the program folder; the system's copy of the server's shared files
 // stands in for a program folder that has none.
-QString ResolveFolder(const QString& value, const QString& programFolder, const QString& systemFallback = {}) {
+QString ResolveFolder(const QString& value, const QString& programFolder,
+                      const QString& systemFallback = {}) {
     const QString path = QDir::cleanPath(QDir(programFolder).absoluteFilePath(value));
     if (!systemFallback.isEmpty() && !QFileInfo::exists(path) && QFileInfo::exists(systemFallback))
         return systemFallback;
@@ -55,7 +57,8 @@ void LockDataFolder(const QString& dataFolder) {
     static QString lockedFolder;
     if (lockedFd >= 0) {
         if (lockedFolder == dataFolder) return;
-        throw EDatabaseError(QStringLiteral("Another data folder is already in use by this program: %1").arg(lockedFolder));
+        throw EDatabaseError(
+            QStringLiteral("Another data folder is already in use by this program: %1").arg(lockedFolder));
     }
     const QByteArray name = QDir(dataFolder).filePath(QStringLiteral("tontora.lock")).toLocal8Bit();
     const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
@@ -68,8 +71,9 @@ void LockDataFolder(const QString& dataFolder) {
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (waited.elapsed() > 3000) {
             ::close(fd);
-            throw EDatabaseError(QStringLiteral("The database in %1 is in use by another Tontora. Close it first.")
-                                     .arg(dataFolder));
+            throw EDatabaseError(
+                QStringLiteral("The database in %1 is in use by another Tontora. Close it first.")
+                    .arg(dataFolder));
         }
         QThread::msleep(100);
     }
@@ -84,16 +88,21 @@ ResultSet::ColumnKind KindOf(enum_field_types type) {
     case MYSQL_TYPE_LONG:
     case MYSQL_TYPE_INT24:
     case MYSQL_TYPE_LONGLONG:
-    case MYSQL_TYPE_YEAR: return ResultSet::ColumnKind::Integer;
+    case MYSQL_TYPE_YEAR:
+        return ResultSet::ColumnKind::Integer;
     case MYSQL_TYPE_DECIMAL:
     case MYSQL_TYPE_NEWDECIMAL:
     case MYSQL_TYPE_FLOAT:
-    case MYSQL_TYPE_DOUBLE: return ResultSet::ColumnKind::Number;
+    case MYSQL_TYPE_DOUBLE:
+        return ResultSet::ColumnKind::Number;
     case MYSQL_TYPE_DATE:
-    case MYSQL_TYPE_NEWDATE: return ResultSet::ColumnKind::Date;
+    case MYSQL_TYPE_NEWDATE:
+        return ResultSet::ColumnKind::Date;
     case MYSQL_TYPE_DATETIME:
-    case MYSQL_TYPE_TIMESTAMP: return ResultSet::ColumnKind::DateTime;
-    default: return ResultSet::ColumnKind::Text;
+    case MYSQL_TYPE_TIMESTAMP:
+        return ResultSet::ColumnKind::DateTime;
+    default:
+        return ResultSet::ColumnKind::Text;
     }
 }
 
@@ -121,23 +130,31 @@ QStringList TConnection::EmbeddedServerArguments(const ConnectionSettings& setti
         if (name == QLatin1String("--basedir") || name == QLatin1String("--datadir"))
             arguments << name + u'=' + ResolveFolder(value, settings.programFolder);
         else if (name == QLatin1String("--character-sets-dir"))
-            arguments << name + u'=' + ResolveFolder(value, settings.programFolder, QStringLiteral("/usr/share/mysql/charsets"));
+            arguments << name + u'=' +
+                             ResolveFolder(value, settings.programFolder,
+                                           QStringLiteral("/usr/share/mysql/charsets"));
         else if (name == QLatin1String("--language"))
             arguments << QStringLiteral("--lc-messages-dir=") +
-                             QFileInfo(ResolveFolder(value, settings.programFolder, QStringLiteral("/usr/share/mysql/english")))
+                             QFileInfo(ResolveFolder(value, settings.programFolder,
+                                                     QStringLiteral("/usr/share/mysql/english")))
                                  .path();
         else
             arguments << argument;
     }
     // Without InnoDB the tables need a crash-safe engine; text is UTF-8 in Finnish order.
-    arguments << QStringLiteral("--default-storage-engine=Aria") << QStringLiteral("--character-set-server=utf8mb4")
+    arguments << QStringLiteral("--default-storage-engine=Aria")
+              << QStringLiteral("--character-set-server=utf8mb4")
               << QStringLiteral("--collation-server=utf8mb4_swedish_ci");
     return arguments;
 }
 
-TConnection::~TConnection() { Disconnect(); }
+TConnection::~TConnection() {
+    Disconnect();
+}
 
-bool TConnection::Embedded() const { return api_ && api_->embedded; }
+bool TConnection::Embedded() const {
+    return api_ && api_->embedded;
+}
 
 void TConnection::Disconnect() {
     if (mysql_) api_->mysql_close(mysql_);
@@ -152,7 +169,8 @@ void TConnection::Fail(const QString& what) const {
 void TConnection::Connect(const ConnectionSettings& settings) {
     Disconnect();
     const QString protocol = settings.protocol.trimmed();
-    if (protocol.isEmpty()) throw EDatabaseError(QStringLiteral("No database protocol set in tietokanta.ini"));
+    if (protocol.isEmpty())
+        throw EDatabaseError(QStringLiteral("No database protocol set in tietokanta.ini"));
     const bool embedded = IsEmbeddedProtocol(protocol);
     if (!embedded && !protocol.startsWith(QStringLiteral("mysql"), Qt::CaseInsensitive))
         throw EDatabaseError(QStringLiteral("Unknown database protocol \"%1\"").arg(protocol));
@@ -162,7 +180,8 @@ void TConnection::Connect(const ConnectionSettings& settings) {
         const QStringList arguments = EmbeddedServerArguments(settings);
         for (const QString& a : arguments)
             if (a.startsWith(QStringLiteral("--datadir="))) dataFolder = a.mid(10);
-        if (dataFolder.isEmpty()) dataFolder = QDir(settings.programFolder).absoluteFilePath(QStringLiteral("data"));
+        if (dataFolder.isEmpty())
+            dataFolder = QDir(settings.programFolder).absoluteFilePath(QStringLiteral("data"));
         if (!QDir().mkpath(dataFolder))
             throw EDatabaseError(QStringLiteral("Cannot create the data folder %1").arg(dataFolder));
         LockDataFolder(dataFolder);
@@ -173,7 +192,8 @@ void TConnection::Connect(const ConnectionSettings& settings) {
 
     mysql_ = api_->mysql_init(nullptr);
     if (!mysql_) throw EDatabaseError(QStringLiteral("Out of memory for the database connection"));
-    if (Property(settings.properties, QStringLiteral("compress")).compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 &&
+    if (Property(settings.properties, QStringLiteral("compress"))
+                .compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 &&
         !embedded)
         api_->mysql_options(mysql_, MYSQL_OPT_COMPRESS, nullptr);
     bool timeoutOk = false;
@@ -183,16 +203,19 @@ void TConnection::Connect(const ConnectionSettings& settings) {
     if (embedded) api_->mysql_options(mysql_, MYSQL_OPT_USE_EMBEDDED_CONNECTION, nullptr);
     api_->mysql_options(mysql_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
 
-    const bool dbless = Property(settings.properties, QStringLiteral("dbless")).compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
-    const QByteArray host = settings.host.toUtf8(), user = settings.user.toUtf8(), password = settings.password.toUtf8(),
-                     database = settings.database.toUtf8();
+    const bool dbless = Property(settings.properties, QStringLiteral("dbless"))
+                            .compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
+    const QByteArray host = settings.host.toUtf8(), user = settings.user.toUtf8(),
+                     password = settings.password.toUtf8(), database = settings.database.toUtf8();
     const unsigned long flags = CLIENT_MULTI_RESULTS;
-    if (!api_->mysql_real_connect(mysql_, embedded ? nullptr : host.constData(), embedded ? nullptr : user.constData(),
-                                  embedded ? nullptr : password.constData(), nullptr, embedded ? 0 : unsigned(settings.port),
-                                  nullptr, flags)) {
-        const QString what = embedded ? QStringLiteral("Cannot start the database in the data folder %1").arg(dataFolder)
-                                      : QStringLiteral("Cannot connect to the database server \"%1\" as \"%2\"")
-                                            .arg(settings.host, settings.user);
+    if (!api_->mysql_real_connect(mysql_, embedded ? nullptr : host.constData(),
+                                  embedded ? nullptr : user.constData(),
+                                  embedded ? nullptr : password.constData(), nullptr,
+                                  embedded ? 0 : unsigned(settings.port), nullptr, flags)) {
+        const QString what =
+            embedded ? QStringLiteral("Cannot start the database in the data folder %1").arg(dataFolder)
+                     : QStringLiteral("Cannot connect to the database server \"%1\" as \"%2\"")
+                           .arg(settings.host, settings.user);
         try {
             Fail(what);
         } catch (...) {
@@ -204,11 +227,14 @@ void TConnection::Connect(const ConnectionSettings& settings) {
     if (embedded && !QFileInfo::exists(QDir(dataFolder).filePath(QStringLiteral("mysql/plugin.frm")))) {
         // The server looks for these two system tables at every start and warns when they are missing.
         ExecuteText("CREATE DATABASE IF NOT EXISTS mysql");
-        ExecuteText("CREATE TABLE IF NOT EXISTS mysql.plugin (name varchar(64) NOT NULL DEFAULT '', dl varchar(128) "
-                    "NOT NULL DEFAULT '', PRIMARY KEY (name)) ENGINE=Aria");
-        ExecuteText("CREATE TABLE IF NOT EXISTS mysql.func (name char(64) NOT NULL DEFAULT '', ret tinyint NOT NULL "
-                    "DEFAULT 0, dl char(128) NOT NULL DEFAULT '', type enum('function','aggregate') NOT NULL, PRIMARY "
-                    "KEY (name)) ENGINE=Aria");
+        ExecuteText(
+            "CREATE TABLE IF NOT EXISTS mysql.plugin (name varchar(64) NOT NULL DEFAULT '', dl varchar(128) "
+            "NOT NULL DEFAULT '', PRIMARY KEY (name)) ENGINE=Aria");
+        ExecuteText(
+            "CREATE TABLE IF NOT EXISTS mysql.func (name char(64) NOT NULL DEFAULT '', ret tinyint NOT NULL "
+            "DEFAULT 0, dl char(128) NOT NULL DEFAULT '', type enum('function','aggregate') NOT NULL, "
+            "PRIMARY "
+            "KEY (name)) ENGINE=Aria");
     }
     if (!dbless && !settings.database.isEmpty() && api_->mysql_select_db(mysql_, database.constData()) != 0) {
         const QString where = embedded ? dataFolder : settings.host;

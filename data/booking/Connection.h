@@ -17,8 +17,8 @@ struct ConnectionSettings {
     QString password;
     QString database;
     int port = 3306;
-    QStringList properties; // key=value lines for the driver
-    QString programFolder; // relative server paths are resolved against it
+    QStringList properties;        // key=value lines for the driver
+    QString programFolder;         // relative server paths are resolved against it
     int serverConnectTimeout = 10; // seconds, server mode without a timeout property
 };
 

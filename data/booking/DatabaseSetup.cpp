@@ -41,7 +41,9 @@ ConnectionSettings ReadConnectionSettings(const IniFile& ini, const QString& pro
     return s;
 }
 
-static void InitBookingResources() { Q_INIT_RESOURCE(booking); }
+static void InitBookingResources() {
+    Q_INIT_RESOURCE(booking);
+}
 
 QString SchemaScript() {
     InitBookingResources();
@@ -59,7 +61,8 @@ QString DatabaseIdentifier(const QString& database) {
 
 bool DatabaseExists(TConnection& connection, const QString& database) {
     const ResultSet r = connection.Execute(
-        Statement("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME=") + Value(database));
+        Statement("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME=") +
+        Value(database));
     return !r.rows.empty();
 }
 
@@ -67,10 +70,12 @@ void CreateDatabase(TConnection& connection, const QString& database, const Firs
     if (admin.login.trimmed().size() < 2 || admin.password.size() < 2)
         throw EDatabaseError(QStringLiteral("The first administrator needs a login name and a password"));
     const QString id = DatabaseIdentifier(database);
-    connection.Execute(Statement(QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_swedish_ci").arg(id)));
+    connection.Execute(Statement(
+        QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_swedish_ci").arg(id)));
     connection.Execute(Statement(QStringLiteral("USE %1").arg(id)));
     connection.ExecuteScript(SchemaScript());
-    connection.Execute(Statement("INSERT INTO tyontekijat(tunnus,salasana,nimi,aktiivinen,kirjoitus,admin) VALUES (") +
-                       Value(admin.login.trimmed()) + "," + Value(HashPassword(admin.password)) + "," +
-                       Value(admin.name.isEmpty() ? admin.login.trimmed() : admin.name) + ",\"1\",\"1\",\"1\")");
+    connection.Execute(
+        Statement("INSERT INTO tyontekijat(tunnus,salasana,nimi,aktiivinen,kirjoitus,admin) VALUES (") +
+        Value(admin.login.trimmed()) + "," + Value(HashPassword(admin.password)) + "," +
+        Value(admin.name.isEmpty() ? admin.login.trimmed() : admin.name) + ",\"1\",\"1\",\"1\")");
 }

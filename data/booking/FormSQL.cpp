@@ -3,9 +3,9 @@
 #include "base/Exceptions.h"
 #include "base/IniFile.h"
 #include "base/Process.h"
-#include "data/booking/MariaDbApi.h"
 #include "data/booking/DatabaseSetup.h"
 #include "data/booking/LoginRecord.h"
+#include "data/booking/MariaDbApi.h"
 #include "data/booking/PasswordHash.h"
 #include "i18n/MessageTable.h"
 #include "i18n/TranslateWindow.h"
@@ -33,36 +33,46 @@ std::function<void(ConnectionSettings&)>& SettingsHook() {
     return hook;
 }
 
-const char* const baseFiles[] = {"",          "asiakkaat.sql", "tilat.sql",     "alueet.sql",    "paikat.sql",
-                                 "varaukset.sql", "tyontekijat.sql", "kartat.sql", "tiedostot.sql", "muodot.sql",
+const char* const baseFiles[] = {"",
+                                 "asiakkaat.sql",
+                                 "tilat.sql",
+                                 "alueet.sql",
+                                 "paikat.sql",
+                                 "varaukset.sql",
+                                 "tyontekijat.sql",
+                                 "kartat.sql",
+                                 "tiedostot.sql",
+                                 "muodot.sql",
                                  "asiakasryhmat.sql"};
 
-const QString reservationLines = QStringLiteral(
-    "SELECT \n"
-    "varaukset.id AS nro, \n"
-    "varaukset.pvm as alkupvm, \n"
-    "varaukset.loppupvm as loppupvm, \n"
-    "varaukset.maksettu AS Maksettu,\n"
-    "varaukset.hinta AS Hinta, \n"
-    "%1"
-    "varaukset.lisatieto1 AS lisatieto, \n"
-    "asiakkaat.yritys AS Yritys, \n"
-    "asiakkaat.etunimi AS Etunimi, \n"
-    "asiakkaat.sukunimi AS Sukunimi, \n"
-    "alue.nimi AS Alue, \n"
-    "paikka.nimi as Paikka, \n"
-    "tyyppi.nimi as Tila, \n"
-    "varaukset.tallennettu AS Tallennettu, \n"
-    "tyontekijat.nimi AS Tyontekija\n"
-    // The comma-joined tables are grouped: the server binds LEFT JOIN tighter than a comma.
-    "FROM (varaukset,asiakkaat,alue,paikka,tyyppi) \n"
-    "LEFT JOIN tyontekijat ON tyontekijat.id=varaukset.tallentaja \n"
-    "WHERE varaukset.asiakas=asiakkaat.id \n"
-    "AND varaukset.alue=alue.id \n"
-    "AND varaukset.paikka=paikka.id \n"
-    "AND varaukset.tyyppi=tyyppi.id ");
+const QString reservationLines =
+    QStringLiteral("SELECT \n"
+                   "varaukset.id AS nro, \n"
+                   "varaukset.pvm as alkupvm, \n"
+                   "varaukset.loppupvm as loppupvm, \n"
+                   "varaukset.maksettu AS Maksettu,\n"
+                   "varaukset.hinta AS Hinta, \n"
+                   "%1"
+                   "varaukset.lisatieto1 AS lisatieto, \n"
+                   "asiakkaat.yritys AS Yritys, \n"
+                   "asiakkaat.etunimi AS Etunimi, \n"
+                   "asiakkaat.sukunimi AS Sukunimi, \n"
+                   "alue.nimi AS Alue, \n"
+                   "paikka.nimi as Paikka, \n"
+                   "tyyppi.nimi as Tila, \n"
+                   "varaukset.tallennettu AS Tallennettu, \n"
+                   "tyontekijat.nimi AS Tyontekija\n"
+                   // The comma-joined tables are grouped: the server binds LEFT JOIN tighter than a comma.
+                   "FROM (varaukset,asiakkaat,alue,paikka,tyyppi) \n"
+                   "LEFT JOIN tyontekijat ON tyontekijat.id=varaukset.tallentaja \n"
+                   "WHERE varaukset.asiakas=asiakkaat.id \n"
+                   "AND varaukset.alue=alue.id \n"
+                   "AND varaukset.paikka=paikka.id \n"
+                   "AND varaukset.tyyppi=tyyppi.id ");
 
-QString Flag(const QCheckBox* box) { return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); }
+QString Flag(const QCheckBox* box) {
+    return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+}
 } // namespace
 
 QString SqlDate(const QDate& date) {
@@ -98,10 +108,14 @@ TFormSQL::TFormSQL(QWidget* parent) : QWidget(parent) {
     TranslateWindow(this);
 }
 
-TFormSQL::~TFormSQL() { connection_.Disconnect(); }
+TFormSQL::~TFormSQL() {
+    connection_.Disconnect();
+}
 
 void TFormSQL::CreateQueries() {
-    auto make = [this](const char* name) { return new TQuery(QString::fromLatin1(name), &connection_, this); };
+    auto make = [this](const char* name) {
+        return new TQuery(QString::fromLatin1(name), &connection_, this);
+    };
     ZQueryAsiakkaat = make("ZQueryAsiakkaat");
     ZQueryVaraukset = make("ZQueryVaraukset");
     ZQueryAsiakkaanVaraukset = make("ZQueryAsiakkaanVaraukset");
@@ -120,13 +134,16 @@ void TFormSQL::CreateQueries() {
 
     ZQueryAsiakkaat->SQL = Statement(QStringLiteral(
         "SELECT \nasiakkaat.*,CONCAT(yritys,' | ',etunimi,' | ',sukunimi) AS kokonimi\nFROM asiakkaat"));
-    ZQueryVaraukset->SQL = Statement(reservationLines.arg(QStringLiteral("varaukset.ryhmankoko AS ryhmankoko, \n")));
-    ZQueryAsiakkaanVaraukset->SQL = Statement(reservationLines.arg(QString()) + QStringLiteral("\nORDER by varaukset.id DESC "));
-    ZQueryPaikat->SQL = Statement(
-        "SELECT paikka.*,tyyppi.nimi AS tyypin_nimi,tyyppi.muoto AS tyypin_muoto,tyyppi.poly AS tyypin_poly FROM paikka "
-        "LEFT JOIN tyyppi on tyyppi.id=paikka.tyyppi");
+    ZQueryVaraukset->SQL =
+        Statement(reservationLines.arg(QStringLiteral("varaukset.ryhmankoko AS ryhmankoko, \n")));
+    ZQueryAsiakkaanVaraukset->SQL =
+        Statement(reservationLines.arg(QString()) + QStringLiteral("\nORDER by varaukset.id DESC "));
+    ZQueryPaikat->SQL = Statement("SELECT paikka.*,tyyppi.nimi AS tyypin_nimi,tyyppi.muoto AS "
+                                  "tyypin_muoto,tyyppi.poly AS tyypin_poly FROM paikka "
+                                  "LEFT JOIN tyyppi on tyyppi.id=paikka.tyyppi");
     ZQueryAlueet->SQL = Statement("SELECT * FROM alue ");
-    ZQueryTilat->SQL = Statement("SELECT *,muodot.nimi AS muodon_nimi FROM tyyppi LEFT JOIN muodot ON muodot.id=tyyppi.muoto ");
+    ZQueryTilat->SQL = Statement(
+        "SELECT *,muodot.nimi AS muodon_nimi FROM tyyppi LEFT JOIN muodot ON muodot.id=tyyppi.muoto ");
     ZQueryTT->SQL = Statement("SELECT * FROM tyontekijat");
     ZQueryKartat->SQL = Statement("SELECT * FROM kartat");
     ZQueryTiedostot->SQL = Statement("SELECT * FROM tiedostot");
@@ -273,7 +290,8 @@ void TFormSQL::Connect() {
     if (SettingsHook()) SettingsHook()(settings);
     serverMode_ = !TConnection::IsEmbeddedProtocol(settings.protocol) && serverMode_;
     connection_.Connect(settings);
-    for (TQuery* q : {ZQueryAsiakkaat, ZQueryVaraukset, ZQueryAsiakkaanVaraukset, ZQueryPaikat, ZQueryAlueet, ZQueryTilat})
+    for (TQuery* q : {ZQueryAsiakkaat, ZQueryVaraukset, ZQueryAsiakkaanVaraukset, ZQueryPaikat, ZQueryAlueet,
+                      ZQueryTilat})
         q->Open();
 }
 
@@ -302,28 +320,55 @@ void TFormSQL::RunQuery(TQuery* query, int kind, bool open, const Statement& cla
         query->ExecSQL();
 }
 
-void TFormSQL::RefreshCustomers(const Statement& clause) { RunQuery(ZQueryAsiakkaat, 1, true, clause); }
-void TFormSQL::RefreshTypes(const Statement& clause) { RunQuery(ZQueryTilat, 2, true, clause); }
-void TFormSQL::RefreshAreas(const Statement& clause) { RunQuery(ZQueryAlueet, 3, true, clause); }
-void TFormSQL::RefreshPlaces(const Statement& clause) { RunQuery(ZQueryPaikat, 4, true, clause); }
-void TFormSQL::RefreshReservations(const Statement& clause) { RunQuery(ZQueryVaraukset, 5, true, clause); }
-void TFormSQL::RefreshCustomerReservations(const Statement& clause) { RunQuery(ZQueryAsiakkaanVaraukset, 5, true, clause); }
-void TFormSQL::RefreshEmployees(const Statement& clause) { RunQuery(ZQueryTT, 6, true, clause); }
-void TFormSQL::RefreshMaps(const Statement& clause) { RunQuery(ZQueryKartat, 7, true, clause); }
-void TFormSQL::RefreshFiles(const Statement& clause) { RunQuery(ZQueryTiedostot, 8, true, clause); }
-void TFormSQL::RefreshShapes(const Statement& clause) { RunQuery(ZQueryMuodot, 9, true, clause); }
-void TFormSQL::RefreshCustomerGroups(const Statement& clause) { RunQuery(ZQueryASRyhmat, 10, true, clause); }
+void TFormSQL::RefreshCustomers(const Statement& clause) {
+    RunQuery(ZQueryAsiakkaat, 1, true, clause);
+}
+void TFormSQL::RefreshTypes(const Statement& clause) {
+    RunQuery(ZQueryTilat, 2, true, clause);
+}
+void TFormSQL::RefreshAreas(const Statement& clause) {
+    RunQuery(ZQueryAlueet, 3, true, clause);
+}
+void TFormSQL::RefreshPlaces(const Statement& clause) {
+    RunQuery(ZQueryPaikat, 4, true, clause);
+}
+void TFormSQL::RefreshReservations(const Statement& clause) {
+    RunQuery(ZQueryVaraukset, 5, true, clause);
+}
+void TFormSQL::RefreshCustomerReservations(const Statement& clause) {
+    RunQuery(ZQueryAsiakkaanVaraukset, 5, true, clause);
+}
+void TFormSQL::RefreshEmployees(const Statement& clause) {
+    RunQuery(ZQueryTT, 6, true, clause);
+}
+void TFormSQL::RefreshMaps(const Statement& clause) {
+    RunQuery(ZQueryKartat, 7, true, clause);
+}
+void TFormSQL::RefreshFiles(const Statement& clause) {
+    RunQuery(ZQueryTiedostot, 8, true, clause);
+}
+void TFormSQL::RefreshShapes(const Statement& clause) {
+    RunQuery(ZQueryMuodot, 9, true, clause);
+}
+void TFormSQL::RefreshCustomerGroups(const Statement& clause) {
+    RunQuery(ZQueryASRyhmat, 10, true, clause);
+}
 
 QString TFormSQL::CustomerBaseSelect() const {
     if (MainLanguage() == QLatin1String("9"))
         return QStringLiteral(
-            "SELECT asiakkaat.id,asiakkaat.yritys AS company,asiakkaat.etunimi AS forename,asiakkaat.sukunimi AS "
+            "SELECT asiakkaat.id,asiakkaat.yritys AS company,asiakkaat.etunimi AS "
+            "forename,asiakkaat.sukunimi AS "
             "lastname,asiakkaat.postiosoite AS post,asiakkaat.postinumero AS zip,asiakkaat.katuosoite AS "
-            "street,asiakkaat.laskutusosoite AS bill,asiakkaat.puh AS num,asiakkaat.email AS email,asiakkaat.maksanut AS "
-            "payed,asiakkaat.kansalaisuus AS nationality,asiakkaat.lisatietoja AS lisatietoja,asiakkaat.tallentaja AS "
-            "tallentaja,asiakkaat.ytunnus AS yrecord,asiakkaat.asiakasryhmat AS asiakasryhmat,CONCAT( yritys, ' | ', "
+            "street,asiakkaat.laskutusosoite AS bill,asiakkaat.puh AS num,asiakkaat.email AS "
+            "email,asiakkaat.maksanut AS "
+            "payed,asiakkaat.kansalaisuus AS nationality,asiakkaat.lisatietoja AS "
+            "lisatietoja,asiakkaat.tallentaja AS "
+            "tallentaja,asiakkaat.ytunnus AS yrecord,asiakkaat.asiakasryhmat AS asiakasryhmat,CONCAT( "
+            "yritys, ' | ', "
             "etunimi, ' | ', sukunimi ) AS kokonimi FROM asiakkaat");
-    return QStringLiteral("SELECT asiakkaat. * , CONCAT( yritys, ' | ', etunimi, ' | ', sukunimi ) AS kokonimi FROM asiakkaat ");
+    return QStringLiteral("SELECT asiakkaat. * , CONCAT( yritys, ' | ', etunimi, ' | ', sukunimi ) AS "
+                          "kokonimi FROM asiakkaat ");
 }
 
 int TFormSQL::NewPlaceId() {
@@ -342,16 +387,19 @@ void TFormSQL::ResetAutoIncrement(const QString& table) {
     const int maximus = ZQueryKalikka->FieldByName(QStringLiteral("maximus")).AsString().toInt(&ok);
     if (ok && maximus > 0)
         RunQuery(ZQueryKalikka, 0, false,
-                 Statement(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" AUTO_INCREMENT =") + QString::number(maximus)));
+                 Statement(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" AUTO_INCREMENT =") +
+                           QString::number(maximus)));
 }
 
 bool TFormSQL::CheckLogin(const QString& password, const QString& name) {
     // The password is checked against each matching row's hash, first match first.
     RunQuery(ZQueryKalikka, 0, true,
-             Statement("SELECT id,nimi,kirjoitus,admin,salasana FROM tyontekijat WHERE aktiivinen =\"1\" AND  tunnus =") +
+             Statement("SELECT id,nimi,kirjoitus,admin,salasana FROM tyontekijat WHERE aktiivinen =\"1\" AND "
+                       " tunnus =") +
                  Value(name) + " ORDER BY id");
     for (ZQueryKalikka->First(); !ZQueryKalikka->Eof(); ZQueryKalikka->Next()) {
-        if (!VerifyPassword(ZQueryKalikka->FieldByName(QStringLiteral("salasana")).AsString(), password)) continue;
+        if (!VerifyPassword(ZQueryKalikka->FieldByName(QStringLiteral("salasana")).AsString(), password))
+            continue;
         TLoginRecord& login = CurrentLogin();
         login.CurrentUserId = ZQueryKalikka->FieldByName(QStringLiteral("id")).AsInteger();
         login.CurrentUserAdmin = ZQueryKalikka->FieldByName(QStringLiteral("admin")).AsInteger();
@@ -374,7 +422,8 @@ void TFormSQL::closeEvent(QCloseEvent* event) {
 void TFormSQL::FormShow() {
     const QString asetukset = QStringLiteral("asetukset.ini");
     if (QFileInfo::exists(asetukset)) {
-        const QString key = MainLanguage() == QLatin1String("9") ? QStringLiteral("Lisatieto_EN") : QStringLiteral("Lisatieto_FI");
+        const QString key = MainLanguage() == QLatin1String("9") ? QStringLiteral("Lisatieto_EN")
+                                                                 : QStringLiteral("Lisatieto_FI");
         LabelLisatiedot->setText(IniFile::Read(asetukset, QStringLiteral("TeeVaraus"), key));
     } else {
         LabelLisatiedot->setText(Translate(QStringLiteral("Lisätietoja")));
@@ -394,13 +443,16 @@ void TFormSQL::ShowEmployeeTab() {
 }
 
 void TFormSQL::FormClose() {
-    const bool reload = LabelUpdate->text() == Translate(QStringLiteral("Kartta-Näkymään päivittyy tilanne kun tämä suljetaan"));
+    const bool reload = LabelUpdate->text() ==
+                        Translate(QStringLiteral("Kartta-Näkymään päivittyy tilanne kun tämä suljetaan"));
     if (OnClosed) OnClosed(reload);
 }
 
 void TFormSQL::ClearEmployeeEdits() {
-    for (QCheckBox* box : {CheckBoxTTadmin, CheckBoxTTpaikat, CheckBoxTTakt}) box->setChecked(false);
-    for (QLineEdit* edit : {EditTTtunnus, EditTTsalasana, EditPassu, EditTTnimi}) edit->clear();
+    for (QCheckBox* box : {CheckBoxTTadmin, CheckBoxTTpaikat, CheckBoxTTakt})
+        box->setChecked(false);
+    for (QLineEdit* edit : {EditTTtunnus, EditTTsalasana, EditPassu, EditTTnimi})
+        edit->clear();
 }
 
 void TFormSQL::TabSheetTTShow() {
@@ -442,7 +494,8 @@ bool TFormSQL::ValidateEmployee(bool passwordRequired) {
     }
     if ((passwordRequired && EditTTsalasana->text().size() < 2) || EditTTtunnus->text().size() < 2 ||
         EditTTnimi->text().size() < 2) {
-        ShowMessage(Translate(QStringLiteral("Joka kentässä (nimi, salasana sekä tunnus) pitää olla jotain")));
+        ShowMessage(
+            Translate(QStringLiteral("Joka kentässä (nimi, salasana sekä tunnus) pitää olla jotain")));
         return false;
     }
     return true;
@@ -452,9 +505,10 @@ void TFormSQL::ButtonTTlisaauusiClick() {
     if (!ValidateEmployee(true)) return;
     const QString tunnus = EditTTtunnus->text(), nimi = EditTTnimi->text();
     RunQuery(ZQueryTT, 0, false,
-             Statement("INSERT INTO tyontekijat(tunnus,salasana,nimi,aktiivinen,kirjoitus,admin) VALUES (") + Value(tunnus) +
-                 "," + Value(HashPassword(EditTTsalasana->text())) + "," + Value(nimi) + "," + Value(Flag(CheckBoxTTakt)) +
-                 "," + Value(Flag(CheckBoxTTpaikat)) + "," + Value(Flag(CheckBoxTTadmin)) + ")");
+             Statement("INSERT INTO tyontekijat(tunnus,salasana,nimi,aktiivinen,kirjoitus,admin) VALUES (") +
+                 Value(tunnus) + "," + Value(HashPassword(EditTTsalasana->text())) + "," + Value(nimi) + "," +
+                 Value(Flag(CheckBoxTTakt)) + "," + Value(Flag(CheckBoxTTpaikat)) + "," +
+                 Value(Flag(CheckBoxTTadmin)) + ")");
     ShowMessage(Translate(QStringLiteral("Lisätty työntekijä: ")) + tunnus + u' ' + nimi);
     RefreshEmployees();
     ClearEmployeeEdits();
@@ -468,7 +522,8 @@ void TFormSQL::ButtonTTtallennaClick() {
     Statement update = Statement("UPDATE tyontekijat set tunnus=") + Value(EditTTtunnus->text());
     if (newPassword) update += Statement(",salasana=") + Value(HashPassword(EditTTsalasana->text()));
     update += Statement(",nimi=") + Value(EditTTnimi->text()) + ",aktiivinen=" + Value(Flag(CheckBoxTTakt)) +
-              ",kirjoitus=" + Value(Flag(CheckBoxTTpaikat)) + ",admin=" + Value(Flag(CheckBoxTTadmin)) + " WHERE id=" + Value(id);
+              ",kirjoitus=" + Value(Flag(CheckBoxTTpaikat)) + ",admin=" + Value(Flag(CheckBoxTTadmin)) +
+              " WHERE id=" + Value(id);
     RunQuery(ZQueryTT, 0, false, update);
     RefreshEmployees();
     ButtonTTtallenna->setEnabled(false);

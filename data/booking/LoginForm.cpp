@@ -35,14 +35,16 @@ TLoginForm::TLoginForm(TFormSQL* management, QWidget* parent) : QDialog(parent),
     DBLookupComboBoxLogin = new TDBLookupComboBox(this);
     DBLookupComboBoxLogin->setObjectName(QStringLiteral("DBLookupComboBoxLogin"));
     DBLookupComboBoxLogin->setMinimumWidth(180);
-    DBLookupComboBoxLogin->SetListSource(management_->ZQueryTT, QStringLiteral("tunnus"), QStringLiteral("tunnus"));
+    DBLookupComboBoxLogin->SetListSource(management_->ZQueryTT, QStringLiteral("tunnus"),
+                                         QStringLiteral("tunnus"));
     LabelPasswd = new QLabel(QStringLiteral("Salasana"), this);
     LabelPasswd->setObjectName(QStringLiteral("LabelPasswd"));
     EditPasswd = new QLineEdit(this);
     EditPasswd->setObjectName(QStringLiteral("EditPasswd"));
     EditPasswd->setEchoMode(QLineEdit::Password);
     // The pre-filled password is a setting, empty unless the site chose one.
-    EditPasswd->setText(IniFile::Read(QStringLiteral("asetukset.ini"), QStringLiteral("Kirjautuminen"), QStringLiteral("Oletussalasana")));
+    EditPasswd->setText(IniFile::Read(QStringLiteral("asetukset.ini"), QStringLiteral("Kirjautuminen"),
+                                      QStringLiteral("Oletussalasana")));
     ButtonKirjaudu = new QPushButton(QStringLiteral("Kirjaudu"), this);
     ButtonKirjaudu->setObjectName(QStringLiteral("ButtonKirjaudu"));
     ButtonKirjaudu->setAutoDefault(false);
@@ -86,7 +88,9 @@ void TLoginForm::FormShow() {
     EditPasswd->setFocus();
 }
 
-void TLoginForm::ButtonKirjauduClick() { Login(DBLookupComboBoxLogin->currentText(), EditPasswd->text()); }
+void TLoginForm::ButtonKirjauduClick() {
+    Login(DBLookupComboBoxLogin->currentText(), EditPasswd->text());
+}
 
 void TLoginForm::Login(const QString& name, const QString& password) {
     TLoginRecord& login = CurrentLogin();
@@ -102,7 +106,9 @@ void TLoginForm::Login(const QString& name, const QString& password) {
     }
 }
 
-void TLoginForm::ButtonSuljeClick() { reject(); }
+void TLoginForm::ButtonSuljeClick() {
+    reject();
+}
 
 void TLoginForm::done(int result) {
     // Closing without a login ends the program.

@@ -13,10 +13,10 @@ void Load(MariaDbApi& api, const char* library) {
         throw EDatabaseError(QStringLiteral("Cannot load the database library %1: %2")
                                  .arg(QString::fromLatin1(library), QString::fromLocal8Bit(dlerror())));
 #define TONTORA_MYSQL_LOAD(name)                                                                             \
-    api.name = reinterpret_cast<decltype(api.name)>(dlsym(handle, #name));                                  \
+    api.name = reinterpret_cast<decltype(api.name)>(dlsym(handle, #name));                                   \
     if (!api.name)                                                                                           \
-        throw EDatabaseError(QStringLiteral("The database library %1 lacks %2").arg(QString::fromLatin1(library), \
-                                                                                    QStringLiteral(#name)));
+        throw EDatabaseError(QStringLiteral("The database library %1 lacks %2")                              \
+                                 .arg(QString::fromLatin1(library), QStringLiteral(#name)));
     TONTORA_MYSQL_FUNCTIONS(TONTORA_MYSQL_LOAD)
 #undef TONTORA_MYSQL_LOAD
 }
@@ -44,8 +44,10 @@ MariaDbApi& MariaDbApi::Embedded(const QStringList& serverArguments) {
     storage.clear();
     argv.clear();
     storage.push_back("tontora");
-    for (const QString& a : serverArguments) storage.push_back(a.toLocal8Bit());
-    for (QByteArray& a : storage) argv.push_back(a.data());
+    for (const QString& a : serverArguments)
+        storage.push_back(a.toLocal8Bit());
+    for (QByteArray& a : storage)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     static const char* groups[] = {"embedded", "server", "tontora_server", nullptr};
     if (state.api.mysql_server_init(int(storage.size()), argv.data(), const_cast<char**>(groups)) != 0)

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#define TONTORA_MYSQL_FUNCTIONS(X)                                                                            \
+#define TONTORA_MYSQL_FUNCTIONS(X)                                                                           \
     X(mysql_server_init)                                                                                     \
     X(mysql_server_end)                                                                                      \
     X(mysql_init)                                                                                            \

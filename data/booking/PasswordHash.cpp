@@ -16,8 +16,8 @@ QString HashPassword(const QString& password) {
     const QByteArray bytes = password.toUtf8();
     char hash[crypto_pwhash_STRBYTES];
     // Interactive limits: a login stays well under a second on a small machine.
-    if (crypto_pwhash_str(hash, bytes.constData(), (unsigned long long)bytes.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    if (crypto_pwhash_str(hash, bytes.constData(), (unsigned long long)bytes.size(),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         throw Exception(QStringLiteral("Out of memory while hashing a password"));
     return QString::fromLatin1(hash);
 }

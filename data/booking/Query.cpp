@@ -21,7 +21,9 @@ double TField::AsFloat() const {
     return value;
 }
 
-QDate TField::AsDate() const { return QDate::fromString(AsString().left(10), Qt::ISODate); }
+QDate TField::AsDate() const {
+    return QDate::fromString(AsString().left(10), Qt::ISODate);
+}
 
 TQuery::TQuery(const QString& name, TConnection* connection, QObject* parent)
     : QAbstractTableModel(parent), connection_(connection) {
@@ -34,7 +36,9 @@ ResultSet TQuery::Run() {
     return connection_->Execute(SQL);
 }
 
-void TQuery::ExecSQL() { Run(); }
+void TQuery::ExecSQL() {
+    Run();
+}
 
 void TQuery::Open() {
     ResultSet result = Run();
@@ -61,7 +65,9 @@ void TQuery::SetRow(int row) {
     emit CurrentRowChanged(row_);
 }
 
-void TQuery::First() { SetRow(RecordCount() ? 0 : -1); }
+void TQuery::First() {
+    SetRow(RecordCount() ? 0 : -1);
+}
 
 void TQuery::Next() {
     if (row_ + 1 < RecordCount())
@@ -70,7 +76,9 @@ void TQuery::Next() {
         eof_ = true;
 }
 
-void TQuery::Last() { SetRow(RecordCount() - 1); }
+void TQuery::Last() {
+    SetRow(RecordCount() - 1);
+}
 
 bool TQuery::MoveTo(int row) {
     if (row < 0 || row >= RecordCount()) return false;
@@ -89,10 +97,14 @@ bool TQuery::Locate(const QString& field, const QString& value) {
     return false;
 }
 
-bool TQuery::HasField(const QString& name) const { return result_.ColumnIndex(name) >= 0; }
+bool TQuery::HasField(const QString& name) const {
+    return result_.ColumnIndex(name) >= 0;
+}
 
 TField TQuery::FieldByName(const QString& name) const {
-    if (!active_) throw EDatabaseError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(objectName()));
+    if (!active_)
+        throw EDatabaseError(
+            QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(objectName()));
     const int column = result_.ColumnIndex(name);
     if (column < 0) throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), name));
     if (row_ < 0 || row_ >= RecordCount()) return TField(result_.columns[column], QVariant());
@@ -104,9 +116,13 @@ QString TQuery::Value(int row, int column) const {
     return result_.rows[size_t(row)][size_t(column)].toString();
 }
 
-int TQuery::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : RecordCount(); }
+int TQuery::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : RecordCount();
+}
 
-int TQuery::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(result_.columns.size()); }
+int TQuery::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(result_.columns.size());
+}
 
 QVariant TQuery::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
@@ -115,6 +131,7 @@ QVariant TQuery::data(const QModelIndex& index, int role) const {
 
 QVariant TQuery::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole) return {};
-    if (orientation == Qt::Horizontal) return section < result_.columns.size() ? result_.columns[section] : QVariant();
+    if (orientation == Qt::Horizontal)
+        return section < result_.columns.size() ? result_.columns[section] : QVariant();
     return section + 1;
 }

@@ -39,7 +39,8 @@ struct ErrorWindowFixture : ::testing::Test {
     void SetUp() override {
         dir.Write("kielet.ini", "[Kieli]\nPaakieli=11\nAlikieli=1\n");
         form = std::make_unique<TFormVirhe>();
-        form->SetProcessActions({[this] { return ++started, true; }, [this](int code) { ended.push_back(code); }});
+        form->SetProcessActions(
+            {[this] { return ++started, true; }, [this](int code) { ended.push_back(code); }});
         dialogs->records.clear();
     }
     int WindowsShown() {

@@ -50,7 +50,8 @@ struct StartFixture : ::testing::Test {
         dialogs->answers.push_back(ScriptedDialogs::WindowScript([password](QWidget*) {
             Forms().LoginForm->EditPasswd->setText(password);
             QTest::mouseClick(Forms().LoginForm->ButtonKirjaudu, Qt::LeftButton);
-            if (Forms().LoginForm->isVisible()) QTest::mouseClick(Forms().LoginForm->ButtonSulje, Qt::LeftButton);
+            if (Forms().LoginForm->isVisible())
+                QTest::mouseClick(Forms().LoginForm->ButtonSulje, Qt::LeftButton);
             return 0;
         }));
     }
@@ -59,7 +60,8 @@ struct StartFixture : ::testing::Test {
 
 QStringList Repeat(const QStringList& texts, int times) {
     QStringList all;
-    for (int i = 0; i < times; ++i) all << texts;
+    for (int i = 0; i < times; ++i)
+        all << texts;
     return all;
 }
 } // namespace
@@ -102,7 +104,8 @@ TEST_F(StartFixture, WindowsAreCreatedInTheirOrder) {
 TEST_F(StartFixture, MissingKieletIsReportedOncePerTranslatedWindow) {
     Start(false, true, true);
     EXPECT_EQ(dialogs->Texts(), Repeat({"File not found: kielet.ini", notLoading}, 9));
-    for (const DialogRecord& r : dialogs->records) EXPECT_EQ(r.caption, "Tontora");
+    for (const DialogRecord& r : dialogs->records)
+        EXPECT_EQ(r.caption, "Tontora");
     EXPECT_EQ(MainLanguage(), "9");
     EXPECT_EQ(ReadLanguageChoice().languageId, 1033);
 }
@@ -117,7 +120,7 @@ TEST_F(StartFixture, LanguageIdentifierFromKielet) {
         {"[Kieli]\nPaakieli=11\nAlikieli=1\n", 1035, "11"},
         {"[KIELI]\npaakieli=9\nalikieli=2\n", 2057, "9"},
         {"[Kieli]\nPaakieli=09\nAlikieli=1\n", 1033, "09"}, // kept as text: "09" is not "9"
-        {"[Kieli]\nPaakieli=fi\n", 1033, "9"},             // not a number: as without the file
+        {"[Kieli]\nPaakieli=fi\n", 1033, "9"},              // not a number: as without the file
         {"[Kieli]\n", 1033, "9"},
     };
     for (const Case& c : cases) {
@@ -169,7 +172,8 @@ TEST_F(StartFixture, FirstShowWithoutAsetukset) {
     dialogs->records.clear();
     LogInWith("salainen");
     Forms().main->FormShow();
-    ASSERT_EQ(dialogs->Texts(), QStringList{QString::fromUtf8("Ei löydy kaikia ohjelman asetuksia, tarkista asetukset.ini")});
+    ASSERT_EQ(dialogs->Texts(),
+              QStringList{QString::fromUtf8("Ei löydy kaikia ohjelman asetuksia, tarkista asetukset.ini")});
     EXPECT_EQ(dialogs->records[1].caption, "Tontora");
     EXPECT_TRUE(Forms().main->ShowReservationOnLabel.isEmpty());
 }
@@ -192,11 +196,13 @@ TEST_F(StartFixture, ServerModeDisablesTheBackupItem) {
     {
         TConnection admin;
         admin.Connect(server);
-        if (!DatabaseExists(admin, "tontora_start")) CreateDatabase(admin, "tontora_start", {"admin", "", "salainen"});
+        if (!DatabaseExists(admin, "tontora_start"))
+            CreateDatabase(admin, "tontora_start", {"admin", "", "salainen"});
     }
     dir = std::make_unique<TestProgramFolder>(kielet);
-    dir->Write("tietokanta.ini", "[Yhteys]\nKaytossa=1\nTietokanta=tontora_start\nPalvelin=127.0.0.1\nTunnus=root\n"
-                                 "Salasana=\nProtokolla=mysql-5\n");
+    dir->Write("tietokanta.ini",
+               "[Yhteys]\nKaytossa=1\nTietokanta=tontora_start\nPalvelin=127.0.0.1\nTunnus=root\n"
+               "Salasana=\nProtokolla=mysql-5\n");
     TFormSQL::SetConnectionSettingsHook([server](ConnectionSettings& s) { s.port = server.port; });
     CreateForms();
     EXPECT_TRUE(Forms().FormSQL->ServerMode());
@@ -207,8 +213,9 @@ TEST_F(StartFixture, ServerModeDisablesTheBackupItem) {
     for (const char* value : {"0", "yes", ""}) {
         dir.reset(); // its end clears the connection hook
         dir = std::make_unique<TestProgramFolder>(kielet);
-        dir->Write("tietokanta.ini", QByteArray("[Yhteys]\nKaytossa=") + value +
-                                         "\nPalvelin=127.0.0.1\nProtokolla=mysql-5\n[paikallinen]\nProtokolla=mysqld-5\n");
+        dir->Write("tietokanta.ini",
+                   QByteArray("[Yhteys]\nKaytossa=") + value +
+                       "\nPalvelin=127.0.0.1\nProtokolla=mysql-5\n[paikallinen]\nProtokolla=mysqld-5\n");
         CreateForms();
         EXPECT_FALSE(Forms().FormSQL->ServerMode()) << value;
         EXPECT_TRUE(Forms().FormSQL->Connection().Embedded()) << value;
@@ -219,7 +226,8 @@ TEST_F(StartFixture, ServerModeDisablesTheBackupItem) {
 
 TEST_F(StartFixture, ANoConnectionEndsTheStartSayingWhere) {
     dir = std::make_unique<TestProgramFolder>(kielet);
-    dir->Write("tietokanta.ini", "[Yhteys]\nKaytossa=1\nTietokanta=x\nPalvelin=127.0.0.1\nTunnus=root\nProtokolla=mysql-5\n");
+    dir->Write("tietokanta.ini",
+               "[Yhteys]\nKaytossa=1\nTietokanta=x\nPalvelin=127.0.0.1\nTunnus=root\nProtokolla=mysql-5\n");
     TFormSQL::SetConnectionSettingsHook([](ConnectionSettings& s) { s.port = 1; });
     try {
         CreateForms();

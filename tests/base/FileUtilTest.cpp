@@ -1,5 +1,5 @@
-#include "base/Exceptions.h"
 #include "base/FileUtil.h"
+#include "base/Exceptions.h"
 
 #include "TempFolder.h"
 

@@ -38,10 +38,10 @@ TEST(IniFile, ReadsProfileSemantics) {
         const char* key;
         QString expected;
     } cases[] = {
-        {"Yhteys", "Kaytossa", "1"},  // blanks around key and value are cut
-        {"YHTEYS", "KAYTOSSA", "1"},  // names without regard to case
+        {"Yhteys", "Kaytossa", "1"},   // blanks around key and value are cut
+        {"YHTEYS", "KAYTOSSA", "1"},   // names without regard to case
         {"yhteys", "Tunnus", "first"}, // the first of two equal keys
-        {"Yhteys", "Palvelin", ""},   // a comment is no key
+        {"Yhteys", "Palvelin", ""},    // a comment is no key
         {"Yhteys", "Quoted", "  spaced  "},
         {"Yhteys", "Half", "\"open"},
         {"Yhteys", "Salasana", ""}, // only the first section of a name is read
@@ -78,7 +78,8 @@ TEST(IniFile, WriteCreatesFileSectionAndKey) {
     ini.WriteString("Asetukset", "Tiedosto", "kartta.jpg");
     ini.WriteString("TIEDOSTOT", "polku", "files");
     ini.WriteString("tiedostot", "KARTAT", "two\nlines");
-    EXPECT_EQ(ReadAll(name), QByteArray("[tiedostot]\nkartat=two lines\npolku=files\n[Asetukset]\nTiedosto=kartta.jpg\n"));
+    EXPECT_EQ(ReadAll(name),
+              QByteArray("[tiedostot]\nkartat=two lines\npolku=files\n[Asetukset]\nTiedosto=kartta.jpg\n"));
     IniFile again(name);
     EXPECT_EQ(again.ReadString("tiedostot", "kartat"), "two lines");
     EXPECT_EQ(again.ReadString("asetukset", "tiedosto"), "kartta.jpg");
@@ -90,5 +91,6 @@ TEST(IniFile, WriteKeepsOtherLinesAndLineEnds) {
     IniFile ini(dir.File("keep.ini"));
     ini.WriteString("a", "z", "3");
     ini.WriteString("b", "y", "4");
-    EXPECT_EQ(ReadAll(dir.File("keep.ini")), QByteArray("; settings\r\n[a]\r\nx=1\r\nz=3\r\n\r\n[b]\r\ny=4\r\n"));
+    EXPECT_EQ(ReadAll(dir.File("keep.ini")),
+              QByteArray("; settings\r\n[a]\r\nx=1\r\nz=3\r\n\r\n[b]\r\ny=4\r\n"));
 }

@@ -13,12 +13,9 @@
 namespace {
 // Texts that must come back exactly as they went in, and must not change what a statement does.
 QStringList HostileTexts() {
-    return {QString::fromUtf8("O'Brien \"Jr\" \\ ä ö Å"),
-            QString::fromUtf8("😀 emoji ja ääkköset"),
-            QStringLiteral("\"); DROP TABLE asiakkaat; --"),
-            QStringLiteral("' OR '1'='1"),
-            QStringLiteral("\\\\server\\share\\file.txt"),
-            QStringLiteral("?"),
+    return {QString::fromUtf8("O'Brien \"Jr\" \\ ä ö Å"),    QString::fromUtf8("😀 emoji ja ääkköset"),
+            QStringLiteral("\"); DROP TABLE asiakkaat; --"), QStringLiteral("' OR '1'='1"),
+            QStringLiteral("\\\\server\\share\\file.txt"),   QStringLiteral("?"),
             QString(10000, u'x') + QStringLiteral("end")};
 }
 
@@ -27,12 +24,14 @@ void RoundTrip(TConnection& db) {
         const ResultSet insert = db.Execute(Statement("INSERT INTO asiakkaat(yritys,lisatietoja) VALUES (") +
                                             Value(text.left(200)) + "," + Value(text) + ")");
         ASSERT_EQ(insert.affectedRows, 1);
-        const ResultSet back = db.Execute(Statement("SELECT yritys,lisatietoja FROM asiakkaat WHERE id=") + Value(insert.insertId));
+        const ResultSet back = db.Execute(Statement("SELECT yritys,lisatietoja FROM asiakkaat WHERE id=") +
+                                          Value(insert.insertId));
         ASSERT_EQ(back.rows.size(), 1u);
         EXPECT_EQ(back.rows[0][0].toString(), text.left(200));
         EXPECT_EQ(back.rows[0][1].toString(), text);
         // Found again by value, also through the text protocol's result path.
-        const ResultSet found = db.Execute(Statement("SELECT COUNT(*) FROM asiakkaat WHERE lisatietoja=") + Value(text));
+        const ResultSet found =
+            db.Execute(Statement("SELECT COUNT(*) FROM asiakkaat WHERE lisatietoja=") + Value(text));
         EXPECT_EQ(found.rows[0][0].toString(), "1");
     }
     EXPECT_EQ(db.Execute(Statement("SELECT COUNT(*) FROM asiakkaat")).rows[0][0].toString(),
@@ -63,7 +62,8 @@ TEST(Connection, EmbeddedDatabaseCreatedWithSchemaAndAdministrator) {
     EXPECT_EQ((QStringList{r.rows[0][3].toString(), r.rows[0][4].toString(), r.rows[0][5].toString()}),
               (QStringList{"1", "1", "1"}));
     // Crash-safe engine, UTF-8 in Finnish order, and the lookup columns indexed.
-    r = db->Execute(Statement("SELECT ENGINE, TABLE_COLLATION FROM information_schema.TABLES WHERE TABLE_SCHEMA=DATABASE()"));
+    r = db->Execute(Statement(
+        "SELECT ENGINE, TABLE_COLLATION FROM information_schema.TABLES WHERE TABLE_SCHEMA=DATABASE()"));
     EXPECT_EQ(r.rows.size(), 11u);
     for (const auto& row : r.rows) {
         EXPECT_EQ(row[0].toString(), "Aria");
@@ -72,8 +72,10 @@ TEST(Connection, EmbeddedDatabaseCreatedWithSchemaAndAdministrator) {
     for (const char* column : {"varaukset.paikka", "varaukset.asiakas", "paikka.kartta", "piirto.paikan_id",
                                "tiedostot.paikka", "tyontekijat.tunnus", "varaukset.pvm"}) {
         const QStringList parts = QString::fromLatin1(column).split('.');
-        r = db->Execute(Statement("SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA=DATABASE() AND "
-                                  "TABLE_NAME=") + Value(parts[0]) + " AND COLUMN_NAME=" + Value(parts[1]) + " AND SEQ_IN_INDEX=1");
+        r = db->Execute(
+            Statement("SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA=DATABASE() AND "
+                      "TABLE_NAME=") +
+            Value(parts[0]) + " AND COLUMN_NAME=" + Value(parts[1]) + " AND SEQ_IN_INDEX=1");
         EXPECT_NE(r.rows[0][0].toString(), "0") << column;
     }
 }
@@ -84,10 +86,12 @@ TEST(Connection, EmbeddedValuesRoundTripUnchanged) {
     // Finnish order: ä and ö are letters of their own after z.
     db->Execute(Statement("DELETE FROM asiakkaat"));
     for (const char* name : {"Öljy", "Aalto", "Ärrä", "Zeta"})
-        db->Execute(Statement("INSERT INTO asiakkaat(sukunimi) VALUES (") + Value(QString::fromUtf8(name)) + ")");
+        db->Execute(Statement("INSERT INTO asiakkaat(sukunimi) VALUES (") + Value(QString::fromUtf8(name)) +
+                    ")");
     const ResultSet sorted = db->Execute(Statement("SELECT sukunimi FROM asiakkaat ORDER BY sukunimi"));
     QStringList names;
-    for (const auto& row : sorted.rows) names << row[0].toString();
+    for (const auto& row : sorted.rows)
+        names << row[0].toString();
     EXPECT_EQ(names, QString::fromUtf8("Aalto Zeta Ärrä Öljy").split(' '));
 }
 
@@ -173,7 +177,8 @@ TEST(Connection, ASecondProgramOnTheSameDataFolderIsToldAtOnce) {
     ASSERT_TRUE(other.waitForFinished(20000));
     EXPECT_LT(timer.elapsed(), 10000);
     EXPECT_NE(other.exitCode(), 0);
-    EXPECT_TRUE(QString::fromLocal8Bit(other.readAllStandardError()).contains("is in use by another Tontora"));
+    EXPECT_TRUE(
+        QString::fromLocal8Bit(other.readAllStandardError()).contains("is in use by another Tontora"));
 }
 
 TEST(Connection, ToolCreatesTheSchemaOnAServer) {
@@ -183,8 +188,11 @@ TEST(Connection, ToolCreatesTheSchemaOnAServer) {
     QTemporaryDir folder;
     QFile ini(folder.filePath("tietokanta.ini"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(QString("[Yhteys]\nKaytossa=1\nTietokanta=tool_made\nPalvelin=127.0.0.1\nPortti=%1\nTunnus=root\nSalasana=\n"
-                      "Protokolla=mysql-5\n").arg(server.port).toUtf8());
+    ini.write(QString("[Yhteys]\nKaytossa=1\nTietokanta=tool_made\nPalvelin=127.0.0.1\nPortti=%1\nTunnus="
+                      "root\nSalasana=\n"
+                      "Protokolla=mysql-5\n")
+                  .arg(server.port)
+                  .toUtf8());
     ini.close();
     auto run = [&](const QStringList& arguments, const QByteArray& input) {
         QProcess tool;

@@ -23,7 +23,9 @@ struct ManagementFixture : ::testing::Test {
     ScopedDialogs dialogs;
     std::unique_ptr<TFormSQL> form = std::make_unique<TFormSQL>();
 
-    QString One(const QString& sql) { return folder.Db().Execute(Statement(sql)).rows.at(0).at(0).toString(); }
+    QString One(const QString& sql) {
+        return folder.Db().Execute(Statement(sql)).rows.at(0).at(0).toString();
+    }
 };
 } // namespace
 
@@ -58,7 +60,8 @@ TEST_F(ManagementFixture, ConnectOpensTheListsWithTheirDesignTexts) {
     EXPECT_FALSE(form->ZQueryAsiakkaanVaraukset->HasField("ryhmankoko"));
     EXPECT_TRUE(form->ZQueryVaraukset->HasField("ryhmankoko"));
     EXPECT_TRUE(form->ZQueryTilat->Active());
-    EXPECT_EQ(form->ZQueryTilat->FieldByName("NIMI").AsString(), "Alue"); // the first "nimi", without regard to case
+    EXPECT_EQ(form->ZQueryTilat->FieldByName("NIMI").AsString(),
+              "Alue"); // the first "nimi", without regard to case
     EXPECT_FALSE(form->ZQueryTT->Active());
     EXPECT_FALSE(form->ServerMode());
     EXPECT_TRUE(dialogs->Texts().filter("tietokanta.ini").isEmpty());
@@ -116,8 +119,9 @@ TEST_F(ManagementFixture, EnglishStatementsKeepTheColumnsInOrder) {
         else
             ASSERT_EQ(columns.size(), finnish.size());
     }
-    EXPECT_EQ(finnish, (QStringList{"nro", "alkupvm", "loppupvm", "Maksettu", "Hinta", "ryhmankoko", "lisatieto", "Yritys",
-                                    "Etunimi", "Sukunimi", "Alue", "Paikka", "Tila", "Tallennettu", "Tyontekija"}));
+    EXPECT_EQ(finnish, (QStringList{"nro", "alkupvm", "loppupvm", "Maksettu", "Hinta", "ryhmankoko",
+                                    "lisatieto", "Yritys", "Etunimi", "Sukunimi", "Alue", "Paikka", "Tila",
+                                    "Tallennettu", "Tyontekija"}));
 }
 
 TEST_F(ManagementFixture, AStatementWithoutRowsOpensOnlyOnZQueryMaksu) {
@@ -140,7 +144,8 @@ TEST_F(ManagementFixture, AStatementWithoutRowsOpensOnlyOnZQueryMaksu) {
 }
 
 TEST_F(ManagementFixture, WritesRunOnceAndLeaveTheObjectClosed) {
-    form->RunQuery(form->ZQueryAlueet, 0, false, Statement("INSERT INTO alue(nimi,hinta,x) VALUES (\"Kesä\",\"10\",\"0\")"));
+    form->RunQuery(form->ZQueryAlueet, 0, false,
+                   Statement("INSERT INTO alue(nimi,hinta,x) VALUES (\"Kesä\",\"10\",\"0\")"));
     EXPECT_FALSE(form->ZQueryAlueet->Active());
     EXPECT_EQ(form->ZQueryAlueet->rowCount(), 0);
     EXPECT_EQ(One("SELECT COUNT(*) FROM alue"), "1");
@@ -150,11 +155,14 @@ TEST_F(ManagementFixture, WritesRunOnceAndLeaveTheObjectClosed) {
 
 TEST_F(ManagementFixture, AutoIncrementReusesTheHighestFreedId) {
     for (int i = 2; i <= 12; ++i)
-        form->RunQuery(form->ZQueryTilat, 0, false, Statement("INSERT INTO tyyppi(nimi,muoto) VALUES (") + Value(QString("T%1").arg(i)) + ",1)");
+        form->RunQuery(form->ZQueryTilat, 0, false,
+                       Statement("INSERT INTO tyyppi(nimi,muoto) VALUES (") + Value(QString("T%1").arg(i)) +
+                           ",1)");
     EXPECT_EQ(One("SELECT max(id) FROM tyyppi"), "12");
     form->RunQuery(form->ZQueryTilat, 0, false, Statement("DELETE FROM tyyppi WHERE id=") + Value(12));
     form->ResetAutoIncrement("tyyppi");
-    form->RunQuery(form->ZQueryTilat, 0, false, Statement("INSERT INTO tyyppi(nimi,muoto) VALUES (\"uusi\",1)"));
+    form->RunQuery(form->ZQueryTilat, 0, false,
+                   Statement("INSERT INTO tyyppi(nimi,muoto) VALUES (\"uusi\",1)"));
     EXPECT_EQ(One("SELECT id FROM tyyppi WHERE nimi=\"uusi\""), "12");
 }
 
@@ -172,7 +180,8 @@ TEST_F(ManagementFixture, CustomerBaseSelectFollowsTheLanguage) {
     folder.Write("kielet.ini", "[Kieli]\nPaakieli=9\n");
     TranslateWindow(&window);
     form->RunQuery(form->ZQueryAsiakkaat, 0, true, Statement(form->CustomerBaseSelect()));
-    EXPECT_EQ(form->ZQueryAsiakkaat->Columns().mid(0, 4), (QStringList{"id", "company", "forename", "lastname"}));
+    EXPECT_EQ(form->ZQueryAsiakkaat->Columns().mid(0, 4),
+              (QStringList{"id", "company", "forename", "lastname"}));
     folder.Write("kielet.ini", "[Kieli]\nPaakieli=11\n");
     TranslateWindow(&window);
     EXPECT_TRUE(form->CustomerBaseSelect().endsWith("FROM asiakkaat "));

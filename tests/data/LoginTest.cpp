@@ -23,14 +23,17 @@ struct LoginFixture : ::testing::Test {
     void SetUp() override {
         CurrentLogin() = TLoginRecord();
         // admin (id 1) comes with the database; two more employees.
-        folder.Db().Execute(Statement("INSERT INTO tyontekijat(tunnus,salasana,nimi,aktiivinen,kirjoitus,admin) VALUES (") +
-                            Value("kesa") + "," + Value(HashPassword("apu")) + ",'Kesä Apulainen','0','0','0'),(" +
-                            Value("liisa") + "," + Value(HashPassword("kassa")) + ",'Liisa Kassa','1','1','0')");
+        folder.Db().Execute(
+            Statement("INSERT INTO tyontekijat(tunnus,salasana,nimi,aktiivinen,kirjoitus,admin) VALUES (") +
+            Value("kesa") + "," + Value(HashPassword("apu")) + ",'Kesä Apulainen','0','0','0'),(" +
+            Value("liisa") + "," + Value(HashPassword("kassa")) + ",'Liisa Kassa','1','1','0')");
         sql = std::make_unique<TFormSQL>();
         login = std::make_unique<TLoginForm>(sql.get());
         dialogs->records.clear();
     }
-    QString One(const QString& statement) { return folder.Db().Execute(Statement(statement)).rows.at(0).at(0).toString(); }
+    QString One(const QString& statement) {
+        return folder.Db().Execute(Statement(statement)).rows.at(0).at(0).toString();
+    }
 };
 } // namespace
 
@@ -125,7 +128,8 @@ TEST_F(LoginFixture, EmployeeValidationOrderAndAdd) {
     EXPECT_EQ(sql->LabelTTuusi->text(), QString::fromUtf8("Uusi työntekijä lisätty"));
     EXPECT_TRUE(sql->EditTTtunnus->text().isEmpty());
     EXPECT_FALSE(sql->CheckBoxTTakt->isChecked());
-    EXPECT_EQ(One("SELECT COUNT(*) FROM tyontekijat WHERE tunnus='uu' AND aktiivinen='1' AND admin='0'"), "1");
+    EXPECT_EQ(One("SELECT COUNT(*) FROM tyontekijat WHERE tunnus='uu' AND aktiivinen='1' AND admin='0'"),
+              "1");
     EXPECT_TRUE(VerifyPassword(One("SELECT salasana FROM tyontekijat WHERE tunnus='uu'"), "ab"));
     login->Login("uu", "ab");
     EXPECT_TRUE(login->LoggedIn());
@@ -162,7 +166,8 @@ TEST_F(LoginFixture, ChoosingSavingAndDeleting) {
 
     // Oneself cannot be deleted; another is deleted after a Yes.
     dialogs->records.clear();
-    emit sql->DBLookupComboBoxTT->RowChosen(sql->DBLookupComboBoxTT->findText(QString::fromUtf8("Pääkäyttäjä")));
+    emit sql->DBLookupComboBoxTT->RowChosen(
+        sql->DBLookupComboBoxTT->findText(QString::fromUtf8("Pääkäyttäjä")));
     QTest::mouseClick(sql->ButtonTTpoista, Qt::LeftButton);
     EXPECT_EQ(dialogs->Texts(), QStringList{"Omaa tunnustaan ei saa poistaa"});
     EXPECT_EQ(One("SELECT COUNT(*) FROM tyontekijat"), "3");
@@ -174,8 +179,9 @@ TEST_F(LoginFixture, ChoosingSavingAndDeleting) {
     QTest::mouseClick(sql->ButtonTTpoista, Qt::LeftButton);
     EXPECT_EQ(One("SELECT COUNT(*) FROM tyontekijat"), "3");
     QTest::mouseClick(sql->ButtonTTpoista, Qt::LeftButton);
-    EXPECT_EQ(dialogs->Texts(), (QStringList{QString::fromUtf8("Haluatko poistaa työntekijän Kesä Apulainen"),
-                                             QString::fromUtf8("Haluatko poistaa työntekijän Kesä Apulainen")}));
+    EXPECT_EQ(dialogs->Texts(),
+              (QStringList{QString::fromUtf8("Haluatko poistaa työntekijän Kesä Apulainen"),
+                           QString::fromUtf8("Haluatko poistaa työntekijän Kesä Apulainen")}));
     EXPECT_EQ(One("SELECT COUNT(*) FROM tyontekijat"), "2");
     EXPECT_EQ(sql->LabelTTuusi->text(), "Poistettu");
     EXPECT_EQ(sql->DBLookupComboBoxTT->currentIndex(), 0);

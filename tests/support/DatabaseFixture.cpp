@@ -4,11 +4,11 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTcpSocket>
-#include <QRandomGenerator>
 #include <csignal>
 #include <cstdlib>
 
@@ -19,7 +19,9 @@ QTemporaryDir& EmbeddedFolder() {
 }
 } // namespace
 
-QString EmbeddedProgramFolder() { return EmbeddedFolder().path(); }
+QString EmbeddedProgramFolder() {
+    return EmbeddedFolder().path();
+}
 
 ConnectionSettings EmbeddedSettings(const QString& database) {
     IniFile empty(QStringLiteral("/nonexistent/tietokanta.ini"));
@@ -34,7 +36,8 @@ std::unique_ptr<TConnection> NewEmbeddedDatabase(QString* name) {
     const QString database = QStringLiteral("test_%1").arg(++counter);
     auto connection = std::make_unique<TConnection>();
     connection->Connect(EmbeddedSettings());
-    CreateDatabase(*connection, database, {QStringLiteral("admin"), QStringLiteral("Pääkäyttäjä"), QStringLiteral("salainen")});
+    CreateDatabase(*connection, database,
+                   {QStringLiteral("admin"), QStringLiteral("Pääkäyttäjä"), QStringLiteral("salainen")});
     if (name) *name = database;
     return connection;
 }
@@ -48,7 +51,8 @@ struct TestServer {
 
     TestServer() {
         const QString installDb = QStandardPaths::findExecutable(QStringLiteral("mariadb-install-db"));
-        QString mariadbd = QStandardPaths::findExecutable(QStringLiteral("mariadbd"), {"/usr/sbin", "/usr/bin"});
+        QString mariadbd =
+            QStandardPaths::findExecutable(QStringLiteral("mariadbd"), {"/usr/sbin", "/usr/bin"});
         if (installDb.isEmpty() || mariadbd.isEmpty()) {
             error = QStringLiteral("mariadb-install-db or mariadbd is not installed");
             return;
@@ -58,14 +62,16 @@ struct TestServer {
         install.start(installDb, {"--no-defaults", "--user=root", "--datadir=" + data,
                                   "--auth-root-authentication-method=normal", "--skip-test-db"});
         if (!install.waitForFinished(120000) || install.exitCode() != 0) {
-            error = QStringLiteral("mariadb-install-db failed: ") + QString::fromLocal8Bit(install.readAllStandardError());
+            error = QStringLiteral("mariadb-install-db failed: ") +
+                    QString::fromLocal8Bit(install.readAllStandardError());
             return;
         }
         port = 20000 + int(QRandomGenerator::global()->bounded(20000));
         QProcess::startDetached(mariadbd,
-                                {"--no-defaults", "--user=root", "--datadir=" + data, "--bind-address=127.0.0.1",
-                                 "--port=" + QString::number(port), "--socket=" + dir.filePath("sock"),
-                                 "--pid-file=" + dir.filePath("pid"), "--skip-name-resolve", "--log-error=" + dir.filePath("err.log")},
+                                {"--no-defaults", "--user=root", "--datadir=" + data,
+                                 "--bind-address=127.0.0.1", "--port=" + QString::number(port),
+                                 "--socket=" + dir.filePath("sock"), "--pid-file=" + dir.filePath("pid"),
+                                 "--skip-name-resolve", "--log-error=" + dir.filePath("err.log")},
                                 {}, &pid);
         for (int i = 0; i < 200; ++i) {
             QTcpSocket probe;
@@ -78,7 +84,8 @@ struct TestServer {
     ~TestServer() {
         if (pid > 0) {
             ::kill(pid_t(pid), SIGTERM);
-            for (int i = 0; i < 100 && ::kill(pid_t(pid), 0) == 0; ++i) QThread::msleep(50);
+            for (int i = 0; i < 100 && ::kill(pid_t(pid), 0) == 0; ++i)
+                QThread::msleep(50);
         }
     }
 };
@@ -104,7 +111,8 @@ ConnectionSettings TestServerSettings(QString* whyNot) {
 #include <QDirIterator>
 #include <QFile>
 
-TestProgramFolder::TestProgramFolder(const QByteArray& kielet) : folder_(std::make_unique<TempProgramFolder>()) {
+TestProgramFolder::TestProgramFolder(const QByteArray& kielet)
+    : folder_(std::make_unique<TempProgramFolder>()) {
     const QString dist = QStringLiteral(TONTORA_SOURCE_DIR "/dist");
     QDirIterator it(dist + QStringLiteral("/lang"), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -130,8 +138,14 @@ TestProgramFolder::TestProgramFolder(const QByteArray& kielet) : folder_(std::ma
     });
 }
 
-TestProgramFolder::~TestProgramFolder() { TFormSQL::SetConnectionSettingsHook({}); }
+TestProgramFolder::~TestProgramFolder() {
+    TFormSQL::SetConnectionSettingsHook({});
+}
 
-QString TestProgramFolder::Path() const { return folder_->Path(); }
+QString TestProgramFolder::Path() const {
+    return folder_->Path();
+}
 
-void TestProgramFolder::Write(const QString& name, const QByteArray& content) const { folder_->Write(name, content); }
+void TestProgramFolder::Write(const QString& name, const QByteArray& content) const {
+    folder_->Write(name, content);
+}

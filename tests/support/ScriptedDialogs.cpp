@@ -91,4 +91,6 @@ ScopedDialogs::ScopedDialogs() {
     previous_ = InstallDialogs(std::move(seam));
 }
 
-ScopedDialogs::~ScopedDialogs() { InstallDialogs(std::move(previous_)); }
+ScopedDialogs::~ScopedDialogs() {
+    InstallDialogs(std::move(previous_));
+}

@@ -9,7 +9,9 @@ TempProgramFolder::TempProgramFolder() : previous_(QDir::currentPath()) {
     if (!dir_.isValid() || !QDir::setCurrent(dir_.path())) throw std::runtime_error("no temporary folder");
 }
 
-TempProgramFolder::~TempProgramFolder() { QDir::setCurrent(previous_); }
+TempProgramFolder::~TempProgramFolder() {
+    QDir::setCurrent(previous_);
+}
 
 void TempProgramFolder::Write(const QString& name, const QByteArray& content) const {
     QDir().mkpath(QFileInfo(File(name)).path());

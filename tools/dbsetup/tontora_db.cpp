@@ -29,12 +29,18 @@ int main(int argc, char** argv) {
     QString folder = QStringLiteral("."), command, admin, name;
     bool prefill = false;
     for (const QString& arg : app.arguments().mid(1)) {
-        if (arg.startsWith(QLatin1String("--folder="))) folder = arg.mid(9);
-        else if (arg.startsWith(QLatin1String("--admin="))) admin = arg.mid(8);
-        else if (arg.startsWith(QLatin1String("--name="))) name = arg.mid(7);
-        else if (arg == QLatin1String("--prefill")) prefill = true;
-        else if (!arg.startsWith(QLatin1String("--")) && command.isEmpty()) command = arg;
-        else return Usage();
+        if (arg.startsWith(QLatin1String("--folder=")))
+            folder = arg.mid(9);
+        else if (arg.startsWith(QLatin1String("--admin=")))
+            admin = arg.mid(8);
+        else if (arg.startsWith(QLatin1String("--name=")))
+            name = arg.mid(7);
+        else if (arg == QLatin1String("--prefill"))
+            prefill = true;
+        else if (!arg.startsWith(QLatin1String("--")) && command.isEmpty())
+            command = arg;
+        else
+            return Usage();
     }
     if (command != QLatin1String("create") && command != QLatin1String("exists")) return Usage();
     try {
@@ -60,7 +66,8 @@ int main(int argc, char** argv) {
                 .WriteString(QStringLiteral("Kirjautuminen"), QStringLiteral("Oletussalasana"), password);
         connection.Disconnect();
         MariaDbApi::EndEmbedded();
-        std::printf("Created the database \"%s\" with the administrator \"%s\".\n", qPrintable(database), qPrintable(admin));
+        std::printf("Created the database \"%s\" with the administrator \"%s\".\n", qPrintable(database),
+                    qPrintable(admin));
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tontora-db: %s\n", e.what());

@@ -7,7 +7,8 @@ TDBLookupComboBox::TDBLookupComboBox(QWidget* parent) : QComboBox(parent) {
     connect(this, qOverload<int>(&QComboBox::activated), this, [this](int row) { emit RowChosen(row); });
 }
 
-void TDBLookupComboBox::SetListSource(QAbstractItemModel* model, const QString& listField, const QString& keyField) {
+void TDBLookupComboBox::SetListSource(QAbstractItemModel* model, const QString& listField,
+                                      const QString& keyField) {
     if (model_) disconnect(model_, nullptr, this, nullptr);
     model_ = model;
     listField_ = listField;
@@ -32,7 +33,8 @@ void TDBLookupComboBox::SetListField(const QString& listField) {
 int TDBLookupComboBox::Column(const QString& field) const {
     if (!model_) return -1;
     for (int c = 0; c < model_->columnCount(); ++c)
-        if (model_->headerData(c, Qt::Horizontal).toString().compare(field, Qt::CaseInsensitive) == 0) return c;
+        if (model_->headerData(c, Qt::Horizontal).toString().compare(field, Qt::CaseInsensitive) == 0)
+            return c;
     return -1;
 }
 
@@ -51,7 +53,9 @@ void TDBLookupComboBox::Refill() {
     setCurrentIndex(key.isEmpty() ? -1 : findData(key));
 }
 
-QString TDBLookupComboBox::KeyValue() const { return currentIndex() < 0 ? QString() : currentData().toString(); }
+QString TDBLookupComboBox::KeyValue() const {
+    return currentIndex() < 0 ? QString() : currentData().toString();
+}
 
 bool TDBLookupComboBox::SetKeyValue(const QString& key) {
     const int row = findData(key);
@@ -65,7 +69,9 @@ void TDBLookupComboBox::Choose(int row) {
     emit RowChosen(row);
 }
 
-void TDBLookupComboBox::KeyUp() { Choose(currentIndex() < 0 ? 0 : currentIndex() - 1); }
+void TDBLookupComboBox::KeyUp() {
+    Choose(currentIndex() < 0 ? 0 : currentIndex() - 1);
+}
 
 void TDBLookupComboBox::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Up && !event->modifiers()) {

@@ -18,8 +18,12 @@ void ShowInfoLine(InfoLine line, const QString& text) {
 }
 } // namespace
 
-void SetMessageOwner(QWidget* window) { owner = window; }
-QWidget* MessageOwner() { return owner; }
+void SetMessageOwner(QWidget* window) {
+    owner = window;
+}
+QWidget* MessageOwner() {
+    return owner;
+}
 
 void ShowMessage(const QString& text) {
     Dialogs().Message(owner, ApplicationTitle, text, DialogSeam::Icon::Information);
@@ -29,9 +33,19 @@ void ShowError(const QString& text) {
     Dialogs().Message(owner, Translate(QStringLiteral("Oijoi!")), text, DialogSeam::Icon::Error);
 }
 
-bool AskYesNo(const QString& text) { return Dialogs().Question(owner, ApplicationTitle, text); }
+bool AskYesNo(const QString& text) {
+    return Dialogs().Question(owner, ApplicationTitle, text);
+}
 
-void SetInfoLineSink(std::function<void(InfoLine, const QString&)> sink) { infoSink = std::move(sink); }
-void ShowLoadingMessage(const QString& text) { ShowInfoLine(InfoLine::Loading, text); }
-void ShowDistance(const QString& text) { ShowInfoLine(InfoLine::Distance, text); }
-void ShowArea(const QString& text) { ShowInfoLine(InfoLine::Area, text); }
+void SetInfoLineSink(std::function<void(InfoLine, const QString&)> sink) {
+    infoSink = std::move(sink);
+}
+void ShowLoadingMessage(const QString& text) {
+    ShowInfoLine(InfoLine::Loading, text);
+}
+void ShowDistance(const QString& text) {
+    ShowInfoLine(InfoLine::Distance, text);
+}
+void ShowArea(const QString& text) {
+    ShowInfoLine(InfoLine::Area, text);
+}

@@ -23,7 +23,8 @@ TFormInfo::TFormInfo(QWidget* parent)
     TranslateWindow(this);
 }
 
-void TFormInfo::SetMotion(int maxOpacity, int fadeInStep, int fadeOutStep, int fadeInDelay, int fadeOutDelay) {
+void TFormInfo::SetMotion(int maxOpacity, int fadeInStep, int fadeOutStep, int fadeInDelay,
+                          int fadeOutDelay) {
     MaxOpacity = maxOpacity;
     FadeInStep = fadeInStep;
     FadeOutStep = fadeOutStep;
@@ -31,6 +32,12 @@ void TFormInfo::SetMotion(int maxOpacity, int fadeInStep, int fadeOutStep, int f
     FadeOutDelay = fadeOutDelay;
 }
 
-void TFormInfo::SetLoadingText(const QString& text) { LabelLataus->setText(text); }
-void TFormInfo::SetDistanceText(const QString& text) { LabelEtaisyys->setText(text); }
-void TFormInfo::SetAreaText(const QString& text) { LabelAla->setText(text); }
+void TFormInfo::SetLoadingText(const QString& text) {
+    LabelLataus->setText(text);
+}
+void TFormInfo::SetDistanceText(const QString& text) {
+    LabelEtaisyys->setText(text);
+}
+void TFormInfo::SetAreaText(const QString& text) {
+    LabelAla->setText(text);
+}
