@@ -394,16 +394,21 @@ void TFormSQL::ResetAutoIncrement(const QString& table) {
 bool TFormSQL::CheckLogin(const QString& password, const QString& name) {
     // The password is checked against each matching row's hash, first match first.
     RunQuery(ZQueryKalikka, 0, true,
-             Statement("SELECT id,nimi,kirjoitus,admin,salasana FROM tyontekijat WHERE aktiivinen =\"1\" AND "
-                       " tunnus =") +
+             Statement("SELECT id,nimi,kirjoitus,admin,salasana FROM tyontekijat WHERE aktiivinen =\"1\" AND  tunnus =") +
                  Value(name) + " ORDER BY id");
     for (ZQueryKalikka->First(); !ZQueryKalikka->Eof(); ZQueryKalikka->Next()) {
-        if (!VerifyPassword(ZQueryKalikka->FieldByName(QStringLiteral("salasana")).AsString(), password))
-            continue;
+        const QString stored = ZQueryKalikka->FieldByName(QStringLiteral("salasana")).AsString();
+        // A database from before hashing still holds the password itself: it is hashed at its first use.
+        const bool legacy = !IsPasswordHash(stored);
+        if (legacy ? stored != password : !VerifyPassword(stored, password)) continue;
         TLoginRecord& login = CurrentLogin();
         login.CurrentUserId = ZQueryKalikka->FieldByName(QStringLiteral("id")).AsInteger();
         login.CurrentUserAdmin = ZQueryKalikka->FieldByName(QStringLiteral("admin")).AsInteger();
         login.CurrentUserWrite = ZQueryKalikka->FieldByName(QStringLiteral("kirjoitus")).AsInteger();
+        if (legacy)
+            RunQuery(ZQueryKalikka, 0, false,
+                     Statement("UPDATE tyontekijat set salasana=") + Value(HashPassword(password)) +
+                         " WHERE id=" + Value(login.CurrentUserId));
         return true;
     }
     return false;

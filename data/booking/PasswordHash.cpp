@@ -29,3 +29,5 @@ bool VerifyPassword(const QString& hash, const QString& password) {
     const QByteArray bytes = password.toUtf8();
     return crypto_pwhash_str_verify(h.constData(), bytes.constData(), (unsigned long long)bytes.size()) == 0;
 }
+
+bool IsPasswordHash(const QString& stored) { return stored.startsWith(QLatin1String("$argon2")); }

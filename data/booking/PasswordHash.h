@@ -5,3 +5,5 @@
 
 QString HashPassword(const QString& password);
 bool VerifyPassword(const QString& hash, const QString& password);
+// Whether a stored value is a hash made by HashPassword.
+bool IsPasswordHash(const QString& stored);

@@ -18,8 +18,8 @@ QString FileText(const QString& name) {
     return text;
 }
 
-struct ManagementFixture : ::testing::Test {
-    TestProgramFolder folder;
+struct ManagementFixture : ::testing::TestWithParam<DbMode> {
+    TestProgramFolder folder{"[Kieli]\nPaakieli=11\nAlikieli=1\n", GetParam()};
     ScopedDialogs dialogs;
     std::unique_ptr<TFormSQL> form = std::make_unique<TFormSQL>();
 
@@ -53,7 +53,7 @@ TEST(SplitList, Cases) {
     EXPECT_THROW(SplitList(u',', "a,b", nullptr), EAssertionFailed);
 }
 
-TEST_F(ManagementFixture, ConnectOpensTheListsWithTheirDesignTexts) {
+TEST_P(ManagementFixture, ConnectOpensTheListsWithTheirDesignTexts) {
     EXPECT_TRUE(form->ZQueryAsiakkaat->Active());
     EXPECT_TRUE(form->ZQueryVaraukset->Active());
     EXPECT_TRUE(form->ZQueryAsiakkaanVaraukset->Active());
@@ -63,11 +63,11 @@ TEST_F(ManagementFixture, ConnectOpensTheListsWithTheirDesignTexts) {
     EXPECT_EQ(form->ZQueryTilat->FieldByName("NIMI").AsString(),
               "Alue"); // the first "nimi", without regard to case
     EXPECT_FALSE(form->ZQueryTT->Active());
-    EXPECT_FALSE(form->ServerMode());
+    EXPECT_EQ(form->Connection().Embedded(), GetParam() == DbMode::Embedded);
     EXPECT_TRUE(dialogs->Texts().filter("tietokanta.ini").isEmpty());
 }
 
-TEST_F(ManagementFixture, RunQueryJoinsTheBaseStatementAndTheClause) {
+TEST_P(ManagementFixture, RunQueryJoinsTheBaseStatementAndTheClause) {
     form->RunQuery(form->ZQueryVaraukset, 5, true, Statement(" AND varaukset.paikka =") + Value(7));
     const Statement& run = form->ZQueryVaraukset->LastStatement();
     EXPECT_EQ(run.Text(), FileText("lang/fi/varaukset.sql") + "\n AND varaukset.paikka =?");
@@ -82,7 +82,7 @@ TEST_F(ManagementFixture, RunQueryJoinsTheBaseStatementAndTheClause) {
     EXPECT_THROW(form->RefreshAreas(Statement("ORDER by nimi")), EDatabaseError);
 }
 
-TEST_F(ManagementFixture, LanguageChoosesTheStatementFolder) {
+TEST_P(ManagementFixture, LanguageChoosesTheStatementFolder) {
     QWidget window;
     struct Case {
         QByteArray kielet;
@@ -102,7 +102,7 @@ TEST_F(ManagementFixture, LanguageChoosesTheStatementFolder) {
     }
 }
 
-TEST_F(ManagementFixture, EnglishStatementsKeepTheColumnsInOrder) {
+TEST_P(ManagementFixture, EnglishStatementsKeepTheColumnsInOrder) {
     // Every base statement of both languages runs, and the reservation list keeps its column order.
     QWidget window;
     QStringList finnish;
@@ -124,7 +124,7 @@ TEST_F(ManagementFixture, EnglishStatementsKeepTheColumnsInOrder) {
                                     "Tallennettu", "Tyontekija"}));
 }
 
-TEST_F(ManagementFixture, AStatementWithoutRowsOpensOnlyOnZQueryMaksu) {
+TEST_P(ManagementFixture, AStatementWithoutRowsOpensOnlyOnZQueryMaksu) {
     folder.Db().Execute(Statement("INSERT INTO varaukset(id,maksettu) VALUES (3,\"False\")"));
     const Statement update = Statement("UPDATE varaukset set maksettu=\"True\" WHERE id=") + Value(3);
     form->RunQuery(form->ZQueryMaksu, 0, true, update);
@@ -143,7 +143,7 @@ TEST_F(ManagementFixture, AStatementWithoutRowsOpensOnlyOnZQueryMaksu) {
     EXPECT_FALSE(form->ZQueryKalikka->Active());
 }
 
-TEST_F(ManagementFixture, WritesRunOnceAndLeaveTheObjectClosed) {
+TEST_P(ManagementFixture, WritesRunOnceAndLeaveTheObjectClosed) {
     form->RunQuery(form->ZQueryAlueet, 0, false,
                    Statement("INSERT INTO alue(nimi,hinta,x) VALUES (\"Kesä\",\"10\",\"0\")"));
     EXPECT_FALSE(form->ZQueryAlueet->Active());
@@ -153,7 +153,7 @@ TEST_F(ManagementFixture, WritesRunOnceAndLeaveTheObjectClosed) {
     EXPECT_EQ(form->ZQueryAlueet->RecordCount(), 1);
 }
 
-TEST_F(ManagementFixture, AutoIncrementReusesTheHighestFreedId) {
+TEST_P(ManagementFixture, AutoIncrementReusesTheHighestFreedId) {
     for (int i = 2; i <= 12; ++i)
         form->RunQuery(form->ZQueryTilat, 0, false,
                        Statement("INSERT INTO tyyppi(nimi,muoto) VALUES (") + Value(QString("T%1").arg(i)) +
@@ -166,7 +166,7 @@ TEST_F(ManagementFixture, AutoIncrementReusesTheHighestFreedId) {
     EXPECT_EQ(One("SELECT id FROM tyyppi WHERE nimi=\"uusi\""), "12");
 }
 
-TEST_F(ManagementFixture, NewPlaceId) {
+TEST_P(ManagementFixture, NewPlaceId) {
     EXPECT_EQ(form->NewPlaceId(), 1);
     folder.Db().Execute(Statement("INSERT INTO paikka(id,nimi,kartta) VALUES (41,'41',1),(7,'7',1)"));
     EXPECT_EQ(form->NewPlaceId(), 42);
@@ -175,7 +175,7 @@ TEST_F(ManagementFixture, NewPlaceId) {
     EXPECT_EQ(form->NewPlaceId(), 1);
 }
 
-TEST_F(ManagementFixture, CustomerBaseSelectFollowsTheLanguage) {
+TEST_P(ManagementFixture, CustomerBaseSelectFollowsTheLanguage) {
     QWidget window;
     folder.Write("kielet.ini", "[Kieli]\nPaakieli=9\n");
     TranslateWindow(&window);
@@ -189,3 +189,5 @@ TEST_F(ManagementFixture, CustomerBaseSelectFollowsTheLanguage) {
     EXPECT_TRUE(form->ZQueryAsiakkaat->HasField("yritys"));
     EXPECT_TRUE(form->ZQueryAsiakkaat->HasField("kokonimi"));
 }
+
+INSTANTIATE_TEST_SUITE_P(BothModes, ManagementFixture, ::testing::Values(DbMode::Embedded, DbMode::Server), DbModeName);

@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct LoginFixture : ::testing::Test {
-    TestProgramFolder folder;
+struct LoginFixture : ::testing::TestWithParam<DbMode> {
+    TestProgramFolder folder{"[Kieli]\nPaakieli=11\nAlikieli=1\n", GetParam()};
     ScopedDialogs dialogs;
     std::unique_ptr<TFormSQL> sql;
     std::unique_ptr<TLoginForm> login;
@@ -37,7 +37,7 @@ struct LoginFixture : ::testing::Test {
 };
 } // namespace
 
-TEST_F(LoginFixture, LoginCases) {
+TEST_P(LoginFixture, LoginCases) {
     struct Case {
         const char* name;
         const char* password;
@@ -64,7 +64,24 @@ TEST_F(LoginFixture, LoginCases) {
     EXPECT_EQ(login->CurrentUserAdmin(), 0);
 }
 
-TEST_F(LoginFixture, TheWindowListsEveryEmployeeAndLogsInWithEnter) {
+TEST_P(LoginFixture, APlainTextPasswordLogsInOnceAndIsHashed) {
+    folder.Db().Execute(Statement("INSERT INTO tyontekijat(tunnus,salasana,nimi,aktiivinen,kirjoitus,admin) VALUES "
+                                  "('vanha','Kissa9','Vanha Tapa','1','0','1')"));
+    login->Login("vanha", "kissa9"); // exact comparison
+    EXPECT_FALSE(login->LoggedIn());
+    EXPECT_EQ(One("SELECT salasana FROM tyontekijat WHERE tunnus='vanha'"), "Kissa9");
+    login->Login("vanha", "Kissa9");
+    EXPECT_TRUE(login->LoggedIn());
+    EXPECT_EQ(login->CurrentUserId(), 4);
+    EXPECT_EQ(login->CurrentUserAdmin(), 1);
+    const QString stored = One("SELECT salasana FROM tyontekijat WHERE tunnus='vanha'");
+    EXPECT_TRUE(IsPasswordHash(stored));
+    EXPECT_TRUE(VerifyPassword(stored, "Kissa9"));
+    login->Login("vanha", "Kissa9");
+    EXPECT_TRUE(login->LoggedIn());
+}
+
+TEST_P(LoginFixture, TheWindowListsEveryEmployeeAndLogsInWithEnter) {
     dialogs->answers.push_back(ScriptedDialogs::WindowScript([&](QWidget*) {
         EXPECT_EQ(login->DBLookupComboBoxLogin->count(), 3); // the inactive one too
         EXPECT_EQ(login->DBLookupComboBoxLogin->currentText(), "admin");
@@ -77,7 +94,7 @@ TEST_F(LoginFixture, TheWindowListsEveryEmployeeAndLogsInWithEnter) {
     EXPECT_EQ(login->CurrentUserAdmin(), 1);
 }
 
-TEST_F(LoginFixture, ClosingWithoutLoginEndsTheProgram) {
+TEST_P(LoginFixture, ClosingWithoutLoginEndsTheProgram) {
     dialogs->answers.push_back(ScriptedDialogs::WindowScript([&](QWidget*) {
         login->EditPasswd->setText("väärä");
         QTest::mouseClick(login->ButtonKirjaudu, Qt::LeftButton);
@@ -89,7 +106,7 @@ TEST_F(LoginFixture, ClosingWithoutLoginEndsTheProgram) {
     EXPECT_EQ(dialogs->Texts(), QStringList{QString::fromUtf8("Salasana väärin tai ei oikeutta kirjautua")});
 }
 
-TEST_F(LoginFixture, EmployeeTabOnlyForAdministrators) {
+TEST_P(LoginFixture, EmployeeTabOnlyForAdministrators) {
     for (int admin : {0, 1}) {
         CurrentLogin().CurrentUserAdmin = admin;
         sql->FormShow();
@@ -98,7 +115,7 @@ TEST_F(LoginFixture, EmployeeTabOnlyForAdministrators) {
     }
 }
 
-TEST_F(LoginFixture, EmployeeValidationOrderAndAdd) {
+TEST_P(LoginFixture, EmployeeValidationOrderAndAdd) {
     sql->PageAsiakkaat->setCurrentWidget(sql->TabSheetTT); // shows the tab in its new mode
     EXPECT_TRUE(sql->ButtonTTlisaauusi->isVisibleTo(sql.get()));
     EXPECT_FALSE(sql->ButtonTTtallenna->isVisibleTo(sql.get()));
@@ -135,7 +152,7 @@ TEST_F(LoginFixture, EmployeeValidationOrderAndAdd) {
     EXPECT_TRUE(login->LoggedIn());
 }
 
-TEST_F(LoginFixture, ChoosingSavingAndDeleting) {
+TEST_P(LoginFixture, ChoosingSavingAndDeleting) {
     CurrentLogin().CurrentUserId = 1;
     sql->TabSheetTTShow();
     const int liisa = sql->DBLookupComboBoxTT->findText("Liisa Kassa");
@@ -186,3 +203,5 @@ TEST_F(LoginFixture, ChoosingSavingAndDeleting) {
     EXPECT_EQ(sql->LabelTTuusi->text(), "Poistettu");
     EXPECT_EQ(sql->DBLookupComboBoxTT->currentIndex(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothModes, LoginFixture, ::testing::Values(DbMode::Embedded, DbMode::Server), DbModeName);

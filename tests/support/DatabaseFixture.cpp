@@ -111,7 +111,25 @@ ConnectionSettings TestServerSettings(QString* whyNot) {
 #include <QDirIterator>
 #include <QFile>
 
-TestProgramFolder::TestProgramFolder(const QByteArray& kielet)
+std::unique_ptr<TConnection> NewServerDatabase(QString* name) {
+    static int counter = 0;
+    QString whyNot;
+    const ConnectionSettings server = TestServerSettings(&whyNot);
+    if (!whyNot.isEmpty()) throw std::runtime_error(whyNot.toStdString());
+    const QString database = QStringLiteral("server_test_%1").arg(++counter);
+    auto connection = std::make_unique<TConnection>();
+    connection->Connect(server);
+    CreateDatabase(*connection, database,
+                   {QStringLiteral("admin"), QStringLiteral("Pääkäyttäjä"), QStringLiteral("salainen")});
+    if (name) *name = database;
+    return connection;
+}
+
+std::string DbModeName(const ::testing::TestParamInfo<DbMode>& info) {
+    return info.param == DbMode::Embedded ? "Embedded" : "Server";
+}
+
+TestProgramFolder::TestProgramFolder(const QByteArray& kielet, DbMode mode)
     : folder_(std::make_unique<TempProgramFolder>()) {
     const QString dist = QStringLiteral(TONTORA_SOURCE_DIR "/dist");
     QDirIterator it(dist + QStringLiteral("/lang"), QDir::Files, QDirIterator::Subdirectories);
@@ -127,14 +145,13 @@ TestProgramFolder::TestProgramFolder(const QByteArray& kielet)
         folder_->Write(QString::fromLatin1(name), file.readAll());
     }
     if (!kielet.isEmpty()) folder_->Write(QStringLiteral("kielet.ini"), kielet);
-    connection_ = NewEmbeddedDatabase(&database_);
+    const bool server = mode == DbMode::Server;
+    connection_ = server ? NewServerDatabase(&database_) : NewEmbeddedDatabase(&database_);
     const QString database = database_;
-    TFormSQL::SetConnectionSettingsHook([database](ConnectionSettings& s) {
-        const ConnectionSettings test = EmbeddedSettings(database);
-        s.protocol = test.protocol;
-        s.database = test.database;
-        s.properties = test.properties;
-        s.programFolder = test.programFolder;
+    TFormSQL::SetConnectionSettingsHook([database, server](ConnectionSettings& s) {
+        ConnectionSettings test = server ? TestServerSettings() : EmbeddedSettings(database);
+        test.database = database;
+        s = test;
     });
 }
 

@@ -6,7 +6,9 @@
 #include "data/booking/Connection.h"
 
 #include <QString>
+#include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
 // The program folder of the embedded server for this process (with its data folder).
 QString EmbeddedProgramFolder();
@@ -18,13 +20,18 @@ std::unique_ptr<TConnection> NewEmbeddedDatabase(QString* name = nullptr);
 // Empty settings (and a reason) when no server program is installed.
 ConnectionSettings TestServerSettings(QString* whyNot = nullptr);
 
-class ScopedDialogs;
+// A new database on the test server, and a connection to it.
+std::unique_ptr<TConnection> NewServerDatabase(QString* name = nullptr);
+
+enum class DbMode { Embedded, Server };
+std::string DbModeName(const ::testing::TestParamInfo<DbMode>& info);
 
 // A program folder (the current directory) with the settings files and base statements of dist/,
-// whose management window connects to a new embedded test database.
+// whose management window connects to a new test database, embedded or on the test server.
 class TestProgramFolder {
 public:
-    explicit TestProgramFolder(const QByteArray& kielet = "[Kieli]\nPaakieli=11\nAlikieli=1\n");
+    explicit TestProgramFolder(const QByteArray& kielet = "[Kieli]\nPaakieli=11\nAlikieli=1\n",
+                               DbMode mode = DbMode::Embedded);
     ~TestProgramFolder();
     QString Path() const;
     QString Database() const { return database_; }
