@@ -1,6 +1,7 @@
 #include "data/booking/Connection.h"
 
 #include "base/Exceptions.h"
+#include "data/booking/DatabaseThread.h"
 #include "data/booking/MariaDbApi.h"
 
 #include <QCursor>
@@ -157,6 +158,10 @@ bool TConnection::Embedded() const {
 }
 
 void TConnection::Disconnect() {
+    DatabaseThread::Instance().Run([this] { DisconnectHere(); });
+}
+
+void TConnection::DisconnectHere() {
     if (mysql_) api_->mysql_close(mysql_);
     mysql_ = nullptr;
 }
@@ -167,7 +172,11 @@ void TConnection::Fail(const QString& what) const {
 }
 
 void TConnection::Connect(const ConnectionSettings& settings) {
-    Disconnect();
+    DatabaseThread::Instance().Run([&] { ConnectHere(settings); });
+}
+
+void TConnection::ConnectHere(const ConnectionSettings& settings) {
+    DisconnectHere();
     const QString protocol = settings.protocol.trimmed();
     if (protocol.isEmpty())
         throw EDatabaseError(QStringLiteral("No database protocol set in tietokanta.ini"));
@@ -219,7 +228,7 @@ void TConnection::Connect(const ConnectionSettings& settings) {
         try {
             Fail(what);
         } catch (...) {
-            Disconnect();
+            DisconnectHere();
             throw;
         }
     }
@@ -241,7 +250,7 @@ void TConnection::Connect(const ConnectionSettings& settings) {
         try {
             Fail(QStringLiteral("Cannot open the database \"%1\" in %2").arg(settings.database, where));
         } catch (...) {
-            Disconnect();
+            DisconnectHere();
             throw;
         }
     }
@@ -251,8 +260,10 @@ ResultSet TConnection::Execute(const Statement& statement) {
     if (!mysql_) throw EDatabaseError(QStringLiteral("Not connected to a database"));
     BusyCursor busy;
     const QByteArray text = statement.Text().toUtf8();
-    if (statement.Values().empty()) return ExecuteText(text);
-    return ExecutePrepared(statement, text);
+    return DatabaseThread::Instance().Run([&] {
+        if (statement.Values().empty()) return ExecuteText(text);
+        return ExecutePrepared(statement, text);
+    });
 }
 
 ResultSet TConnection::ExecuteText(const QByteArray& text) {

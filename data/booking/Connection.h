@@ -45,6 +45,8 @@ public:
     static bool IsEmbeddedProtocol(const QString& protocol);
 
 private:
+    void ConnectHere(const ConnectionSettings& settings);
+    void DisconnectHere();
     [[noreturn]] void Fail(const QString& what) const;
     ResultSet ExecuteText(const QByteArray& text);
     ResultSet ExecutePrepared(const Statement& statement, const QByteArray& text);

@@ -1,6 +1,7 @@
 #include "data/booking/MariaDbApi.h"
 
 #include "base/Exceptions.h"
+#include "data/booking/DatabaseThread.h"
 
 #include <dlfcn.h>
 #include <memory>
@@ -77,6 +78,6 @@ MariaDbApi& MariaDbApi::Client() {
 void MariaDbApi::EndEmbedded() {
     EmbeddedState& state = ::Embedded();
     if (!state.started) return;
-    state.api.mysql_server_end();
+    DatabaseThread::Instance().Run([&state] { state.api.mysql_server_end(); });
     state.started = false;
 }

@@ -1,0 +1,149 @@
+// The two reservation look-ups of the booking tab on a large site: the availability check of a place
+// over a period and the reservation list of one place. Each runs on the same data twice: in a
+// database with our indexes and in one without them (primary keys only).
+#include "base/IniFile.h"
+#include "data/booking/Connection.h"
+#include "data/booking/DatabaseSetup.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <random>
+
+namespace {
+constexpr int Places = 5000;
+constexpr int Reservations = 200000;
+constexpr int Customers = 20000;
+
+QString BaseStatement() {
+    QFile file(QStringLiteral(TONTORA_SOURCE_DIR "/dist/lang/fi/varaukset.sql"));
+    file.open(QIODevice::ReadOnly);
+    QString text = QString::fromUtf8(file.readAll());
+    if (text.endsWith(u'\n')) text.chop(1);
+    return text + u'\n';
+}
+
+void Fill(TConnection& db) {
+    std::mt19937 random(7);
+    db.Execute(Statement("INSERT INTO alue(nimi,hinta,x) VALUES ('A','10','0'),('B','20','0'),('C','2','1')"));
+    db.Execute(Statement("INSERT INTO tyyppi(nimi,kuva,poly,muoto) VALUES ('Teltta','','',1),('Vaunu','','',2),"
+                         "('Mökki','','',3)"));
+    auto batches = [&](const char* head, int count, auto row) {
+        QString text;
+        for (int i = 1; i <= count; ++i) {
+            text += (text.isEmpty() ? QString::fromLatin1(head) : QStringLiteral(",")) + row(i);
+            if (i % 2000 == 0 || i == count) {
+                db.Execute(Statement(text));
+                text.clear();
+            }
+        }
+    };
+    batches("INSERT INTO paikka(id,nimi,x,y,tyyppi,kartta) VALUES ", Places,
+            [](int i) { return QStringLiteral("(%1,'%1',%2,%3,%4,%5)").arg(i).arg(i % 100 * 80).arg(i / 100 * 80).arg(2 + i % 3).arg(1 + i % 2); });
+    batches("INSERT INTO asiakkaat(yritys,etunimi,sukunimi) VALUES ", Customers,
+            [](int i) { return QStringLiteral("('Yritys %1','Etu%1','Suku%1')").arg(i); });
+    const QDate start(2024, 1, 1);
+    std::uniform_int_distribution<int> place(1, Places), customer(1, Customers), day(0, 3 * 365), length(0, 13);
+    batches("INSERT INTO varaukset(asiakas,alue,paikka,tyyppi,pvm,loppupvm,tallentaja,maksettu,hinta,tallennettu,"
+            "ryhmankoko,lisatieto1) VALUES ",
+            Reservations, [&](int) {
+                const QDate first = start.addDays(day(random));
+                return QStringLiteral("(%1,%2,%3,%4,'%5','%6',1,'False','10',CURRENT_TIMESTAMP(),'2','')")
+                    .arg(customer(random))
+                    .arg(1 + random() % 3)
+                    .arg(place(random))
+                    .arg(2 + random() % 3)
+                    .arg(first.toString(Qt::ISODate), first.addDays(length(random)).toString(Qt::ISODate));
+            });
+}
+
+struct Site {
+    QTemporaryDir folder;
+    TConnection db;
+    QString base = BaseStatement();
+
+    Site() {
+        IniFile ini(folder.filePath(QStringLiteral("tietokanta.ini")));
+        ini.WriteString(QStringLiteral("paikallinen"), QStringLiteral("Protokolla"), QStringLiteral("mysqld-5"));
+        ConnectionSettings settings = ReadConnectionSettings(ini, folder.path());
+        db.Connect(settings);
+        for (const char* name : {"indexed", "plain"}) {
+            CreateDatabase(db, QString::fromLatin1(name), {QStringLiteral("admin"), {}, QStringLiteral("bench")});
+            Fill(db);
+        }
+        // The same tables without their secondary indexes.
+        const ResultSet keys = db.Execute(Statement(
+            "SELECT DISTINCT TABLE_NAME, INDEX_NAME FROM information_schema.STATISTICS WHERE TABLE_SCHEMA='plain' AND "
+            "INDEX_NAME<>'PRIMARY'"));
+        for (const auto& row : keys.rows)
+            db.Execute(Statement(QStringLiteral("ALTER TABLE plain.%1 DROP INDEX %2").arg(row[0].toString(), row[1].toString())));
+        for (const char* name : {"indexed", "plain"}) db.Execute(Statement(QStringLiteral("ANALYZE TABLE %1.varaukset").arg(name)));
+    }
+};
+
+Site& TheSite() {
+    static Site site;
+    return site;
+}
+
+void Use(const char* database) { TheSite().db.Execute(Statement(QStringLiteral("USE %1").arg(database))); }
+
+// PlaceReservationsInPeriod: the reservation list with the period clause.
+void Availability(benchmark::State& state, const char* database) {
+    Site& site = TheSite();
+    Use(database);
+    std::mt19937 random(11);
+    const QDate start(2024, 1, 1);
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        const int place = 1 + int(random() % Places);
+        const QDate first = start.addDays(int(random() % 1000));
+        const ResultSet r = site.db.Execute(Statement(site.base) + "AND paikka =" + Value(place) +
+                                            " AND not (varaukset.pvm > " + Value(first.addDays(6).toString(Qt::ISODate)) +
+                                            " OR varaukset.loppupvm < " + Value(first.toString(Qt::ISODate)) + ")");
+        rows += r.rows.size();
+    }
+    state.counters["rows"] = benchmark::Counter(double(rows), benchmark::Counter::kAvgIterations);
+}
+
+// The reservation list of one place.
+void PlaceList(benchmark::State& state, const char* database) {
+    Site& site = TheSite();
+    Use(database);
+    std::mt19937 random(13);
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        const int place = 1 + int(random() % Places);
+        rows += site.db.Execute(Statement(site.base) + " AND varaukset.paikka =" + Value(place)).rows.size();
+    }
+    state.counters["rows"] = benchmark::Counter(double(rows), benchmark::Counter::kAvgIterations);
+}
+} // namespace
+
+BENCHMARK_CAPTURE(Availability, indexed, "indexed")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(Availability, no_indexes, "plain")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(PlaceList, indexed, "indexed")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(PlaceList, no_indexes, "plain")->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Site& site = TheSite();
+    if (qEnvironmentVariableIsSet("BENCH_EXPLAIN")) {
+        Use("indexed");
+        const ResultSet plan = site.db.Execute(Statement(QStringLiteral("EXPLAIN ") + site.base) + "AND paikka =" +
+                                               Value(123) + " AND not (varaukset.pvm > " + Value("2024-06-07") +
+                                               " OR varaukset.loppupvm < " + Value("2024-06-01") + ")");
+        for (const auto& row : plan.rows) {
+            QStringList cells;
+            for (const QVariant& v : row) cells << v.toString();
+            std::printf("%s\n", qPrintable(cells.join(" | ")));
+        }
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
