@@ -1,10 +1,13 @@
 #include "base/DialogSeam.h"
 
+#include "base/BuiltInStrings.h"
+
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPushButton>
 
 namespace {
 std::unique_ptr<DialogSeam>& Current() {
@@ -39,11 +42,15 @@ std::unique_ptr<DialogSeam> InstallDialogs(std::unique_ptr<DialogSeam> seam) {
 
 void QtDialogSeam::Message(QWidget* owner, const QString& caption, const QString& text, Icon icon) {
     QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok, owner);
+    box.button(QMessageBox::Ok)->setText(BuiltInString(SMsgDlgOK));
     box.exec();
 }
 
 bool QtDialogSeam::Question(QWidget* owner, const QString& caption, const QString& text) {
-    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, owner);
+    // A plain question: no icon, Yes and No.
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Yes | QMessageBox::No, owner);
+    box.button(QMessageBox::Yes)->setText(BuiltInString(SMsgDlgYes));
+    box.button(QMessageBox::No)->setText(BuiltInString(SMsgDlgNo));
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -56,23 +63,24 @@ int QtDialogSeam::ExecWindow(QWidget* window) {
 
 QString QtDialogSeam::OpenFile(QWidget* owner, const QString& caption, const QString& folder,
                                const QString& filter) {
-    return QFileDialog::getOpenFileName(owner, caption, folder, filter);
+    return QFileDialog::getOpenFileName(owner, caption.isEmpty() ? BuiltInString(SOpenDialogTitle) : caption, folder, filter);
 }
 
 QString QtDialogSeam::SaveFile(QWidget* owner, const QString& caption, const QString& folder,
                                const QString& filter) {
-    return QFileDialog::getSaveFileName(owner, caption, folder, filter);
+    return QFileDialog::getSaveFileName(owner, caption.isEmpty() ? BuiltInString(SSaveDialogTitle) : caption, folder, filter);
 }
 
 QString QtDialogSeam::Folder(QWidget* owner, const QString& caption, const QString& folder) {
-    return QFileDialog::getExistingDirectory(owner, caption, folder);
+    return QFileDialog::getExistingDirectory(owner, caption.isEmpty() ? BuiltInString(SSelectFolderTitle) : caption, folder);
 }
 
 QColor QtDialogSeam::Colour(QWidget* owner, const QColor& initial) {
-    return QColorDialog::getColor(initial, owner);
+    return QColorDialog::getColor(initial, owner, BuiltInString(SColorDialogTitle));
 }
 
 bool QtDialogSeam::Print(QWidget* owner, QPrinter& printer) {
     QPrintDialog dialog(&printer, owner);
+    dialog.setWindowTitle(BuiltInString(SPrintDialogTitle));
     return dialog.exec() == QDialog::Accepted;
 }

@@ -9,6 +9,7 @@ packages=(
     libmariadbd-dev libmariadb-dev mariadb-server-core mariadb-client-core
     libsodium-dev
     xvfb xauth
+    binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 cpp
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,7 @@
 #include "app/Forms.h"
+#include "app/FormVirhe.h"
 #include "app/Main.h"
+#include "i18n/MessageTable.h"
 #include "data/booking/FormSQL.h"
 #include "i18n/Lng.h"
 #include "i18n/TranslateWindow.h"
@@ -14,6 +16,7 @@
 #include "ui/controls/Messages.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QLabel>
 
 #include <QFile>
@@ -245,4 +248,31 @@ TEST_F(StartFixture, LoadingMessagesGoToTheInfoPanel) {
     EXPECT_EQ(Forms().FormInfo->LabelLataus->text(), QString::fromUtf8("Haetaan Paikat"));
     EXPECT_EQ(Forms().FormInfo->LabelEtaisyys->text(), "12.5 m");
     EXPECT_EQ(Forms().FormInfo->LabelAla->text(), "40 m2");
+}
+
+TEST_F(StartFixture, TheShippedLanguageFileTranslatesEveryWindow) {
+    QFile lcf(TONTORA_LANG_LCF);
+    ASSERT_TRUE(lcf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = lcf.readAll();
+    struct Case {
+        QByteArray kielet;
+        const char* fileMenu;
+        const char* continueButton;
+        const char* oops;
+    } cases[] = {
+        {"[Kieli]\nPaakieli=9\nAlikieli=1\n", "&File", "Continue", "Oops!"},
+        {"[Kieli]\nPaakieli=11\nAlikieli=1\n", "&Tiedosto", "Jatka", "Oijoi!"},
+    };
+    for (const Case& c : cases) {
+        dir.reset();
+        dir = std::make_unique<TestProgramFolder>(c.kielet);
+        dir->Write("lang.lcf", bytes);
+        dialogs->records.clear();
+        CreateForms();
+        EXPECT_TRUE(dialogs->records.empty()) << dialogs->Texts().join(" / ").toStdString();
+        EXPECT_EQ(Forms().main->Menu("menuTiedosto")->title(), QString::fromUtf8(c.fileMenu));
+        EXPECT_EQ(Forms().FormVirhe->AdvGlowButtonJatka->text(), QString::fromUtf8(c.continueButton));
+        EXPECT_EQ(Translate("Oijoi!"), QString::fromUtf8(c.oops));
+        DestroyForms();
+    }
 }
