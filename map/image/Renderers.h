@@ -1,0 +1,25 @@
+// The four renderers: for each pixel of the bitmap, where it falls on the current level of the
+// map and what colour it gets there; pixels off the map show the background texture, tiled in
+// screen coordinates. Every pixel is computed exactly as the formulas say, whatever the thread
+// or the instruction set.
+#pragma once
+
+#include "map/image/Pic.h"
+
+#include <cstdint>
+
+struct TRenderParams {
+    const TPic* level = nullptr;      // the current level
+    const TPic* background = nullptr; // level 0
+    int32_t centreX = 0, centreY = 0, offsetX = 0, offsetY = 0;
+    int32_t zoomFixed = 1024, sin1024 = 0, cos1024 = 1024;
+    double zoom = 1, sinAngle = 0, cosAngle = 1;
+};
+
+enum class TRenderer { Nearest, LinearPlane, Bilinear, Bicubic };
+TRenderer RendererOf(int32_t resamplingMode);
+
+// Renders rows [rowBegin, rowEnd) of the bitmap.
+void RenderRows(TRenderer renderer, const TRenderParams& p, TBitmap24& bitmap, int32_t rowBegin, int32_t rowEnd);
+// Renders the whole bitmap, rows split across the machine's cores.
+void RenderAll(TRenderer renderer, const TRenderParams& p, TBitmap24& bitmap);
