@@ -12,7 +12,7 @@ TPic HalvedLevel(const TPic& p) {
     half.width = p.width / 2;
     half.height = p.height / 2;
     half.factor = 2 * p.factor;
-    half.pixels.resize(std::size_t(half.width) * std::size_t(half.height) * 3);
+    half.pixels.resize(TPic::BytesFor(half.width, half.height));
     // Every box lies wholly inside p once the odd last column and row are dropped.
     for (int32_t i = 0; i < half.height; ++i) {
         const uint8_t* a = p.Pixel(0, 2 * i);

@@ -17,7 +17,8 @@ struct TBitmap24 {
     const uint8_t* Row(int32_t y) const { return bytes.data() + std::size_t(y) * std::size_t(stride); }
 };
 
-// One level of the pyramid: pixel (x, y) at (y * width + x) * 3, blue, green, red.
+// One level of the pyramid: pixel (x, y) at (y * width + x) * 3, blue, green, red. Four spare bytes
+// follow the last pixel, so that a pixel can be read as one 32-bit word.
 struct TPic {
     std::vector<uint8_t> pixels;
     int32_t width = 0;
@@ -26,6 +27,8 @@ struct TPic {
     int32_t index = 0;
     double upperBound = 0;
     double lowerBound = 0;
+
+    static std::size_t BytesFor(int32_t w, int32_t h) { return std::size_t(w) * std::size_t(h) * 3 + 4; }
 
     const uint8_t* Pixel(int32_t x, int32_t y) const {
         return pixels.data() + (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3;

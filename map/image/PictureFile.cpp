@@ -36,7 +36,7 @@ bool AllocateLevels(PictureResult& out, int32_t w, int32_t h, int halvings) {
             level.width = w;
             level.height = h;
             level.factor = factor;
-            level.pixels.resize(std::size_t(w) * std::size_t(h) * 3);
+            level.pixels.resize(TPic::BytesFor(w, h));
         }
     } catch (const std::bad_alloc&) {
         out.levels.clear();

@@ -1,6 +1,9 @@
 #include "map/image/Renderers.h"
 
+#include "map/image/RenderersInternal.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <thread>
@@ -16,48 +19,23 @@ inline int Log2(int32_t f) {
     return k;
 }
 
-// The background's pixels for one screen row: the texture row and the starting column.
-struct BackgroundRow {
-    const uint8_t* row = nullptr;
-    int32_t column = 0;
-    int32_t modulus = 1;
-
-    BackgroundRow(const TPic* bg, int32_t y) {
-        if (!bg || bg->width < 2 || bg->height < 2) return;
-        modulus = bg->width - 1;
-        row = bg->Pixel(0, y % (bg->height - 1));
-        column = int32_t((int64_t(y / bg->height) * (bg->width / 2)) % modulus);
-    }
-    // The pixel for screen column x of this row.
-    inline void Put(int32_t x, uint8_t* out) const {
-        if (!row) {
-            out[0] = out[1] = out[2] = 0;
-            return;
-        }
-        const uint8_t* s = row + std::size_t((column + int64_t(x)) % modulus) * 3;
-        out[0] = s[0];
-        out[1] = s[1];
-        out[2] = s[2];
-    }
-};
-
 struct Fixed {
     int64_t C, S;
     Fixed(const TRenderParams& p)
         : C(int64_t(p.zoomFixed) * p.cos1024 / 1024), S(int64_t(p.zoomFixed) * p.sin1024 / 1024) {}
 };
 
-void Nearest(const TRenderParams& p, TBitmap24& bitmap, int32_t y0, int32_t y1) {
+void Nearest(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
     const TPic& L = *p.level;
     const Fixed fx(p);
     const int k = Log2(L.factor);
     const int64_t cx = int64_t(p.centreX) * 1024, cy = int64_t(p.centreY) * 1024;
     for (int32_t y = y0; y < y1; ++y) {
         const BackgroundRow bg(p.background, y);
-        const int64_t u0 = int64_t(0) - p.centreX - p.offsetX, v = int64_t(y) - p.centreY - p.offsetY;
+        const int64_t u0 = int64_t(x0) - p.centreX - p.offsetX, v = int64_t(y) - p.centreY - p.offsetY;
         int64_t TA = u0 * fx.C - v * fx.S + cx, TB = u0 * fx.S + v * fx.C + cy;
-        uint8_t* out = bitmap.Row(y);
-        for (int32_t x = 0; x < bitmap.width; ++x, out += 3, TA += fx.C, TB += fx.S) {
+        uint8_t* out = bitmap.Row(y) + std::size_t(x0) * 3;
+        for (int32_t x = x0; x < x1; ++x, out += 3, TA += fx.C, TB += fx.S) {
             const int64_t ix = TruncShift(TruncShift(TA, 10), k), iy = TruncShift(TruncShift(TB, 10), k);
             if (ix >= 0 && iy >= 0 && ix < L.width && iy < L.height) {
                 const uint8_t* s = L.Pixel(int32_t(ix), int32_t(iy));
@@ -71,17 +49,17 @@ void Nearest(const TRenderParams& p, TBitmap24& bitmap, int32_t y0, int32_t y1) 
     }
 }
 
-void LinearPlane(const TRenderParams& p, TBitmap24& bitmap, int32_t y0, int32_t y1) {
+void LinearPlane(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
     const TPic& L = *p.level;
     const Fixed fx(p);
     const int k = Log2(L.factor);
     const int64_t cx = int64_t(p.centreX) * 1024, cy = int64_t(p.centreY) * 1024;
     for (int32_t y = y0; y < y1; ++y) {
         const BackgroundRow bg(p.background, y);
-        const int64_t u0 = int64_t(0) - p.centreX - p.offsetX, v = int64_t(y) - p.centreY - p.offsetY;
+        const int64_t u0 = int64_t(x0) - p.centreX - p.offsetX, v = int64_t(y) - p.centreY - p.offsetY;
         int64_t TA = u0 * fx.C - v * fx.S + cx, TB = u0 * fx.S + v * fx.C + cy;
-        uint8_t* out = bitmap.Row(y);
-        for (int32_t x = 0; x < bitmap.width; ++x, out += 3, TA += fx.C, TB += fx.S) {
+        uint8_t* out = bitmap.Row(y) + std::size_t(x0) * 3;
+        for (int32_t x = x0; x < x1; ++x, out += 3, TA += fx.C, TB += fx.S) {
             const int64_t ix = TruncShift(TA, 10 + k), iy = TruncShift(TB, 10 + k);
             if (ix < 0 || iy < 0 || ix > L.width - 2 || iy > L.height - 2) {
                 bg.Put(x, out);
@@ -114,91 +92,90 @@ void LinearPlane(const TRenderParams& p, TBitmap24& bitmap, int32_t y0, int32_t 
     }
 }
 
-// Positions of modes 5 and 6 in single precision, operation by operation.
-struct FloatPosition {
-    float zs, zc, cx, cy, f;
-    FloatPosition(const TRenderParams& p)
-        : zs(float(p.zoom * p.sinAngle)), zc(float(p.zoom * p.cosAngle)), cx(float(p.centreX)), cy(float(p.centreY)),
-          f(float(p.level->factor)) {}
-    inline void At(int32_t u, int32_t v, float& fx, float& fy) const {
-        const float fu = float(u), fv = float(v);
-        const float a = fu * zc, b = fv * zs, c = fu * zs, d = fv * zc;
-        fx = ((a - b) + cx) / f;
-        fy = ((c + d) + cy) / f;
-    }
-};
+} // namespace
 
-inline float Frac(float t) { return t - std::trunc(t); }
-inline uint8_t RoundByte(float t) { return uint8_t(int32_t(std::nearbyint(t))); }
+void NearestSpan(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1, int32_t y) {
+    Nearest(p, bitmap, x0, x1, y, y + 1);
+}
 
-void Bilinear(const TRenderParams& p, TBitmap24& bitmap, int32_t y0, int32_t y1) {
+void LinearPlaneSpan(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1, int32_t y) {
+    LinearPlane(p, bitmap, x0, x1, y, y + 1);
+}
+
+void BilinearScalarSpan(const TRenderParams& p, const FloatPosition& pos, const BackgroundRow& bg, uint8_t* row,
+                        int32_t y, int32_t x0, int32_t x1) {
     const TPic& L = *p.level;
-    const FloatPosition pos(p);
-    for (int32_t y = y0; y < y1; ++y) {
-        const BackgroundRow bg(p.background, y);
-        const int32_t v = y - p.centreY - p.offsetY;
-        uint8_t* out = bitmap.Row(y);
-        for (int32_t x = 0; x < bitmap.width; ++x, out += 3) {
-            float fx, fy;
-            pos.At(x - p.centreX - p.offsetX, v, fx, fy);
-            const int32_t ix = int32_t(fx), iy = int32_t(fy);
-            if (!(ix >= 0 && iy >= 0 && ix < L.width - 1 && iy < L.height - 1)) {
-                bg.Put(x, out);
-                continue;
-            }
-            const float dx = Frac(fx + 32768.0f), dy = Frac(fy + 32768.0f);
-            const float ex = 1.0f - dx, ey = 1.0f - dy;
-            const float w00 = ex * ey, w10 = dx * ey, w01 = ex * dy, w11 = dx * dy;
-            const uint8_t* p00 = L.Pixel(ix, iy);
-            const uint8_t* p10 = p00 + 3;
-            const uint8_t* p01 = p00 + std::size_t(L.width) * 3;
-            const uint8_t* p11 = p01 + 3;
-            for (int c = 0; c < 3; ++c) {
-                const float s = ((float(p00[c]) * w00 + float(p10[c]) * w10) + float(p01[c]) * w01) + float(p11[c]) * w11;
-                out[c] = RoundByte(s);
-            }
+    const int32_t v = y - p.centreY - p.offsetY;
+    uint8_t* out = row + std::size_t(x0) * 3;
+    for (int32_t x = x0; x < x1; ++x, out += 3) {
+        float fx, fy;
+        pos.At(x - p.centreX - p.offsetX, v, fx, fy);
+        const int32_t ix = int32_t(fx), iy = int32_t(fy);
+        if (!(ix >= 0 && iy >= 0 && ix < L.width - 1 && iy < L.height - 1)) {
+            bg.Put(x, out);
+            continue;
+        }
+        const float dx = Frac(fx + 32768.0f), dy = Frac(fy + 32768.0f);
+        const float ex = 1.0f - dx, ey = 1.0f - dy;
+        const float w00 = ex * ey, w10 = dx * ey, w01 = ex * dy, w11 = dx * dy;
+        const uint8_t* p00 = L.Pixel(ix, iy);
+        const uint8_t* p10 = p00 + 3;
+        const uint8_t* p01 = p00 + std::size_t(L.width) * 3;
+        const uint8_t* p11 = p01 + 3;
+        for (int c = 0; c < 3; ++c) {
+            const float s = ((float(p00[c]) * w00 + float(p10[c]) * w10) + float(p01[c]) * w01) + float(p11[c]) * w11;
+            out[c] = RoundByte(s);
         }
     }
 }
 
-inline float Kernel(float t) {
-    const float t2 = t * t;
-    if (t < 1.0f) return 1.0f - t2 * (2.0f - t);
-    return (4.0f - 8.0f * t) + t2 * (5.0f - t);
-}
-
-void Bicubic(const TRenderParams& p, TBitmap24& bitmap, int32_t y0, int32_t y1) {
+void BicubicScalarSpan(const TRenderParams& p, const FloatPosition& pos, const BackgroundRow& bg, uint8_t* row,
+                       int32_t y, int32_t x0, int32_t x1) {
     const TPic& L = *p.level;
-    const FloatPosition pos(p);
-    for (int32_t y = y0; y < y1; ++y) {
-        const BackgroundRow bg(p.background, y);
-        const int32_t v = y - p.centreY - p.offsetY;
-        uint8_t* out = bitmap.Row(y);
-        for (int32_t x = 0; x < bitmap.width; ++x, out += 3) {
-            float fx, fy;
-            pos.At(x - p.centreX - p.offsetX, v, fx, fy);
-            const int32_t ix = int32_t(fx), iy = int32_t(fy);
-            if (!(ix >= 1 && iy >= 1 && ix < L.width - 2 && iy < L.height - 2)) {
-                bg.Put(x, out);
-                continue;
-            }
-            const float dx = Frac(fx + 10000.0f), dy = Frac(fy + 10000.0f);
-            float kx[4], ky[4];
+    const int32_t v = y - p.centreY - p.offsetY;
+    uint8_t* out = row + std::size_t(x0) * 3;
+    for (int32_t x = x0; x < x1; ++x, out += 3) {
+        float fx, fy;
+        pos.At(x - p.centreX - p.offsetX, v, fx, fy);
+        const int32_t ix = int32_t(fx), iy = int32_t(fy);
+        if (!(ix >= 1 && iy >= 1 && ix < L.width - 2 && iy < L.height - 2)) {
+            bg.Put(x, out);
+            continue;
+        }
+        const float dx = Frac(fx + 10000.0f), dy = Frac(fy + 10000.0f);
+        float kx[4], ky[4];
+        for (int i = 0; i < 4; ++i) {
+            kx[i] = Kernel(std::fabs(float(i - 1) - dx));
+            ky[i] = Kernel(std::fabs(float(i - 1) - dy));
+        }
+        float sum[3] = {0, 0, 0};
+        for (int j = 0; j < 4; ++j) {
+            const uint8_t* src = L.Pixel(ix - 1, iy - 1 + j);
             for (int i = 0; i < 4; ++i) {
-                kx[i] = Kernel(std::fabs(float(i - 1) - dx));
-                ky[i] = Kernel(std::fabs(float(i - 1) - dy));
+                const float w = kx[i] * ky[j];
+                for (int c = 0; c < 3; ++c) sum[c] = sum[c] + w * float(src[i * 3 + c]);
             }
-            float sum[3] = {0, 0, 0};
-            for (int j = 0; j < 4; ++j) {
-                const uint8_t* row = L.Pixel(ix - 1, iy - 1 + j);
-                for (int i = 0; i < 4; ++i) {
-                    const float w = kx[i] * ky[j];
-                    for (int c = 0; c < 3; ++c) sum[c] = sum[c] + w * float(row[i * 3 + c]);
-                }
-            }
-            for (int c = 0; c < 3; ++c) out[c] = RoundByte(std::clamp(sum[c], 0.0f, 255.0f));
         }
+        for (int c = 0; c < 3; ++c) out[c] = RoundByte(std::clamp(sum[c], 0.0f, 255.0f));
     }
+}
+
+namespace {
+// Gathers read four bytes for a pixel of three: the level needs a little room after its last pixel.
+bool Padded(const TPic& level) {
+    return level.pixels.size() >= std::size_t(level.width) * std::size_t(level.height) * 3 + 4;
+}
+
+void Bilinear(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+    if (HasAvx2() && Padded(*p.level)) return BilinearAvx2(p, bitmap, x0, x1, y0, y1);
+    const FloatPosition pos(p);
+    for (int32_t y = y0; y < y1; ++y) BilinearScalarSpan(p, pos, BackgroundRow(p.background, y), bitmap.Row(y), y, x0, x1);
+}
+
+void Bicubic(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+    if (HasAvx2() && Padded(*p.level)) return BicubicAvx2(p, bitmap, x0, x1, y0, y1);
+    const FloatPosition pos(p);
+    for (int32_t y = y0; y < y1; ++y) BicubicScalarSpan(p, pos, BackgroundRow(p.background, y), bitmap.Row(y), y, x0, x1);
 }
 } // namespace
 
@@ -211,30 +188,41 @@ TRenderer RendererOf(int32_t mode) {
     }
 }
 
-void RenderRows(TRenderer renderer, const TRenderParams& p, TBitmap24& bitmap, int32_t y0, int32_t y1) {
+void RenderBlock(TRenderer renderer, const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1, int32_t y0,
+                 int32_t y1) {
     if (!p.level) return;
+    const bool wide = HasAvx2() && Padded(*p.level);
     switch (renderer) {
-    case TRenderer::Nearest: Nearest(p, bitmap, y0, y1); break;
-    case TRenderer::LinearPlane: LinearPlane(p, bitmap, y0, y1); break;
-    case TRenderer::Bilinear: Bilinear(p, bitmap, y0, y1); break;
-    case TRenderer::Bicubic: Bicubic(p, bitmap, y0, y1); break;
+    case TRenderer::Nearest: wide ? NearestAvx2(p, bitmap, x0, x1, y0, y1) : Nearest(p, bitmap, x0, x1, y0, y1); break;
+    case TRenderer::LinearPlane:
+        wide ? LinearPlaneAvx2(p, bitmap, x0, x1, y0, y1) : LinearPlane(p, bitmap, x0, x1, y0, y1);
+        break;
+    case TRenderer::Bilinear: Bilinear(p, bitmap, x0, x1, y0, y1); break;
+    case TRenderer::Bicubic: Bicubic(p, bitmap, x0, x1, y0, y1); break;
     }
 }
 
+void RenderRows(TRenderer renderer, const TRenderParams& p, TBitmap24& bitmap, int32_t y0, int32_t y1) {
+    RenderBlock(renderer, p, bitmap, 0, bitmap.width, y0, y1);
+}
+
 void RenderAll(TRenderer renderer, const TRenderParams& p, TBitmap24& bitmap) {
-    const int32_t h = bitmap.height;
-    const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
-    if (threads == 1 || h < 64) {
-        RenderRows(renderer, p, bitmap, 0, h);
-        return;
-    }
-    // Rows interleaved in bands so that both halves of a rotated view cost about the same.
-    std::vector<std::thread> helpers;
-    auto work = [&](int t) {
-        constexpr int32_t band = 16;
-        for (int32_t y = t * band; y < h; y += threads * band) RenderRows(renderer, p, bitmap, y, std::min(h, y + band));
+    // Tiles keep the map pixels a rotated view reads close together in the cache; the threads take
+    // them in turn.
+    constexpr int32_t tileW = 128, tileH = 32;
+    const int32_t columns = (bitmap.width + tileW - 1) / tileW, rows = (bitmap.height + tileH - 1) / tileH;
+    const int tiles = columns * rows;
+    std::atomic<int> next{0};
+    auto work = [&] {
+        for (int t = next++; t < tiles; t = next++) {
+            const int32_t x0 = (t % columns) * tileW, y0 = (t / columns) * tileH;
+            RenderBlock(renderer, p, bitmap, x0, std::min(bitmap.width, x0 + tileW), y0, std::min(bitmap.height, y0 + tileH));
+        }
     };
-    for (int t = 1; t < threads; ++t) helpers.emplace_back(work, t);
-    work(0);
+    const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+    if (threads == 1 || tiles < 4) return work();
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads; ++t) helpers.emplace_back(work);
+    work();
     for (auto& t : helpers) t.join();
 }

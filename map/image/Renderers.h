@@ -19,6 +19,9 @@ struct TRenderParams {
 enum class TRenderer { Nearest, LinearPlane, Bilinear, Bicubic };
 TRenderer RendererOf(int32_t resamplingMode);
 
+// Renders the block [x0, x1) x [y0, y1) of the bitmap.
+void RenderBlock(TRenderer renderer, const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1, int32_t y0,
+                 int32_t y1);
 // Renders rows [rowBegin, rowEnd) of the bitmap.
 void RenderRows(TRenderer renderer, const TRenderParams& p, TBitmap24& bitmap, int32_t rowBegin, int32_t rowEnd);
 // Renders the whole bitmap, rows split across the machine's cores.

@@ -91,12 +91,13 @@ struct Reference {
     }
 };
 
-TPic Level(int w, int h, int factor, std::mt19937& random) {
+// A level of random pixels; without the spare bytes the renderers take their one-pixel-wide path.
+TPic Level(int w, int h, int factor, std::mt19937& random, bool spare = true) {
     TPic pic;
     pic.width = w;
     pic.height = h;
     pic.factor = factor;
-    pic.pixels.resize(std::size_t(w) * std::size_t(h) * 3);
+    pic.pixels.resize(spare ? TPic::BytesFor(w, h) : std::size_t(w) * std::size_t(h) * 3);
     for (auto& b : pic.pixels) b = uint8_t(random());
     return pic;
 }
@@ -129,7 +130,7 @@ TEST(Renderers, EveryModeMatchesTheFormulasOverRandomViews) {
     const TPic background = Level(37, 23, 1, random);
     for (int round = 0; round < 60; ++round) {
         const int factor = 1 << (round % 5);
-        const TPic level = Level(20 + int(random() % 90), 15 + int(random() % 70), factor, random);
+        const TPic level = Level(20 + int(random() % 90), 15 + int(random() % 70), factor, random, round % 7 != 0);
         const double zoom = std::uniform_real_distribution<double>(0.05, 20.0)(random) * factor / 4 + 0.01;
         const float angle = std::uniform_real_distribution<float>(-7.0f, 7.0f)(random);
         const int w = 40 + int(random() % 200), h = 30 + int(random() % 150);
@@ -155,7 +156,7 @@ TEST(Renderers, EveryModeMatchesTheFormulasOverRandomViews) {
 TEST(Renderers, UniformColourStaysExact) {
     TPic level;
     level.width = 50, level.height = 40, level.factor = 2;
-    level.pixels.resize(50 * 40 * 3);
+    level.pixels.resize(TPic::BytesFor(50, 40));
     for (std::size_t i = 0; i < level.pixels.size(); i += 3) level.pixels[i] = 17, level.pixels[i + 1] = 200, level.pixels[i + 2] = 255;
     TPic background = level;
     background.factor = 1;

@@ -1,0 +1,299 @@
+// Modes 3, 5 and 6 eight pixels at a time with AVX2. Each lane does the very operations of the
+// scalar renderer for its pixel, in the same order and precision (no fused multiply-add), so the
+// pixels are identical; only the loop is wider. Lanes off the map, and rows whose positions do
+// not fit 32-bit lanes, go to the scalar code.
+#include "map/image/RenderersInternal.h"
+
+#include <immintrin.h>
+
+#include <cstring>
+
+#define TONTORA_AVX2 __attribute__((target("avx2")))
+
+namespace {
+struct Lanes {
+    alignas(32) int32_t inside[8];
+    alignas(32) int32_t b[8], g[8], r[8];
+};
+
+TONTORA_AVX2 inline void Store(const Lanes& l, uint8_t* out, int32_t x0, const BackgroundRow& bg) {
+    for (int k = 0; k < 8; ++k) {
+        uint8_t* o = out + std::size_t(k) * 3;
+        if (l.inside[k]) {
+            o[0] = uint8_t(l.b[k]);
+            o[1] = uint8_t(l.g[k]);
+            o[2] = uint8_t(l.r[k]);
+        } else {
+            bg.Put(x0 + k, o);
+        }
+    }
+}
+
+// The dword at each lane's byte offset (lanes with mask 0 read offset 0).
+TONTORA_AVX2 inline __m256i Gather(const uint8_t* base, __m256i offset) {
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), offset, 1);
+}
+
+TONTORA_AVX2 inline __m256 Channel(__m256i dword, int c) {
+    return _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(dword, 8 * c), _mm256_set1_epi32(255)));
+}
+
+TONTORA_AVX2 inline __m256 Trunc(__m256 v) { return _mm256_round_ps(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC); }
+
+// The float positions of eight pixels, as FloatPosition::At does them.
+TONTORA_AVX2 inline void Positions(const FloatPosition& pos, int32_t u0, int32_t v, __m256& fx, __m256& fy) {
+    const __m256 fu = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(u0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    const __m256 fv = _mm256_set1_ps(float(v));
+    const __m256 zc = _mm256_set1_ps(pos.zc), zs = _mm256_set1_ps(pos.zs), f = _mm256_set1_ps(pos.f);
+    const __m256 a = _mm256_mul_ps(fu, zc), b = _mm256_mul_ps(fv, zs), c = _mm256_mul_ps(fu, zs), d = _mm256_mul_ps(fv, zc);
+    fx = _mm256_div_ps(_mm256_add_ps(_mm256_sub_ps(a, b), _mm256_set1_ps(pos.cx)), f);
+    fy = _mm256_div_ps(_mm256_add_ps(_mm256_add_ps(c, d), _mm256_set1_ps(pos.cy)), f);
+}
+
+TONTORA_AVX2 inline __m256i Inside(__m256i ix, __m256i iy, int32_t lowX, int32_t lowY, int32_t highX, int32_t highY) {
+    // low <= i < high
+    const __m256i okX = _mm256_and_si256(_mm256_cmpgt_epi32(ix, _mm256_set1_epi32(lowX - 1)),
+                                         _mm256_cmpgt_epi32(_mm256_set1_epi32(highX), ix));
+    const __m256i okY = _mm256_and_si256(_mm256_cmpgt_epi32(iy, _mm256_set1_epi32(lowY - 1)),
+                                         _mm256_cmpgt_epi32(_mm256_set1_epi32(highY), iy));
+    return _mm256_and_si256(okX, okY);
+}
+
+TONTORA_AVX2 inline __m256 Kernel8(__m256 t) {
+    const __m256 one = _mm256_set1_ps(1.0f), t2 = _mm256_mul_ps(t, t);
+    const __m256 near = _mm256_sub_ps(one, _mm256_mul_ps(t2, _mm256_sub_ps(_mm256_set1_ps(2.0f), t)));
+    const __m256 far = _mm256_add_ps(_mm256_sub_ps(_mm256_set1_ps(4.0f), _mm256_mul_ps(_mm256_set1_ps(8.0f), t)),
+                                     _mm256_mul_ps(t2, _mm256_sub_ps(_mm256_set1_ps(5.0f), t)));
+    return _mm256_blendv_ps(far, near, _mm256_cmp_ps(t, one, _CMP_LT_OQ));
+}
+
+TONTORA_AVX2 inline __m256 Abs(__m256 v) { return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), v); }
+} // namespace
+
+TONTORA_AVX2 void BilinearAvx2(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+    const TPic& L = *p.level;
+    const FloatPosition pos(p);
+    const uint8_t* base = L.pixels.data();
+    const int32_t stride = L.width * 3;
+    Lanes lanes;
+    for (int32_t y = y0; y < y1; ++y) {
+        const BackgroundRow bg(p.background, y);
+        const int32_t v = y - p.centreY - p.offsetY;
+        uint8_t* out = bitmap.Row(y);
+        int32_t x = x0;
+        for (; x + 8 <= x1; x += 8) {
+            __m256 fx, fy;
+            Positions(pos, x - p.centreX - p.offsetX, v, fx, fy);
+            const __m256i ix = _mm256_cvttps_epi32(fx), iy = _mm256_cvttps_epi32(fy);
+            const __m256i inside = Inside(ix, iy, 0, 0, L.width - 1, L.height - 1);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(lanes.inside), inside);
+            if (_mm256_testz_si256(inside, inside)) {
+                for (int k = 0; k < 8; ++k) bg.Put(x + k, out + std::size_t(x + k) * 3);
+                continue;
+            }
+            const __m256i offset = _mm256_and_si256(
+                inside, _mm256_add_epi32(_mm256_mullo_epi32(iy, _mm256_set1_epi32(stride)), _mm256_mullo_epi32(ix, _mm256_set1_epi32(3))));
+            const __m256i q00 = Gather(base, offset), q10 = Gather(base + 3, offset), q01 = Gather(base + stride, offset),
+                          q11 = Gather(base + stride + 3, offset);
+            const __m256 big = _mm256_set1_ps(32768.0f), one = _mm256_set1_ps(1.0f);
+            const __m256 tx = _mm256_add_ps(fx, big), ty = _mm256_add_ps(fy, big);
+            const __m256 dx = _mm256_sub_ps(tx, Trunc(tx)), dy = _mm256_sub_ps(ty, Trunc(ty));
+            const __m256 ex = _mm256_sub_ps(one, dx), ey = _mm256_sub_ps(one, dy);
+            const __m256 w00 = _mm256_mul_ps(ex, ey), w10 = _mm256_mul_ps(dx, ey), w01 = _mm256_mul_ps(ex, dy),
+                         w11 = _mm256_mul_ps(dx, dy);
+            int32_t* channels[3] = {lanes.b, lanes.g, lanes.r};
+            for (int c = 0; c < 3; ++c) {
+                __m256 s = _mm256_mul_ps(Channel(q00, c), w00);
+                s = _mm256_add_ps(s, _mm256_mul_ps(Channel(q10, c), w10));
+                s = _mm256_add_ps(s, _mm256_mul_ps(Channel(q01, c), w01));
+                s = _mm256_add_ps(s, _mm256_mul_ps(Channel(q11, c), w11));
+                _mm256_store_si256(reinterpret_cast<__m256i*>(channels[c]), _mm256_cvtps_epi32(s));
+            }
+            Store(lanes, out + std::size_t(x) * 3, x, bg);
+        }
+        if (x < x1) BilinearScalarSpan(p, pos, bg, out, y, x, x1);
+    }
+}
+
+TONTORA_AVX2 void BicubicAvx2(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+    const TPic& L = *p.level;
+    const FloatPosition pos(p);
+    const uint8_t* base = L.pixels.data();
+    const int32_t stride = L.width * 3;
+    Lanes lanes;
+    for (int32_t y = y0; y < y1; ++y) {
+        const BackgroundRow bg(p.background, y);
+        const int32_t v = y - p.centreY - p.offsetY;
+        uint8_t* out = bitmap.Row(y);
+        int32_t x = x0;
+        for (; x + 8 <= x1; x += 8) {
+            __m256 fx, fy;
+            Positions(pos, x - p.centreX - p.offsetX, v, fx, fy);
+            const __m256i ix = _mm256_cvttps_epi32(fx), iy = _mm256_cvttps_epi32(fy);
+            const __m256i inside = Inside(ix, iy, 1, 1, L.width - 2, L.height - 2);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(lanes.inside), inside);
+            if (_mm256_testz_si256(inside, inside)) {
+                for (int k = 0; k < 8; ++k) bg.Put(x + k, out + std::size_t(x + k) * 3);
+                continue;
+            }
+            // Offset of pixel (ix - 1, iy - 1).
+            const __m256i offset = _mm256_and_si256(
+                inside, _mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(iy, _mm256_set1_epi32(1)), _mm256_set1_epi32(stride)),
+                                         _mm256_mullo_epi32(_mm256_sub_epi32(ix, _mm256_set1_epi32(1)), _mm256_set1_epi32(3))));
+            const __m256 big = _mm256_set1_ps(10000.0f);
+            const __m256 tx = _mm256_add_ps(fx, big), ty = _mm256_add_ps(fy, big);
+            const __m256 dx = _mm256_sub_ps(tx, Trunc(tx)), dy = _mm256_sub_ps(ty, Trunc(ty));
+            __m256 kx[4], ky[4];
+            for (int i = 0; i < 4; ++i) {
+                const __m256 at = _mm256_set1_ps(float(i - 1));
+                kx[i] = Kernel8(Abs(_mm256_sub_ps(at, dx)));
+                ky[i] = Kernel8(Abs(_mm256_sub_ps(at, dy)));
+            }
+            __m256 sum[3] = {_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps()};
+            for (int j = 0; j < 4; ++j)
+                for (int i = 0; i < 4; ++i) {
+                    const __m256i q = Gather(base + std::size_t(j) * std::size_t(stride) + std::size_t(i) * 3, offset);
+                    const __m256 w = _mm256_mul_ps(kx[i], ky[j]);
+                    for (int c = 0; c < 3; ++c) sum[c] = _mm256_add_ps(sum[c], _mm256_mul_ps(w, Channel(q, c)));
+                }
+            int32_t* channels[3] = {lanes.b, lanes.g, lanes.r};
+            for (int c = 0; c < 3; ++c) {
+                const __m256 clamped = _mm256_min_ps(_mm256_max_ps(sum[c], _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
+                _mm256_store_si256(reinterpret_cast<__m256i*>(channels[c]), _mm256_cvtps_epi32(clamped));
+            }
+            Store(lanes, out + std::size_t(x) * 3, x, bg);
+        }
+        if (x < x1) BicubicScalarSpan(p, pos, bg, out, y, x, x1);
+    }
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+namespace {
+// Division truncating toward zero by 2^k in 32-bit lanes.
+TONTORA_AVX2 inline __m256i TruncShift8(__m256i a, int k) {
+    const __m256i bias = _mm256_and_si256(_mm256_srai_epi32(a, 31), _mm256_set1_epi32((1 << k) - 1));
+    return _mm256_srai_epi32(_mm256_add_epi32(a, bias), k);
+}
+
+// Whether the stepped positions of the span stay well inside 32-bit lanes.
+bool Fits(int64_t first, int64_t step, int32_t count) {
+    const int64_t last = first + step * (count - 1);
+    constexpr int64_t limit = int64_t(1) << 30;
+    return first > -limit && first < limit && last > -limit && last < limit && step > -limit / 8 && step < limit / 8;
+}
+
+TONTORA_AVX2 inline __m256i Mul(__m256i a, __m256i b) { return _mm256_mullo_epi32(a, b); }
+
+TONTORA_AVX2 inline __m256i Byte(__m256i dword, int c) {
+    return _mm256_and_si256(_mm256_srli_epi32(dword, 8 * c), _mm256_set1_epi32(255));
+}
+} // namespace
+
+TONTORA_AVX2 void NearestAvx2(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+    const TPic& L = *p.level;
+    const int64_t C = int64_t(p.zoomFixed) * p.cos1024 / 1024, S = int64_t(p.zoomFixed) * p.sin1024 / 1024;
+    int k = 0;
+    while ((1 << k) < L.factor) ++k;
+    const uint8_t* base = L.pixels.data();
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    Lanes lanes;
+    for (int32_t y = y0; y < y1; ++y) {
+        const BackgroundRow bg(p.background, y);
+        const int64_t u0 = int64_t(x0) - p.centreX - p.offsetX, v = int64_t(y) - p.centreY - p.offsetY;
+        const int64_t TA0 = u0 * C - v * S + int64_t(p.centreX) * 1024, TB0 = u0 * S + v * C + int64_t(p.centreY) * 1024;
+        uint8_t* out = bitmap.Row(y);
+        int32_t x = x0;
+        if (Fits(TA0, C, x1 - x0) && Fits(TB0, S, x1 - x0)) {
+            for (; x + 8 <= x1; x += 8) {
+                const int64_t n = x - x0;
+                const __m256i TA = _mm256_add_epi32(_mm256_set1_epi32(int32_t(TA0 + n * C)), _mm256_mullo_epi32(lane, _mm256_set1_epi32(int32_t(C))));
+                const __m256i TB = _mm256_add_epi32(_mm256_set1_epi32(int32_t(TB0 + n * S)), _mm256_mullo_epi32(lane, _mm256_set1_epi32(int32_t(S))));
+                const __m256i ix = TruncShift8(TruncShift8(TA, 10), k), iy = TruncShift8(TruncShift8(TB, 10), k);
+                const __m256i inside = Inside(ix, iy, 0, 0, L.width, L.height);
+                _mm256_store_si256(reinterpret_cast<__m256i*>(lanes.inside), inside);
+                const __m256i offset = _mm256_and_si256(
+                    inside, _mm256_add_epi32(_mm256_mullo_epi32(iy, _mm256_set1_epi32(L.width * 3)), _mm256_mullo_epi32(ix, _mm256_set1_epi32(3))));
+                const __m256i q = Gather(base, offset);
+                alignas(32) uint32_t words[8];
+                _mm256_store_si256(reinterpret_cast<__m256i*>(words), q);
+                uint8_t* o = out + std::size_t(x) * 3;
+                for (int j = 0; j < 8; ++j, o += 3) {
+                    if (lanes.inside[j]) {
+                        o[0] = uint8_t(words[j]);
+                        o[1] = uint8_t(words[j] >> 8);
+                        o[2] = uint8_t(words[j] >> 16);
+                    } else {
+                        bg.Put(x + j, o);
+                    }
+                }
+            }
+        }
+        if (x < x1) NearestSpan(p, bitmap, x, x1, y);
+    }
+}
+
+TONTORA_AVX2 void LinearPlaneAvx2(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1, int32_t y0,
+                                  int32_t y1) {
+    const TPic& L = *p.level;
+    const int64_t C = int64_t(p.zoomFixed) * p.cos1024 / 1024, S = int64_t(p.zoomFixed) * p.sin1024 / 1024;
+    int k = 0;
+    while ((1 << k) < L.factor) ++k;
+    const uint8_t* base = L.pixels.data();
+    const int32_t stride = L.width * 3;
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), full = _mm256_set1_epi32(1024);
+    Lanes lanes;
+    for (int32_t y = y0; y < y1; ++y) {
+        const BackgroundRow bg(p.background, y);
+        const int64_t u0 = int64_t(x0) - p.centreX - p.offsetX, v = int64_t(y) - p.centreY - p.offsetY;
+        const int64_t TA0 = u0 * C - v * S + int64_t(p.centreX) * 1024, TB0 = u0 * S + v * C + int64_t(p.centreY) * 1024;
+        uint8_t* out = bitmap.Row(y);
+        int32_t x = x0;
+        if (Fits(TA0, C, x1 - x0) && Fits(TB0, S, x1 - x0)) {
+            for (; x + 8 <= x1; x += 8) {
+                const int64_t n = x - x0;
+                const __m256i TA = _mm256_add_epi32(_mm256_set1_epi32(int32_t(TA0 + n * C)), _mm256_mullo_epi32(lane, _mm256_set1_epi32(int32_t(C))));
+                const __m256i TB = _mm256_add_epi32(_mm256_set1_epi32(int32_t(TB0 + n * S)), _mm256_mullo_epi32(lane, _mm256_set1_epi32(int32_t(S))));
+                const __m256i ix = TruncShift8(TA, 10 + k), iy = TruncShift8(TB, 10 + k);
+                const __m256i inside = Inside(ix, iy, 0, 0, L.width - 1, L.height - 1);
+                _mm256_store_si256(reinterpret_cast<__m256i*>(lanes.inside), inside);
+                if (_mm256_testz_si256(inside, inside)) {
+                    for (int j = 0; j < 8; ++j) bg.Put(x + j, out + std::size_t(x + j) * 3);
+                    continue;
+                }
+                const __m256i fx = _mm256_sub_epi32(TruncShift8(TA, k), _mm256_slli_epi32(ix, 10));
+                const __m256i fy = _mm256_sub_epi32(TruncShift8(TB, k), _mm256_slli_epi32(iy, 10));
+                const __m256i gx = _mm256_sub_epi32(full, fx), gy = _mm256_sub_epi32(full, fy);
+                const __m256i offset = _mm256_and_si256(
+                    inside, _mm256_add_epi32(_mm256_mullo_epi32(iy, _mm256_set1_epi32(stride)), _mm256_mullo_epi32(ix, _mm256_set1_epi32(3))));
+                const __m256i q00 = Gather(base, offset), q10 = Gather(base + 3, offset), q01 = Gather(base + stride, offset),
+                              q11 = Gather(base + stride + 3, offset);
+                __m256i dmain = _mm256_setzero_si256(), danti = _mm256_setzero_si256();
+                for (int c = 0; c < 3; ++c) {
+                    dmain = _mm256_add_epi32(dmain, _mm256_abs_epi32(_mm256_sub_epi32(Byte(q00, c), Byte(q11, c))));
+                    danti = _mm256_add_epi32(danti, _mm256_abs_epi32(_mm256_sub_epi32(Byte(q01, c), Byte(q10, c))));
+                }
+                const __m256i mainCut = _mm256_cmpgt_epi32(danti, dmain);
+                const __m256i upper = _mm256_cmpgt_epi32(fx, fy);
+                const __m256i sum = _mm256_add_epi32(fx, fy);
+                const __m256i far = _mm256_cmpgt_epi32(sum, full);
+                int32_t* channels[3] = {lanes.b, lanes.g, lanes.r};
+                for (int c = 0; c < 3; ++c) {
+                    const __m256i p00 = Byte(q00, c), p10 = Byte(q10, c), p01 = Byte(q01, c), p11 = Byte(q11, c);
+                    const __m256i a1 = _mm256_add_epi32(_mm256_add_epi32(Mul(p00, gx), Mul(p11, fy)), Mul(p10, _mm256_sub_epi32(fx, fy)));
+                    const __m256i a2 = _mm256_add_epi32(_mm256_add_epi32(Mul(p00, gy), Mul(p11, fx)), Mul(p01, _mm256_sub_epi32(fy, fx)));
+                    const __m256i b1 = _mm256_add_epi32(_mm256_add_epi32(Mul(p01, gx), Mul(p10, gy)), Mul(p11, _mm256_sub_epi32(sum, full)));
+                    const __m256i b2 = _mm256_add_epi32(_mm256_add_epi32(Mul(p00, _mm256_sub_epi32(full, sum)), Mul(p10, fx)), Mul(p01, fy));
+                    const __m256i a = _mm256_blendv_epi8(a2, a1, upper), b = _mm256_blendv_epi8(b2, b1, far);
+                    const __m256i value = TruncShift8(_mm256_blendv_epi8(b, a, mainCut), 10);
+                    _mm256_store_si256(reinterpret_cast<__m256i*>(channels[c]), _mm256_and_si256(value, _mm256_set1_epi32(255)));
+                }
+                Store(lanes, out + std::size_t(x) * 3, x, bg);
+            }
+        }
+        if (x < x1) LinearPlaneSpan(p, bitmap, x, x1, y);
+    }
+}
