@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <jpeglib.h>
@@ -144,6 +145,20 @@ void LoadOurs(benchmark::State& state) {
     }
 }
 
+// The first map of a run: no pages kept from an earlier one.
+void LoadFirst(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        ReleaseSparePictureMemory();
+        state.ResumeTiming();
+        PictureResult r = OpenPictureFile(MapFile(), 4);
+        benchmark::DoNotOptimize(r.levels.data());
+        state.PauseTiming();
+        r.levels.clear();
+        state.ResumeTiming();
+    }
+}
+
 void DecodeOnly(benchmark::State& state) {
     std::vector<uint8_t> pixels(std::size_t(MapW) * MapH * 3);
     for (auto _ : state) {
@@ -177,31 +192,29 @@ long PeakKilobytes() {
     return 0;
 }
 
+// In a fresh process (the benchmark started again with TONTORA_LOAD_PEAK set): loads the map once
+// and writes the peak memory the load added and the pyramid's bytes.
+int MeasureLoadPeak() {
+    const long before = PeakKilobytes();
+    PictureResult r = OpenPictureFile(MapFile(), 4);
+    std::uint64_t bytes = 0;
+    for (const TPic& l : r.levels) bytes += l.pixels.size();
+    std::printf("%f %f\n", double(PeakKilobytes() - before) * 1024, double(bytes));
+    return 0;
+}
+
 // Peak memory of a load, measured in a fresh process so nothing else counts.
 void LoadPeakMemory(benchmark::State& state) {
     for (auto _ : state) {
-        int pipefd[2];
-        if (::pipe(pipefd) != 0) return state.SkipWithError("pipe");
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(pipefd[0]);
-            const long before = PeakKilobytes();
-            PictureResult r = OpenPictureFile(MapFile(), 4);
-            std::uint64_t bytes = 0;
-            for (const TPic& l : r.levels) bytes += l.pixels.size();
-            const long after = PeakKilobytes();
-            const double values[2] = {double(after - before) * 1024, double(bytes)};
-            (void)!::write(pipefd[1], values, sizeof values);
-            ::_exit(0);
-        }
-        ::close(pipefd[1]);
-        double values[2] = {0, 1};
-        (void)!::read(pipefd[0], values, sizeof values);
-        ::close(pipefd[0]);
-        ::waitpid(child, nullptr, 0);
-        state.counters["peak_MB"] = values[0] / 1e6;
-        state.counters["pyramid_MB"] = values[1] / 1e6;
-        state.counters["ratio"] = values[0] / values[1];
+        char self[4096] = {};
+        if (::readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return state.SkipWithError("no executable");
+        std::FILE* child = ::popen(("TONTORA_LOAD_PEAK=1 '" + std::string(self) + "'").c_str(), "r");
+        double peak = 0, bytes = 1;
+        if (!child || std::fscanf(child, "%lf %lf", &peak, &bytes) != 2) state.SkipWithError("no measurement");
+        if (child) ::pclose(child);
+        state.counters["peak_MB"] = peak / 1e6;
+        state.counters["pyramid_MB"] = bytes / 1e6;
+        state.counters["ratio"] = peak / bytes;
     }
 }
 } // namespace
@@ -209,10 +222,12 @@ void LoadPeakMemory(benchmark::State& state) {
 BENCHMARK(Ours)->Apply(Arguments);
 BENCHMARK(OpenCv)->Apply(Arguments);
 BENCHMARK(LoadOurs)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(LoadFirst)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(DecodeOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(LoadPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    if (std::getenv("TONTORA_LOAD_PEAK")) return MeasureLoadPeak();
     cv::setNumThreads(int(std::thread::hardware_concurrency()));
     benchmark::Initialize(&argc, argv);
     TheSite();

@@ -1,6 +1,9 @@
 #include "map/image/PictureFile.h"
 
+#include <condition_variable>
 #include <csetjmp>
+#include <mutex>
+#include <thread>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -33,10 +36,8 @@ bool AllocateLevels(PictureResult& out, int32_t w, int32_t h, int halvings) {
         int32_t factor = 1;
         for (int k = 0; k <= halvings; ++k, w /= 2, h /= 2, factor *= 2) {
             TPic& level = out.levels[std::size_t(k)];
-            level.width = w;
-            level.height = h;
+            level.Allocate(w, h);
             level.factor = factor;
-            level.pixels.resize(TPic::BytesFor(w, h));
         }
     } catch (const std::bad_alloc&) {
         out.levels.clear();
@@ -64,6 +65,59 @@ void RowDone(std::vector<TPic>& levels, int32_t y) {
         y = i;
     }
 }
+
+// Builds the halved rows of the rows that have arrived, on a thread of its own.
+class PyramidBuilder {
+public:
+    explicit PyramidBuilder(std::vector<TPic>& levels) : levels_(levels) {
+        if (levels_.size() > 1 && levels_[0].height > 64) thread_ = std::thread([this] { Run(); });
+    }
+    ~PyramidBuilder() { Finish(); }
+    void RowsReady(int32_t rows) {
+        if (!thread_.joinable()) {
+            for (; built_ < rows; ++built_) RowDone(levels_, built_);
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ready_ = rows;
+        }
+        wake_.notify_one();
+    }
+    void Finish() {
+        if (!thread_.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+
+private:
+    void Run() {
+        for (;;) {
+            int32_t ready;
+            bool done;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [this] { return done_ || ready_ > built_; });
+                ready = ready_;
+                done = done_;
+            }
+            for (; built_ < ready; ++built_) RowDone(levels_, built_);
+            if (done && built_ >= ready) return;
+        }
+    }
+
+    std::vector<TPic>& levels_;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    int32_t ready_ = 0; // rows decoded
+    int32_t built_ = 0; // rows whose halved rows are built
+    bool done_ = false;
+};
 
 struct JpegError {
     jpeg_error_mgr manager;
@@ -94,7 +148,10 @@ PictureResult ReadJpeg(const std::string& fileName, int halvings) {
     error.manager.emit_message = JpegMessage;
     // Kept outside the jump's reach: a longjmp must not skip destructors.
     PictureResult* result = &out;
+    std::unique_ptr<PyramidBuilder> builderHolder;
+    std::unique_ptr<PyramidBuilder>* builder = &builderHolder;
     if (setjmp(error.jump)) {
+        builder->reset(); // the second core stops before the levels go
         jpeg_destroy_decompress(&info);
         result->levels.clear();
         result->status = PictureResult::Corrupt;
@@ -113,6 +170,8 @@ PictureResult ReadJpeg(const std::string& fileName, int halvings) {
     }
     jpeg_start_decompress(&info);
     TPic& full = out.levels[0];
+    // The halved levels are built on a second core, a few rows behind the decoder.
+    *builder = std::make_unique<PyramidBuilder>(result->levels);
     while (info.output_scanline < info.output_height) {
         const int32_t y = int32_t(info.output_scanline);
         JSAMPROW rows[8];
@@ -120,8 +179,9 @@ PictureResult ReadJpeg(const std::string& fileName, int halvings) {
         for (; count < 8 && y + count < full.height; ++count)
             rows[count] = full.pixels.data() + std::size_t(y + count) * std::size_t(full.width) * 3;
         const JDIMENSION got = jpeg_read_scanlines(&info, rows, JDIMENSION(count));
-        for (JDIMENSION r = 0; r < got; ++r) RowDone(out.levels, y + int32_t(r));
+        (*builder)->RowsReady(y + int32_t(got));
     }
+    builder->reset();
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     out.status = PictureResult::Ok;

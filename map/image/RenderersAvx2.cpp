@@ -29,10 +29,17 @@ TONTORA_AVX2 inline void Store(const Lanes& l, uint8_t* out, int32_t x0, const B
     }
 }
 
-// The dword at each lane's byte offset (lanes with mask 0 read offset 0).
-TONTORA_AVX2 inline __m256i Gather(const uint8_t* base, __m256i offset) {
-    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), offset, 1);
-}
+// The pixels around the same eight lanes, read as 32-bit words with plain loads: the gather
+// instruction is slow on processors with the gather-sampling fix in their microcode.
+struct Offsets {
+    alignas(32) int32_t at[8];
+    TONTORA_AVX2 explicit Offsets(__m256i offset) { _mm256_store_si256(reinterpret_cast<__m256i*>(at), offset); }
+    TONTORA_AVX2 inline __m256i Load(const uint8_t* base) const {
+        uint32_t w[8];
+        for (int k = 0; k < 8; ++k) std::memcpy(&w[k], base + at[k], 4);
+        return _mm256_setr_epi32(int(w[0]), int(w[1]), int(w[2]), int(w[3]), int(w[4]), int(w[5]), int(w[6]), int(w[7]));
+    }
+};
 
 TONTORA_AVX2 inline __m256 Channel(__m256i dword, int c) {
     return _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(dword, 8 * c), _mm256_set1_epi32(255)));
@@ -93,8 +100,8 @@ TONTORA_AVX2 void BilinearAvx2(const TRenderParams& p, TBitmap24& bitmap, int32_
             }
             const __m256i offset = _mm256_and_si256(
                 inside, _mm256_add_epi32(_mm256_mullo_epi32(iy, _mm256_set1_epi32(stride)), _mm256_mullo_epi32(ix, _mm256_set1_epi32(3))));
-            const __m256i q00 = Gather(base, offset), q10 = Gather(base + 3, offset), q01 = Gather(base + stride, offset),
-                          q11 = Gather(base + stride + 3, offset);
+            const Offsets at(offset);
+            const __m256i q00 = at.Load(base), q10 = at.Load(base + 3), q01 = at.Load(base + stride), q11 = at.Load(base + stride + 3);
             const __m256 big = _mm256_set1_ps(32768.0f), one = _mm256_set1_ps(1.0f);
             const __m256 tx = _mm256_add_ps(fx, big), ty = _mm256_add_ps(fy, big);
             const __m256 dx = _mm256_sub_ps(tx, Trunc(tx)), dy = _mm256_sub_ps(ty, Trunc(ty));
@@ -150,9 +157,10 @@ TONTORA_AVX2 void BicubicAvx2(const TRenderParams& p, TBitmap24& bitmap, int32_t
                 ky[i] = Kernel8(Abs(_mm256_sub_ps(at, dy)));
             }
             __m256 sum[3] = {_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps()};
+            const Offsets at(offset);
             for (int j = 0; j < 4; ++j)
                 for (int i = 0; i < 4; ++i) {
-                    const __m256i q = Gather(base + std::size_t(j) * std::size_t(stride) + std::size_t(i) * 3, offset);
+                    const __m256i q = at.Load(base + std::size_t(j) * std::size_t(stride) + std::size_t(i) * 3);
                     const __m256 w = _mm256_mul_ps(kx[i], ky[j]);
                     for (int c = 0; c < 3; ++c) sum[c] = _mm256_add_ps(sum[c], _mm256_mul_ps(w, Channel(q, c)));
                 }
@@ -217,15 +225,14 @@ TONTORA_AVX2 void NearestAvx2(const TRenderParams& p, TBitmap24& bitmap, int32_t
                 _mm256_store_si256(reinterpret_cast<__m256i*>(lanes.inside), inside);
                 const __m256i offset = _mm256_and_si256(
                     inside, _mm256_add_epi32(_mm256_mullo_epi32(iy, _mm256_set1_epi32(L.width * 3)), _mm256_mullo_epi32(ix, _mm256_set1_epi32(3))));
-                const __m256i q = Gather(base, offset);
-                alignas(32) uint32_t words[8];
-                _mm256_store_si256(reinterpret_cast<__m256i*>(words), q);
+                const Offsets at(offset);
                 uint8_t* o = out + std::size_t(x) * 3;
                 for (int j = 0; j < 8; ++j, o += 3) {
                     if (lanes.inside[j]) {
-                        o[0] = uint8_t(words[j]);
-                        o[1] = uint8_t(words[j] >> 8);
-                        o[2] = uint8_t(words[j] >> 16);
+                        const uint8_t* src = base + at.at[j];
+                        o[0] = src[0];
+                        o[1] = src[1];
+                        o[2] = src[2];
                     } else {
                         bg.Put(x + j, o);
                     }
@@ -269,8 +276,9 @@ TONTORA_AVX2 void LinearPlaneAvx2(const TRenderParams& p, TBitmap24& bitmap, int
                 const __m256i gx = _mm256_sub_epi32(full, fx), gy = _mm256_sub_epi32(full, fy);
                 const __m256i offset = _mm256_and_si256(
                     inside, _mm256_add_epi32(_mm256_mullo_epi32(iy, _mm256_set1_epi32(stride)), _mm256_mullo_epi32(ix, _mm256_set1_epi32(3))));
-                const __m256i q00 = Gather(base, offset), q10 = Gather(base + 3, offset), q01 = Gather(base + stride, offset),
-                              q11 = Gather(base + stride + 3, offset);
+                const Offsets at(offset);
+                const __m256i q00 = at.Load(base), q10 = at.Load(base + 3), q01 = at.Load(base + stride),
+                              q11 = at.Load(base + stride + 3);
                 __m256i dmain = _mm256_setzero_si256(), danti = _mm256_setzero_si256();
                 for (int c = 0; c < 3; ++c) {
                     dmain = _mm256_add_epi32(dmain, _mm256_abs_epi32(_mm256_sub_epi32(Byte(q00, c), Byte(q11, c))));
