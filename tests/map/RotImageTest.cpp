@@ -155,3 +155,27 @@ TEST(RotImage, LoadingFailures) {
     EXPECT_FALSE(im.LoadMapImage("map.jpg"));
     EXPECT_TRUE(errors.empty());
 }
+
+#include "map/image/RotImageWidget.h"
+
+TEST(RotImage, WidgetKeepsTheBitmapItsSizeAndShowsIt) {
+    LoadedImage l(200, 150);
+    auto image = std::make_shared<TRotImage>();
+    TRotImageWidget widget(nullptr, image);
+    ASSERT_TRUE(image->LoadMapImage(l.dir.File("map.bmp").toStdString(), l.dir.File("tausta.bmp").toStdString()));
+    widget.resize(90, 70);
+    widget.show();
+    EXPECT_EQ(image->Width(), 90);
+    EXPECT_EQ(image->Height(), 70);
+    EXPECT_FALSE(image->Valid);
+    EXPECT_TRUE(widget.RenderIfNeeded());
+    EXPECT_FALSE(widget.RenderIfNeeded()); // nothing changed: nothing rendered
+    const QImage shown = widget.grab().toImage();
+    for (TIntPoint p : {TIntPoint{0, 0}, TIntPoint{45, 35}, TIntPoint{89, 69}}) {
+        const uint8_t* px = image->Bitmap().Row(p.y) + p.x * 3;
+        EXPECT_EQ(shown.pixelColor(p.x, p.y), QColor(px[2], px[1], px[0]));
+    }
+    widget.resize(120, 40);
+    EXPECT_EQ(image->Width(), 120);
+    EXPECT_FALSE(image->Valid);
+}
