@@ -31,13 +31,24 @@ TONTORA_AVX2 inline void Store(const Lanes& l, uint8_t* out, int32_t x0, const B
 
 // The pixels around the same eight lanes, read as 32-bit words with plain loads: the gather
 // instruction is slow on processors with the gather-sampling fix in their microcode.
+// The eight lanes' 32-bit words from two vectors of four 64-bit words (lanes 0-3 and 4-7).
+TONTORA_AVX2 inline __m256i LowWords(__m256i a, __m256i b) {
+    const __m256i pick = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+    return _mm256_blend_epi32(_mm256_permutevar8x32_epi32(a, pick), _mm256_permutevar8x32_epi32(b, pick), 0xF0);
+}
+
 struct Offsets {
     alignas(32) int32_t at[8];
     TONTORA_AVX2 explicit Offsets(__m256i offset) { _mm256_store_si256(reinterpret_cast<__m256i*>(at), offset); }
-    TONTORA_AVX2 inline __m256i Load(const uint8_t* base) const {
-        uint32_t w[8];
-        for (int k = 0; k < 8; ++k) std::memcpy(&w[k], base + at[k], 4);
-        return _mm256_setr_epi32(int(w[0]), int(w[1]), int(w[2]), int(w[3]), int(w[4]), int(w[5]), int(w[6]), int(w[7]));
+    // A pixel and its right-hand neighbour from one eight-byte read each: left gets the pixel's word,
+    // right the neighbour's (their fourth bytes are not pixel data).
+    TONTORA_AVX2 inline void LoadPair(const uint8_t* base, __m256i& left, __m256i& right) const {
+        uint64_t w[8];
+        for (int k = 0; k < 8; ++k) std::memcpy(&w[k], base + at[k], 8);
+        const __m256i a = _mm256_setr_epi64x(int64_t(w[0]), int64_t(w[1]), int64_t(w[2]), int64_t(w[3]));
+        const __m256i b = _mm256_setr_epi64x(int64_t(w[4]), int64_t(w[5]), int64_t(w[6]), int64_t(w[7]));
+        left = LowWords(a, b);
+        right = LowWords(_mm256_srli_epi64(a, 24), _mm256_srli_epi64(b, 24));
     }
 };
 
@@ -101,7 +112,9 @@ TONTORA_AVX2 void BilinearAvx2(const TRenderParams& p, TBitmap24& bitmap, int32_
             const __m256i offset = _mm256_and_si256(
                 inside, _mm256_add_epi32(_mm256_mullo_epi32(iy, _mm256_set1_epi32(stride)), _mm256_mullo_epi32(ix, _mm256_set1_epi32(3))));
             const Offsets at(offset);
-            const __m256i q00 = at.Load(base), q10 = at.Load(base + 3), q01 = at.Load(base + stride), q11 = at.Load(base + stride + 3);
+            __m256i q00, q10, q01, q11;
+            at.LoadPair(base, q00, q10);
+            at.LoadPair(base + stride, q01, q11);
             const __m256 big = _mm256_set1_ps(32768.0f), one = _mm256_set1_ps(1.0f);
             const __m256 tx = _mm256_add_ps(fx, big), ty = _mm256_add_ps(fy, big);
             const __m256 dx = _mm256_sub_ps(tx, Trunc(tx)), dy = _mm256_sub_ps(ty, Trunc(ty));
@@ -158,12 +171,17 @@ TONTORA_AVX2 void BicubicAvx2(const TRenderParams& p, TBitmap24& bitmap, int32_t
             }
             __m256 sum[3] = {_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps()};
             const Offsets at(offset);
-            for (int j = 0; j < 4; ++j)
+            for (int j = 0; j < 4; ++j) {
+                __m256i row[4];
+                const uint8_t* rowBase = base + std::size_t(j) * std::size_t(stride);
+                at.LoadPair(rowBase, row[0], row[1]);
+                at.LoadPair(rowBase + 6, row[2], row[3]);
                 for (int i = 0; i < 4; ++i) {
-                    const __m256i q = at.Load(base + std::size_t(j) * std::size_t(stride) + std::size_t(i) * 3);
+                    const __m256i q = row[i];
                     const __m256 w = _mm256_mul_ps(kx[i], ky[j]);
                     for (int c = 0; c < 3; ++c) sum[c] = _mm256_add_ps(sum[c], _mm256_mul_ps(w, Channel(q, c)));
                 }
+            }
             int32_t* channels[3] = {lanes.b, lanes.g, lanes.r};
             for (int c = 0; c < 3; ++c) {
                 const __m256 clamped = _mm256_min_ps(_mm256_max_ps(sum[c], _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
@@ -277,8 +295,9 @@ TONTORA_AVX2 void LinearPlaneAvx2(const TRenderParams& p, TBitmap24& bitmap, int
                 const __m256i offset = _mm256_and_si256(
                     inside, _mm256_add_epi32(_mm256_mullo_epi32(iy, _mm256_set1_epi32(stride)), _mm256_mullo_epi32(ix, _mm256_set1_epi32(3))));
                 const Offsets at(offset);
-                const __m256i q00 = at.Load(base), q10 = at.Load(base + 3), q01 = at.Load(base + stride),
-                              q11 = at.Load(base + stride + 3);
+                __m256i q00, q10, q01, q11;
+                at.LoadPair(base, q00, q10);
+                at.LoadPair(base + stride, q01, q11);
                 __m256i dmain = _mm256_setzero_si256(), danti = _mm256_setzero_si256();
                 for (int c = 0; c < 3; ++c) {
                     dmain = _mm256_add_epi32(dmain, _mm256_abs_epi32(_mm256_sub_epi32(Byte(q00, c), Byte(q11, c))));
