@@ -13,6 +13,9 @@
 #include "base/Exceptions.h"
 #include "data/booking/DatabaseSetup.h"
 #include "data/booking/LoginForm.h"
+#include "map/image/PictureFile.h"
+#include "map/image/RotImage.h"
+#include "map/model/ImageMessages.h"
 #include "ui/controls/Messages.h"
 
 #include <QAction>
@@ -60,6 +63,15 @@ struct StartFixture : ::testing::Test {
     }
     void TearDown() override { DestroyForms(); }
 };
+
+void WriteTinyBmp(const QString& name) {
+    TBitmap24 b;
+    b.Resize(4, 4);
+    const auto bytes = EncodeBmp(b);
+    QFile f(name);
+    f.open(QIODevice::WriteOnly);
+    f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+}
 
 QStringList Repeat(const QStringList& texts, int times) {
     QStringList all;
@@ -275,4 +287,22 @@ TEST_F(StartFixture, TheShippedLanguageFileTranslatesEveryWindow) {
         EXPECT_EQ(Translate("Oijoi!"), QString::fromUtf8(c.oops));
         DestroyForms();
     }
+}
+
+TEST_F(StartFixture, MapPictureMessagesAreTranslated) {
+    QFile lcf(TONTORA_LANG_LCF);
+    ASSERT_TRUE(lcf.open(QIODevice::ReadOnly));
+    dir = std::make_unique<TestProgramFolder>("[Kieli]\nPaakieli=9\nAlikieli=1\n");
+    dir->Write("lang.lcf", lcf.readAll());
+    CreateForms();
+    dialogs->records.clear();
+    TRotImage image;
+    ConnectImageMessages(image);
+    WriteTinyBmp("tausta.bmp");
+    EXPECT_FALSE(image.LoadMapImage("puuttuu.jpg", "tausta.bmp"));
+    EXPECT_EQ(Forms().FormInfo->LabelLataus->text(), "Opening Bmp"); // the background's status, translated
+    ASSERT_EQ(dialogs->records.size(), 1u);
+    EXPECT_EQ(dialogs->records[0].text, "An error occurred while loading the image");
+    EXPECT_EQ(dialogs->records[0].caption, "Oops!");
+    DestroyForms();
 }
