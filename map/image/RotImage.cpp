@@ -17,21 +17,22 @@ constexpr LevelBounds bounds[6] = {{0.0, 0.0}, {0.0, 1.5}, {1.5, 3.0}, {3.0, 6.0
 int32_t RoundEven(double v) { return int32_t(std::nearbyint(v)); }
 } // namespace
 
+namespace {
+// Entry i is Round(fn(i / 1000) * 1024), i = 0 ... 6283.
+std::array<int32_t, 6284> Table(double (*fn)(double)) {
+    std::array<int32_t, 6284> t{};
+    for (int i = 0; i < 6284; ++i) t[std::size_t(i)] = RoundEven(fn(i / 1000.0) * 1024);
+    return t;
+}
+} // namespace
+
 const std::array<int32_t, 6284>& TRotImage::SinTable() {
-    static const std::array<int32_t, 6284> table = [] {
-        std::array<int32_t, 6284> t{};
-        for (int i = 0; i < 6284; ++i) t[std::size_t(i)] = RoundEven(std::sin(i / 1000.0) * 1024);
-        return t;
-    }();
+    static const std::array<int32_t, 6284> table = Table([](double a) { return std::sin(a); });
     return table;
 }
 
 const std::array<int32_t, 6284>& TRotImage::CosTable() {
-    static const std::array<int32_t, 6284> table = [] {
-        std::array<int32_t, 6284> t{};
-        for (int i = 0; i < 6284; ++i) t[std::size_t(i)] = RoundEven(std::cos(i / 1000.0) * 1024);
-        return t;
-    }();
+    static const std::array<int32_t, 6284> table = Table([](double a) { return std::cos(a); });
     return table;
 }
 
