@@ -213,6 +213,7 @@ bool Fits(int64_t first, int64_t step, int32_t count) {
 }
 
 TONTORA_AVX2 inline __m256i Mul(__m256i a, __m256i b) { return _mm256_mullo_epi32(a, b); }
+TONTORA_AVX2 inline __m256i Pick(__m256i ifTrue, __m256i ifFalse, __m256i mask) { return _mm256_blendv_epi8(ifFalse, ifTrue, mask); }
 
 TONTORA_AVX2 inline __m256i Byte(__m256i dword, int c) {
     return _mm256_and_si256(_mm256_srli_epi32(dword, 8 * c), _mm256_set1_epi32(255));
@@ -307,16 +308,22 @@ TONTORA_AVX2 void LinearPlaneAvx2(const TRenderParams& p, TBitmap24& bitmap, int
                 const __m256i upper = _mm256_cmpgt_epi32(fx, fy);
                 const __m256i sum = _mm256_add_epi32(fx, fy);
                 const __m256i far = _mm256_cmpgt_epi32(sum, full);
+                // Each lane's triangle: its three corners and their weights, the same for every channel.
+                //   cut p00-p11, fx > fy:  p00 gx, p11 fy, p10 (fx - fy)
+                //   cut p00-p11, else:     p00 gy, p11 fx, p01 (fy - fx)
+                //   cut p01-p10, far:      p01 gx, p10 gy, p11 (fx + fy - 1024)
+                //   cut p01-p10, else:     p00 (1024 - fx - fy), p10 fx, p01 fy
+                const __m256i aCorner = Pick(q00, Pick(q01, q00, far), mainCut);
+                const __m256i bCorner = Pick(q11, q10, mainCut);
+                const __m256i cCorner = Pick(Pick(q10, q01, upper), Pick(q11, q01, far), mainCut);
+                const __m256i aWeight = Pick(Pick(gx, gy, upper), Pick(gx, _mm256_sub_epi32(full, sum), far), mainCut);
+                const __m256i bWeight = Pick(Pick(fy, fx, upper), Pick(gy, fx, far), mainCut);
+                const __m256i cWeight = Pick(_mm256_abs_epi32(_mm256_sub_epi32(fx, fy)), Pick(_mm256_sub_epi32(sum, full), fy, far), mainCut);
                 int32_t* channels[3] = {lanes.b, lanes.g, lanes.r};
                 for (int c = 0; c < 3; ++c) {
-                    const __m256i p00 = Byte(q00, c), p10 = Byte(q10, c), p01 = Byte(q01, c), p11 = Byte(q11, c);
-                    const __m256i a1 = _mm256_add_epi32(_mm256_add_epi32(Mul(p00, gx), Mul(p11, fy)), Mul(p10, _mm256_sub_epi32(fx, fy)));
-                    const __m256i a2 = _mm256_add_epi32(_mm256_add_epi32(Mul(p00, gy), Mul(p11, fx)), Mul(p01, _mm256_sub_epi32(fy, fx)));
-                    const __m256i b1 = _mm256_add_epi32(_mm256_add_epi32(Mul(p01, gx), Mul(p10, gy)), Mul(p11, _mm256_sub_epi32(sum, full)));
-                    const __m256i b2 = _mm256_add_epi32(_mm256_add_epi32(Mul(p00, _mm256_sub_epi32(full, sum)), Mul(p10, fx)), Mul(p01, fy));
-                    const __m256i a = _mm256_blendv_epi8(a2, a1, upper), b = _mm256_blendv_epi8(b2, b1, far);
-                    const __m256i value = TruncShift8(_mm256_blendv_epi8(b, a, mainCut), 10);
-                    _mm256_store_si256(reinterpret_cast<__m256i*>(channels[c]), _mm256_and_si256(value, _mm256_set1_epi32(255)));
+                    const __m256i value = _mm256_add_epi32(_mm256_add_epi32(Mul(Byte(aCorner, c), aWeight), Mul(Byte(bCorner, c), bWeight)),
+                                                           Mul(Byte(cCorner, c), cWeight));
+                    _mm256_store_si256(reinterpret_cast<__m256i*>(channels[c]), _mm256_and_si256(TruncShift8(value, 10), _mm256_set1_epi32(255)));
                 }
                 Store(lanes, out + std::size_t(x) * 3, x, bg);
             }
