@@ -1,0 +1,22 @@
+// paikat.ini: how places look on the map. Colours are three decimal numbers, red, green and blue
+// ("255,0,0"), kept as red + green * 256 + blue * 65536.
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+enum class PlaceColour { Varattu, Vapaa, Maksettu, Maksamaton, Valittu, Alue, Reuna };
+
+// The key of a colour setting ("Varattu", ...).
+QString PlaceColourKey(PlaceColour c);
+// Parses a colour value: split at commas and blanks, each number's low eight bits. Throws
+// EConvertError for a missing part or one that is no whole number.
+int32_t ParseColourSetting(const QString& text);
+QColor ToQColor(int32_t colour);
+QString ColourSettingText(const QColor& colour);
+
+// Reads ./paikat.ini [Asetukset] (empty defaults: a missing key throws where a number is needed).
+int32_t ReadPlaceColour(PlaceColour c);
+int32_t ReadMarkerSize();    // Koko
+bool ReadShowNames();        // Nayta: any whole number but 0
+QString PlaceSettingsFile(); // "./paikat.ini"
