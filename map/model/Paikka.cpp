@@ -1,0 +1,231 @@
+#include "map/model/Paikka.h"
+
+#include "base/Exceptions.h"
+#include "base/IniFile.h"
+#include "i18n/MessageTable.h"
+#include "map/image/RotImage.h"
+#include "map/model/PlaceSettings.h"
+#include "map/model/PointText.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QPolygon>
+#include <cmath>
+#include <map>
+
+namespace {
+QString Nayta() { return IniFile::Read(PlaceSettingsFile(), QStringLiteral("Asetukset"), QStringLiteral("Nayta")); }
+
+bool ShowNames() {
+    bool ok = false;
+    const int value = Nayta().trimmed().toInt(&ok);
+    if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(Nayta()));
+    return value != 0;
+}
+
+struct CachedFile {
+    QDateTime modified;
+    qint64 size = -1;
+    bool Same(const QFileInfo& info) const { return info.lastModified() == modified && info.size() == size; }
+};
+
+struct Cache {
+    std::map<QString, std::pair<CachedFile, QImage>> icons;
+    CachedFile settings;
+    QColor hatch, outline;
+    bool coloursRead = false;
+};
+
+Cache& TheCache() {
+    static Cache cache;
+    return cache;
+}
+} // namespace
+
+namespace PlaceDrawingCache {
+const QImage* Icon(const QString& fileName) {
+    const QFileInfo info(fileName);
+    auto& entry = TheCache().icons[fileName];
+    if (!entry.first.Same(info) || entry.second.isNull()) {
+        QImage image(fileName);
+        if (image.isNull()) throw EFOpenError(QStringLiteral("Cannot open file \"%1\".").arg(fileName));
+        entry = {{info.lastModified(), info.size()}, image.convertToFormat(QImage::Format_RGB888)};
+    }
+    return &entry.second;
+}
+
+QColor AreaColour(bool outline) {
+    Cache& cache = TheCache();
+    const QFileInfo info(PlaceSettingsFile());
+    if (!cache.coloursRead || !cache.settings.Same(info)) {
+        cache.hatch = ToQColor(ReadPlaceColour(PlaceColour::Alue));
+        cache.outline = ToQColor(ReadPlaceColour(PlaceColour::Reuna));
+        cache.settings = {info.lastModified(), info.size()};
+        cache.coloursRead = true;
+    }
+    return outline ? cache.outline : cache.hatch;
+}
+
+void Forget() { TheCache() = Cache(); }
+} // namespace PlaceDrawingCache
+
+TPaikka::TPaikka() {
+    ReservedColour = ReadPlaceColour(PlaceColour::Varattu);
+    FreeColour = ReadPlaceColour(PlaceColour::Vapaa);
+    PaidColour = ReadPlaceColour(PlaceColour::Maksettu);
+    UnpaidColour = ReadPlaceColour(PlaceColour::Maksamaton);
+    SelectedColour = ReadPlaceColour(PlaceColour::Valittu);
+    SetSize(1);
+    SetZoom(1.0);
+    ScreenSize = std::max(6, int32_t(std::nearbyint(Size / Zoom)));
+}
+
+void TPaikka::SetPosition(QPoint mapPoint, double zoom, int32_t size) {
+    SetZoom(zoom);
+    SetSize(size);
+    MapPos = mapPoint;
+}
+
+void TPaikka::SetId(int32_t n) {
+    Id = n;
+    Label = ShowNames() ? PlaceName : QString::number(n);
+}
+
+void TPaikka::SetSize(int32_t n) {
+    if (n == Size) return;
+    Size = n;
+    ScreenSize = std::max(6, int32_t(std::nearbyint(Size / Zoom)));
+}
+
+void TPaikka::SetZoom(double z) {
+    if (z == Zoom) return;
+    Zoom = z;
+    ScreenSize = std::max(6, int32_t(std::nearbyint(Size / Zoom)));
+}
+
+void TPaikka::SetPoints(const std::vector<QPoint>& points) {
+    Points = points;
+    PointCount = int32_t(points.size());
+    ScreenPoints.assign(points.size(), QPoint());
+    if (!points.empty()) MapPos = points.front();
+}
+
+QString TPaikka::PointsText() const { return PointsToText(Points); }
+
+void TPaikka::ParsePoints(const QString& text) {
+    Points = TextToPoints(text);
+    PointCount = int32_t(Points.size());
+    ScreenPoints.assign(Points.size(), QPoint());
+}
+
+QString TPaikka::CustomerName() const {
+    if (!LastName.isEmpty() && !FirstName.isEmpty()) return LastName + QStringLiteral(", ") + FirstName;
+    return LastName + FirstName;
+}
+
+void TPaikka::PlaceControl(const TRotImage& map) {
+    const TIntPoint c = map.MapToScreen({MapPos.x(), MapPos.y()});
+    square_ = QRect(c.x - ScreenSize / 2, c.y - ScreenSize / 2, ScreenSize, ScreenSize);
+}
+
+void TPaikka::ApplyMarkerColour(QPainter& canvas) const {
+    if (Selected) {
+        canvas.setBrush(ToQColor(SelectedColour)); // the border stays as the canvas had it
+        return;
+    }
+    canvas.setBrush(ToQColor(Reserved ? ReservedColour : FreeColour));
+    canvas.setPen(ToQColor(Paid ? PaidColour : UnpaidColour));
+}
+
+void TPaikka::Draw(QPainter& canvas, const TPlaceContext& context) {
+    const TIntPoint centre = context.map->MapToScreen({MapPos.x(), MapPos.y()});
+    ScreenX = centre.x;
+    ScreenY = centre.y;
+    const int h = ScreenSize / 2;
+    const int left = ScreenX - h, top = ScreenY - h, right = ScreenX + h, bottom = ScreenY + h;
+    // The canvas draws like the original's: rectangle corners given as (left, top, right, bottom)
+    // cover right - left by bottom - top pixels.
+    const QRect box(left, top, right - left, bottom - top);
+    auto drawIcon = [&] {
+        if (IconFile.isEmpty()) return;
+        canvas.drawImage(QPoint(left, top), *PlaceDrawingCache::Icon(QStringLiteral("files/") + IconFile));
+    };
+    if (IsArea) {
+        ApplyMarkerColour(canvas);
+        QPolygon outline;
+        for (std::size_t i = 0; i < Points.size(); ++i) {
+            const TIntPoint s = context.map->MapToScreen({Points[i].x(), Points[i].y()});
+            ScreenPoints[i] = QPoint(s.x, s.y);
+            outline << ScreenPoints[i];
+        }
+        canvas.setBrush(QBrush(PlaceDrawingCache::AreaColour(false), Qt::DiagCrossPattern));
+        canvas.setPen(PlaceDrawingCache::AreaColour(true));
+        canvas.drawPolygon(outline);
+        canvas.setBrush(canvas.brush().color()); // solid again
+        drawIcon();
+    }
+    ApplyMarkerColour(canvas);
+    switch (Shape) {
+    case 1: canvas.drawEllipse(box.adjusted(0, 0, -1, -1)); break;
+    case 2: canvas.drawRect(box.adjusted(0, 0, -1, -1)); break;
+    case 3: canvas.drawRoundedRect(box.adjusted(0, 0, -1, -1), ScreenSize / 3 / 2.0, ScreenSize / 3 / 2.0); break;
+    case 4: {
+        QPolygon marker;
+        ScreenPoints.resize(Points.size());
+        for (std::size_t i = 0; i < Points.size(); ++i) {
+            ScreenPoints[i] = QPoint(left + Points[i].x() * (right - left) / 100, top + Points[i].y() * (bottom - top) / 100);
+            marker << ScreenPoints[i];
+        }
+        canvas.drawPolygon(marker);
+        break;
+    }
+    default: break;
+    }
+    if (ShowLabel && ScreenSize >= 10) {
+        QFont font = canvas.font();
+        font.setPointSize(ScreenSize * 8 / 20);
+        canvas.setFont(font);
+        const QFontMetrics metrics(font);
+        const int w = metrics.horizontalAdvance(Label), th = metrics.height();
+        canvas.setBrush(Qt::NoBrush);
+        canvas.drawText(QPoint(left + (ScreenSize - w) / 2, top + (ScreenSize - th) / 2 + metrics.ascent()), Label);
+    }
+    drawIcon();
+    // An empty or unreadable setting (asetukset.ini missing) means "no": raising here would stop
+    // every draw of the map.
+    if (context.showReservationOnLabel.trimmed() == QLatin1String("1") && !Company.isEmpty())
+        Label = IdText() + u' ' + Company;
+}
+
+void TPaikka::MouseDown(Qt::MouseButton button, QPoint at, QPoint screen, const TPlaceContext& context) {
+    if (context.editMode) {
+        if (button == Qt::RightButton) {
+            if (context.showPopup)
+                context.showPopup(Id, Translate(QStringLiteral("Paikka")) + u' ' + (ShowNames() ? PlaceName : IdText()), screen);
+        } else if (!IsArea) {
+            GrabX = at.x();
+            GrabY = at.y();
+            Dragging = true;
+        }
+        return;
+    }
+    if (button == Qt::LeftButton && context.openBooking) context.openBooking(Id);
+}
+
+void TPaikka::MouseMove(QPoint at, const TPlaceContext& context) {
+    if (!context.editMode || !Dragging) return;
+    SetScreenCentreX(at.x() + ScreenCentreX() - GrabX);
+    SetScreenCentreY(at.y() + ScreenCentreY() - GrabY);
+    const TIntPoint m = context.map->ScreenToMap({ScreenCentreX(), ScreenCentreY()});
+    MapPos = QPoint(m.x, m.y);
+    if (context.refreshNow) context.refreshNow();
+}
+
+void TPaikka::MouseUp(const TPlaceContext& context) {
+    if (!context.editMode) return;
+    Dragging = false;
+    if (context.movePlaceRow) context.movePlaceRow(Id, MapPos.x(), MapPos.y());
+}

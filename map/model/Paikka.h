@@ -1,0 +1,97 @@
+// One bookable place as the map shows it: a marker at its map position coloured by the booking
+// state of the shown day, a label and an optional type icon, or for an area its hatched outline.
+// It paints into the map's bitmap; the mouse reaches it through the map's hit list (its square).
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QPainter;
+class TRotImage;
+
+// What a place needs from the map and the main window while it draws and meets the mouse.
+struct TPlaceContext {
+    const TRotImage* map = nullptr;
+    bool editMode = false;
+    QString showReservationOnLabel; // asetukset.ini Naytavaraus
+    std::function<void(int id)> openBooking;
+    std::function<void(int id, int x, int y)> movePlaceRow;
+    std::function<void(int id, const QString& title, QPoint screen)> showPopup;
+    std::function<void()> refreshNow;
+};
+
+class TPaikka {
+public:
+    // Reads the five booking colours from paikat.ini (a conversion error when one is missing).
+    TPaikka();
+
+    int32_t GrabX = 0, GrabY = 0;
+    QString PlaceName, TypeId, ExtraInfo;
+    QString CustomerId, FirstName, LastName, PeriodText, Phone, Email, Company;
+    int32_t ScreenX = 0, ScreenY = 0;
+    int32_t Id = 0;
+    int32_t Size = 1;
+    int32_t ScreenSize = 6;
+    bool Reserved = false, Paid = false;
+    int32_t Shape = 0;
+    bool ShowLabel = false, Selected = false;
+    double Zoom = 1.0;
+    int32_t ReservedColour = 0, PaidColour = 0, FreeColour = 0, UnpaidColour = 0, SelectedColour = 0;
+    QString BookingInfo, WebAddress, PhotoFile;
+    bool IsArea = false;
+    QString AreaText, IconFile, GroupSize;
+    std::vector<QPoint> Points, ScreenPoints;
+    int32_t PointCount = 0;
+    QString Label;
+    QPoint MapPos;
+    bool Dragging = false;
+
+    void SetPosition(QPoint mapPoint, double zoom, int32_t size);
+    void SetId(int32_t n);
+    void SetShape(int32_t s) { Shape = s; }
+    void SetShowLabel(bool b) { ShowLabel = b; }
+    void SetSelected(bool b) { Selected = b; }
+    void SetReserved(bool b) { Reserved = b; }
+    void SetPaid(bool b) { Paid = b; }
+    void SetSize(int32_t n);
+    void SetZoom(double z);
+    void SetPoints(const std::vector<QPoint>& points);
+    QString PointsText() const;
+    void ParsePoints(const QString& text);
+    QString IdText() const { return QString::number(Id); }
+    QString CustomerName() const;
+
+    // The hit square: side ScreenSize centred on the marker (what PlaceControl set last).
+    QRect Square() const { return square_; }
+    int32_t ScreenCentreX() const { return square_.left() + ScreenSize / 2; }
+    int32_t ScreenCentreY() const { return square_.top() + ScreenSize / 2; }
+    void SetScreenCentreX(int32_t x) { square_.moveLeft(x - ScreenSize / 2); }
+    void SetScreenCentreY(int32_t y) { square_.moveTop(y - ScreenSize / 2); }
+    void PlaceControl(const TRotImage& map);
+
+    // Paints the place into the map's bitmap.
+    void Draw(QPainter& canvas, const TPlaceContext& context);
+
+    // The mouse on the place's square; positions are relative to the square.
+    void MouseDown(Qt::MouseButton button, QPoint at, QPoint screen, const TPlaceContext& context);
+    void MouseMove(QPoint at, const TPlaceContext& context);
+    void MouseUp(const TPlaceContext& context);
+
+private:
+    void ApplyMarkerColour(QPainter& canvas) const;
+    QRect square_{0, 0, 6, 6};
+};
+
+// The icon and area colours a place draws with, read from disk once and again only when the file
+// has changed (or Forget is called at a map load).
+namespace PlaceDrawingCache {
+const QImage* Icon(const QString& fileName);
+QColor AreaColour(bool outline); // "Alue" (hatch) or "Reuna" (outline)
+void Forget();
+} // namespace PlaceDrawingCache

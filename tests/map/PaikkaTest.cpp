@@ -1,0 +1,171 @@
+#include "map/image/RotImage.h"
+#include "map/model/Paikka.h"
+#include "map/model/PlaceSettings.h"
+
+#include "ScriptedDialogs.h"
+#include "TempFolder.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+const QByteArray settings = "[Asetukset]\nVarattu=255,0,0\nVapaa=0,255,0\nMaksettu=0,0,255\nMaksamaton=1,2,3\n"
+                            "Valittu=10,20,30\nAlue=40,50,60\nReuna=70,80,90\nKoko=20\nNayta=0\n";
+
+struct PlaceFixture : ::testing::Test {
+    TempProgramFolder dir;
+    TRotImage map;
+    TPlaceContext context;
+    QImage canvas{64, 64, QImage::Format_RGB888};
+
+    PlaceFixture() {
+        dir.Write("paikat.ini", settings);
+        map.SetZoom(1);
+        map.SetAngle(0);
+        context.map = &map;
+        canvas.fill(Qt::white);
+        PlaceDrawingCache::Forget();
+    }
+    void Draw(TPaikka& p) {
+        QPainter painter(&canvas);
+        p.Draw(painter, context);
+    }
+};
+} // namespace
+
+TEST_F(PlaceFixture, ScreenSizeAndLabels) {
+    TPaikka p;
+    struct Case {
+        int size;
+        double zoom;
+        int screen;
+    } cases[] = {{10, 4, 6}, {10, 0.5, 20}, {1, 1, 6}, {25, 1, 25}, {30, 1.2, 25}};
+    for (const Case& c : cases) {
+        p.SetPosition({0, 0}, c.zoom, c.size);
+        EXPECT_EQ(p.ScreenSize, c.screen) << c.size << "/" << c.zoom;
+    }
+    // The label's font follows the marker: none below 10 screen pixels.
+    struct FontCase {
+        int size, points;
+    } fonts[] = {{9, -1}, {10, 4}, {25, 10}};
+    for (const FontCase& c : fonts) {
+        p.SetPosition({32, 32}, 1, c.size);
+        p.SetShowLabel(true);
+        p.PlaceName = "A 12";
+        p.SetId(7);
+        QPainter painter(&canvas);
+        QFont start = painter.font();
+        start.setPointSize(30);
+        painter.setFont(start);
+        p.Draw(painter, context);
+        EXPECT_EQ(painter.font().pointSize(), c.points < 0 ? 30 : c.points) << c.size;
+    }
+    EXPECT_EQ(p.Label, "7");
+    dir.Write("paikat.ini", QByteArray(settings).replace("Nayta=0", "Nayta=1"));
+    p.SetId(7);
+    EXPECT_EQ(p.Label, "A 12");
+}
+
+TEST_F(PlaceFixture, ColoursShapesAndTheReservationLabel) {
+    TPaikka p;
+    p.SetPosition({20, 20}, 1, 20);
+    p.SetShape(2);
+    p.SetReserved(true);
+    Draw(p);
+    EXPECT_EQ(canvas.pixelColor(20, 20), QColor(255, 0, 0)); // reserved fill
+    EXPECT_EQ(canvas.pixelColor(10, 15), QColor(1, 2, 3));   // unpaid border
+    p.SetReserved(false);
+    p.SetPaid(true);
+    Draw(p);
+    EXPECT_EQ(canvas.pixelColor(20, 20), QColor(0, 255, 0));
+    EXPECT_EQ(canvas.pixelColor(10, 15), QColor(0, 0, 255));
+    p.SetSelected(true);
+    Draw(p);
+    EXPECT_EQ(canvas.pixelColor(20, 20), QColor(10, 20, 30));
+
+    // Shape 4: points in percent of the marker square.
+    TPaikka triangle;
+    triangle.SetPosition({20, 20}, 1, 20);
+    triangle.SetShape(4);
+    triangle.SetPoints({{0, 0}, {100, 0}, {50, 100}});
+    triangle.MapPos = {20, 20};
+    Draw(triangle);
+    EXPECT_EQ(triangle.ScreenPoints, (std::vector<QPoint>{{10, 10}, {30, 10}, {20, 30}}));
+
+    // Naytavaraus 1: a reserved place's label gets the company from the next draw on.
+    TPaikka twelve;
+    twelve.SetId(12);
+    twelve.Company = "Oy X";
+    context.showReservationOnLabel = "1";
+    Draw(twelve);
+    EXPECT_EQ(twelve.Label, "12 Oy X");
+    TPaikka free;
+    free.SetId(13);
+    Draw(free);
+    EXPECT_EQ(free.Label, "13");
+    context.showReservationOnLabel = ""; // asetukset.ini missing: no error, no company
+    Draw(twelve);
+}
+
+TEST_F(PlaceFixture, AreaOutlineHatchedWithCachedColours) {
+    TPaikka area;
+    area.IsArea = true;
+    area.SetPosition({0, 0}, 1, 20);
+    area.ParsePoints("5,5;60,5;60,60;5,60;");
+    EXPECT_EQ(area.PointCount, 4);
+    EXPECT_EQ(area.PointsText(), "5,5;60,5;60,60;5,60;");
+    Draw(area);
+    EXPECT_EQ(canvas.pixelColor(5, 30), QColor(70, 80, 90)); // outline colour "Reuna"
+    int hatch = 0;
+    for (int x = 20; x < 50; ++x) hatch += canvas.pixelColor(x, 45) == QColor(40, 50, 60);
+    EXPECT_GT(hatch, 0);
+    EXPECT_LT(hatch, 30); // hatched, not filled
+    // A changed paikat.ini is read again at the next draw; an unchanged one is not read at all.
+    dir.Write("paikat.ini", QByteArray(settings).replace("Reuna=70,80,90", "Reuna=200,0,200"));
+    canvas.fill(Qt::white);
+    Draw(area);
+    EXPECT_EQ(canvas.pixelColor(5, 30), QColor(200, 0, 200));
+}
+
+TEST_F(PlaceFixture, MouseInEditModeAndOutside) {
+    TPaikka p;
+    p.PlaceName = "A 12";
+    p.SetId(7);
+    p.SetPosition({100, 50}, 1, 20);
+    p.PlaceControl(map);
+    EXPECT_EQ(p.Square(), QRect(90, 40, 20, 20));
+    std::vector<int> booked, moved;
+    QString title;
+    context.openBooking = [&](int id) { booked.push_back(id); };
+    context.movePlaceRow = [&](int id, int x, int y) { moved = {id, x, y}; };
+    context.showPopup = [&](int, const QString& t, QPoint) { title = t; };
+    p.MouseDown(Qt::LeftButton, {3, 3}, {}, context);
+    EXPECT_EQ(booked, std::vector<int>{7});
+    context.editMode = true;
+    p.MouseDown(Qt::RightButton, {3, 3}, {}, context);
+    EXPECT_EQ(title, "Paikka 7");
+    dir.Write("paikat.ini", QByteArray(settings).replace("Nayta=0", "Nayta=1"));
+    p.MouseDown(Qt::RightButton, {3, 3}, {}, context);
+    EXPECT_EQ(title, "Paikka A 12");
+    // A drag keeps the grabbed point under the cursor and saves the new position on release.
+    p.MouseDown(Qt::LeftButton, {3, 3}, {}, context);
+    p.MouseMove({13, 8}, context);
+    EXPECT_EQ(p.Square(), QRect(100, 45, 20, 20));
+    EXPECT_EQ(p.MapPos, QPoint(110, 55));
+    p.MouseUp(context);
+    EXPECT_FALSE(p.Dragging);
+    EXPECT_EQ(moved, (std::vector<int>{7, 110, 55}));
+    EXPECT_EQ(booked.size(), 1u);
+}
+
+TEST(PaikkaNames, CustomerName) {
+    TempProgramFolder dir;
+    dir.Write("paikat.ini", settings);
+    TPaikka p;
+    p.FirstName = "Liisa";
+    p.LastName = "Virta";
+    EXPECT_EQ(p.CustomerName(), "Virta, Liisa");
+    p.FirstName.clear();
+    EXPECT_EQ(p.CustomerName(), "Virta");
+}
