@@ -1,0 +1,61 @@
+// The map the main window shows: the map picture and its places. The places are painted into the
+// picture's bitmap after each render; the mouse finds them through their squares, which the map
+// positions once the view has been still for 16 refreshes (a hit list, not child windows).
+#pragma once
+
+#include "map/image/RotImage.h"
+#include "map/model/FreePoly.h"
+#include "map/model/Paikkalista.h"
+
+#include <QPoint>
+#include <QString>
+#include <memory>
+
+class TKartta : public TRotImage {
+public:
+    TKartta();
+    ~TKartta() override;
+
+    QString ImageFileName;
+    double MapScale = 0;
+    bool Placing = false, Panning = false, Rotating = false;
+    int32_t LastMouseX = 0, LastMouseY = 0;
+    double PreviousAngle = 0;
+    bool Refreshing = false;
+    int32_t StableTicks = 0;
+    TPaikkalista Places;
+    // What the places draw and call with; its map is this map.
+    TPlaceContext Context;
+    // Called after a render has painted the bitmap, so that the control repaints.
+    std::function<void()> OnRepaint;
+
+    // The 20 ms refresh (force: the user must see a change at once).
+    void Refresh(bool force);
+    // The visible part of the map, 5 map pixels larger on each side, clockwise.
+    TFreePoly VisiblePolygon() const;
+    // Paints (position false) or positions the squares of (position true) the places inside the
+    // polygon; areas always.
+    void ShowVisible(TFreePoly& polygon, bool position);
+    void SetHitAreasOnTop(bool b);
+    // The place whose square takes the mouse at the screen point: none while the picture is on top.
+    TPaikka* PlaceAt(QPoint screen) const;
+
+    // A new list (not owning) of the places inside, each selected and drawn at once.
+    TPaikkalista SelectInside(TFreePoly& polygon);
+    TPaikkalista SelectInRectangle(QPoint p1, QPoint p2);
+    void Deselect(TPaikkalista& list, bool remove);
+    void DeletePlace(int id);
+    void DeletePlaces(const TPaikkalista& list);
+    void SetShowLabels(bool b);
+    void MoveAll(QPoint from, QPoint to);
+    void StretchAll(QPoint anchor, QPoint from, QPoint to);
+    // MovePlaceRow for every place, in list order.
+    void SaveAllPositions(const std::function<void(int id, int x, int y)>& movePlaceRow) const;
+
+    // Paints one place into the bitmap now.
+    void DrawPlace(TPaikka& place);
+
+private:
+    bool squaresOnTop_ = false;
+    std::vector<const TPaikka*> positioned_; // squares placed by the last positioning, in raise order
+};
