@@ -1,8 +1,8 @@
 // The one database connection: the embedded server in the program folder, or a database server.
 #pragma once
 
-#include "data/booking/ResultSet.h"
-#include "data/booking/Statement.h"
+#include "base/ResultSet.h"
+#include "base/Statement.h"
 
 #include <QString>
 #include <QStringList>

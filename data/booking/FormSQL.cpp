@@ -75,10 +75,6 @@ QString Flag(const QCheckBox* box) {
 }
 } // namespace
 
-QString SqlDate(const QDate& date) {
-    return QStringLiteral("%1-%2-%3").arg(date.year()).arg(date.month()).arg(date.day());
-}
-
 void SplitList(QChar delimiter, const QString& text, QStringList* list) {
     if (!list) throw EAssertionFailed(QStringLiteral("Assertion failure (sql)"));
     list->clear();

@@ -142,8 +142,6 @@ private:
     bool showingEmployeeTab_ = true;
 };
 
-// Year, month and day without leading zeros: 2024-3-5.
-QString SqlDate(const QDate& date);
 // Empties the list and fills it with the items of the text between the delimiters; blanks stay,
 // an empty item is an empty string, an empty text gives no items.
 void SplitList(QChar delimiter, const QString& text, QStringList* list);

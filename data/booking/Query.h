@@ -2,8 +2,8 @@
 // cursor. It is also the table model that grids and lookup combos show.
 #pragma once
 
-#include "data/booking/ResultSet.h"
-#include "data/booking/Statement.h"
+#include "base/ResultSet.h"
+#include "base/Statement.h"
 
 #include <QAbstractTableModel>
 #include <QDate>

@@ -1,9 +1,12 @@
 #include "map/model/Kartta.h"
 
+#include "map/model/PlaceSettings.h"
+
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 // A painter over the map's bitmap, without copying it.
@@ -183,4 +186,117 @@ void TKartta::StretchAll(QPoint anchor, QPoint from, QPoint to) {
 
 void TKartta::SaveAllPositions(const std::function<void(int, int, int)>& movePlaceRow) const {
     for (const TPaikka* place : Places.Items()) movePlaceRow(place->Id, place->MapPos.x(), place->MapPos.y());
+}
+
+namespace {
+// Reads the columns of a result by name; NULL reads as the empty text or 0.
+struct Row {
+    const ResultSet& result;
+    std::size_t row;
+    QString Text(int column) const { return column < 0 ? QString() : result.rows[row][std::size_t(column)].toString(); }
+    int Int(int column) const { return Text(column).toInt(); }
+};
+
+QString DateText(const QString& iso) {
+    const QDate date = QDate::fromString(iso.left(10), Qt::ISODate);
+    return date.isValid() ? date.toString(QStringLiteral("d.M.yyyy")) : iso;
+}
+} // namespace
+
+void TKartta::LoadPlaces(int mapId, const TLookup& lookup) {
+    if (mapId <= 0) return;
+    const ResultSet r = lookup(
+        Statement("SELECT paikka.id, paikka.nimi, paikka.x, paikka.y, paikka.pituus, paikka.leveys, paikka.kulma, "
+                  "paikka.tyyppi, paikka.kartta, tyyppi.poly, tyyppi.muoto, tyyppi.kuva, piirto.pisteet, piirto.ala, "
+                  "paikka.lisakentta1, paikka.lisakentta2, paikka.kuva AS kamerakuva FROM paikka LEFT JOIN tyyppi ON "
+                  "tyyppi.id = paikka.tyyppi LEFT JOIN piirto ON piirto.paikan_id = paikka.id WHERE paikka.kartta=") +
+        Value(mapId));
+    const int id = r.ColumnIndex("id"), nimi = r.ColumnIndex("nimi"), x = r.ColumnIndex("x"), y = r.ColumnIndex("y"),
+              tyyppi = r.ColumnIndex("tyyppi"), poly = r.ColumnIndex("poly"), muoto = r.ColumnIndex("muoto"),
+              kuva = r.ColumnIndex("kuva"), pisteet = r.ColumnIndex("pisteet"), ala = r.ColumnIndex("ala"),
+              lisa1 = r.ColumnIndex("lisakentta1"), lisa2 = r.ColumnIndex("lisakentta2"), kamera = r.ColumnIndex("kamerakuva");
+    if (r.rows.empty()) return;
+    // Read once for the whole map: a bad value stops the load at its first place.
+    const bool names = PlaceShowsNames();
+    const int size = ReadMarkerSize();
+    for (std::size_t i = 0; i < r.rows.size(); ++i) {
+        const Row row{r, i};
+        auto place = std::make_unique<TPaikka>();
+        place->SetId(row.Int(id), names);
+        place->PlaceName = row.Text(nimi);
+        place->TypeId = row.Text(tyyppi);
+        place->SetShape(row.Int(muoto));
+        place->ExtraInfo = row.Text(lisa1);
+        place->WebAddress = row.Text(lisa2);
+        place->IconFile = row.Text(kuva);
+        place->PhotoFile = row.Text(kamera);
+        place->ParsePoints(row.Int(tyyppi) == 1 ? row.Text(pisteet) : row.Text(poly));
+        place->AreaText = row.Text(ala);
+        place->IsArea = row.Text(tyyppi) == QLatin1String("1");
+        Places.Add(place.release());
+        Places.Items().back()->SetPosition(QPoint(row.Int(x), row.Int(y)), Zoom, size);
+    }
+}
+
+void TKartta::RefreshDay(const QDate& day, const QString& mapId, const TLookup& lookup, bool clearStates) {
+    if (clearStates) Places.ClearStates();
+    if (mapId.isEmpty()) return;
+    const QString d = SqlDate(day);
+    const ResultSet r = lookup(
+        Statement("SELECT paikka.id, paikka.nimi, paikka.x, paikka.y, IF(varaukset.id!=\"\",\"True\",\"False\") AS "
+                  "OnVarauksia, varaukset.asiakas, varaukset.pvm, varaukset.loppupvm, varaukset.maksettu, "
+                  "varaukset.lisatieto1, varaukset.lisatieto2, varaukset.ryhmankoko, tyyppi.kuva, asiakkaat.yritys, "
+                  "asiakkaat.etunimi, asiakkaat.sukunimi, asiakkaat.puh, asiakkaat.email FROM paikka LEFT JOIN tyyppi ON "
+                  "tyyppi.id = paikka.tyyppi LEFT JOIN varaukset ON (varaukset.paikka = paikka.id AND varaukset.pvm <= ") +
+        Value(d) + " AND varaukset.loppupvm >= " + Value(d) +
+        ") LEFT JOIN asiakkaat ON asiakkaat.id = varaukset.asiakas WHERE paikka.kartta =" + Value(mapId));
+    const int id = r.ColumnIndex("id"), nimi = r.ColumnIndex("nimi"), x = r.ColumnIndex("x"), y = r.ColumnIndex("y"),
+              on = r.ColumnIndex("OnVarauksia"), asiakas = r.ColumnIndex("asiakas"), pvm = r.ColumnIndex("pvm"),
+              loppu = r.ColumnIndex("loppupvm"), maksettu = r.ColumnIndex("maksettu"), lisa1 = r.ColumnIndex("lisatieto1"),
+              ryhma = r.ColumnIndex("ryhmankoko"), kuva = r.ColumnIndex("kuva"), yritys = r.ColumnIndex("yritys"),
+              etu = r.ColumnIndex("etunimi"), suku = r.ColumnIndex("sukunimi"), puh = r.ColumnIndex("puh"),
+              email = r.ColumnIndex("email");
+    if (r.rows.empty()) return;
+    const bool names = PlaceShowsNames();
+    const int size = ReadMarkerSize();
+    // Places by id once: the query returns every place of the map.
+    std::unordered_map<int, TPaikka*> byId;
+    for (TPaikka* p : Places.Items()) byId.emplace(p->Id, p);
+    for (std::size_t i = 0; i < r.rows.size(); ++i) {
+        const Row row{r, i};
+        const auto found = byId.find(row.Int(id));
+        if (found == byId.end()) continue;
+        TPaikka* place = found->second;
+        place->PlaceName = row.Text(nimi);
+        place->SetId(row.Int(id), names);
+        place->IconFile = row.Text(kuva);
+        place->CustomerId = row.Text(asiakas);
+        place->FirstName = row.Text(etu);
+        place->LastName = row.Text(suku);
+        place->BookingInfo = row.Text(lisa1);
+        place->GroupSize = row.Text(ryhma);
+        place->Phone = row.Text(puh);
+        place->Email = row.Text(email);
+        place->Company = row.Text(yritys);
+        place->PeriodText = DateText(row.Text(pvm)) + QStringLiteral(" - ") + DateText(row.Text(loppu));
+        place->SetPaid(row.Text(maksettu).compare(QLatin1String("True"), Qt::CaseInsensitive) == 0);
+        place->SetReserved(row.Text(on) == QLatin1String("True"));
+        place->SetPosition(QPoint(row.Int(x), row.Int(y)), Zoom, size);
+    }
+    Valid = false;
+    Places.PlacementValid = false;
+}
+
+std::vector<TVaraus> TKartta::PeriodQuery(const QDate& first, const QDate& last, const TLookup& lookup) {
+    // Every reservation that overlaps the days, also one that begins before the first and ends after
+    // the last: it begins on or before the last day and ends on or after the first.
+    const ResultSet r = lookup(Statement("SELECT paikka, pvm, loppupvm FROM varaukset WHERE (pvm <= ") +
+                               Value(SqlDate(last)) + ") AND (loppupvm >= " + Value(SqlDate(first)) +
+                               ") ORDER BY loppupvm ASC");
+    std::vector<TVaraus> spans;
+    spans.reserve(r.rows.size());
+    for (const auto& row : r.rows)
+        spans.push_back({row[0].toInt(), QDate::fromString(row[1].toString().left(10), Qt::ISODate),
+                         QDate::fromString(row[2].toString().left(10), Qt::ISODate)});
+    return spans;
 }

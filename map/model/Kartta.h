@@ -3,6 +3,8 @@
 // positions once the view has been still for 16 refreshes (a hit list, not child windows).
 #pragma once
 
+#include "base/ResultSet.h"
+#include "base/Statement.h"
 #include "map/image/RotImage.h"
 #include "map/model/FreePoly.h"
 #include "map/model/Paikkalista.h"
@@ -10,6 +12,15 @@
 #include <QPoint>
 #include <QString>
 #include <memory>
+
+// One reservation span for the calendar table.
+struct TVaraus {
+    int32_t PlaceId = 0;
+    QDate Start, End;
+};
+
+// Runs a look-up statement (the management window's scratch query) and gives its rows.
+using TLookup = std::function<ResultSet(const Statement&)>;
 
 class TKartta : public TRotImage {
 public:
@@ -51,6 +62,14 @@ public:
     void StretchAll(QPoint anchor, QPoint from, QPoint to);
     // MovePlaceRow for every place, in list order.
     void SaveAllPositions(const std::function<void(int id, int x, int y)>& movePlaceRow) const;
+
+    // The map query: one new place for each of the map's places (none for a map id of 0 or less).
+    void LoadPlaces(int mapId, const TLookup& lookup);
+    // The day query: the booking state of every place on the day (the states cleared first when
+    // asked); rows of places not on the map are skipped.
+    void RefreshDay(const QDate& day, const QString& mapId, const TLookup& lookup, bool clearStates = true);
+    // Every reservation overlapping the days first ... last, ordered by their last day.
+    static std::vector<TVaraus> PeriodQuery(const QDate& first, const QDate& last, const TLookup& lookup);
 
     // Paints one place into the bitmap now.
     void DrawPlace(TPaikka& place);

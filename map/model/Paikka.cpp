@@ -89,10 +89,14 @@ void TPaikka::SetPosition(QPoint mapPoint, double zoom, int32_t size) {
     MapPos = mapPoint;
 }
 
-void TPaikka::SetId(int32_t n) {
+void TPaikka::SetId(int32_t n) { SetId(n, ShowNames()); }
+
+void TPaikka::SetId(int32_t n, bool showNames) {
     Id = n;
-    Label = ShowNames() ? PlaceName : QString::number(n);
+    Label = showNames ? PlaceName : QString::number(n);
 }
+
+bool PlaceShowsNames() { return ShowNames(); }
 
 void TPaikka::SetSize(int32_t n) {
     if (n == Size) return;

@@ -54,6 +54,8 @@ public:
 
     void SetPosition(QPoint mapPoint, double zoom, int32_t size);
     void SetId(int32_t n);
+    // The same with the "Nayta" setting already read (loading thousands of places).
+    void SetId(int32_t n, bool showNames);
     void SetShape(int32_t s) { Shape = s; }
     void SetShowLabel(bool b) { ShowLabel = b; }
     void SetSelected(bool b) { Selected = b; }
@@ -90,6 +92,9 @@ private:
 
 // The icon and area colours a place draws with, read from disk once and again only when the file
 // has changed (or Forget is called at a map load).
+// paikat.ini "Nayta": names (any whole number but 0) or numbers; a conversion error otherwise.
+bool PlaceShowsNames();
+
 namespace PlaceDrawingCache {
 const QImage* Icon(const QString& fileName);
 QColor AreaColour(bool outline); // "Alue" (hatch) or "Reuna" (outline)

@@ -4,6 +4,7 @@
 //   Statement("UPDATE tyontekijat set nimi=") + Value(name) + " WHERE id=" + Value(id)
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -22,6 +23,9 @@ struct Value {
         return v;
     }
 };
+
+// A calendar date as statements write it: year, month and day without leading zeros (2024-3-5).
+QString SqlDate(const QDate& date);
 
 class Statement {
 public:

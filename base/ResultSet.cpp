@@ -1,4 +1,4 @@
-#include "data/booking/ResultSet.h"
+#include "base/ResultSet.h"
 
 int ResultSet::ColumnIndex(const QString& name) const {
     for (int i = 0; i < columns.size(); ++i)

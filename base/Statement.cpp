@@ -1,0 +1,5 @@
+#include "base/Statement.h"
+
+QString SqlDate(const QDate& date) {
+    return QStringLiteral("%1-%2-%3").arg(date.year()).arg(date.month()).arg(date.day());
+}
