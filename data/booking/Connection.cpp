@@ -337,13 +337,17 @@ ResultSet TConnection::ExecutePrepared(const Statement& statement, const QByteAr
     const unsigned count = api_->mysql_num_fields(meta);
     ReadColumns(api_->mysql_fetch_fields(meta), count, result);
     if (api_->mysql_stmt_store_result(stmt) != 0) failStatement();
-    // Every column is fetched as text: first its length, then the whole value.
+    // Every column is fetched as text into a buffer of its own; a longer value is fetched again whole.
+    constexpr unsigned long initial = 64;
     std::vector<MYSQL_BIND> binds(count);
     std::vector<unsigned long> sizes(count);
     std::vector<my_bool> isNull(count), errors(count);
+    std::vector<QByteArray> columnBuffers(count, QByteArray(qsizetype(initial), Qt::Uninitialized));
     for (unsigned i = 0; i < count; ++i) {
         std::memset(&binds[i], 0, sizeof(MYSQL_BIND));
         binds[i].buffer_type = MYSQL_TYPE_STRING;
+        binds[i].buffer = columnBuffers[i].data();
+        binds[i].buffer_length = initial;
         binds[i].length = &sizes[i];
         binds[i].is_null = &isNull[i];
         binds[i].error = &errors[i];
@@ -356,17 +360,19 @@ ResultSet TConnection::ExecutePrepared(const Statement& statement, const QByteAr
         std::vector<QVariant> row(count);
         for (unsigned i = 0; i < count; ++i) {
             if (isNull[i]) continue;
-            QByteArray value(qsizetype(sizes[i]), Qt::Uninitialized);
-            if (sizes[i] > 0) {
-                MYSQL_BIND column;
-                std::memset(&column, 0, sizeof(column));
-                unsigned long got = 0;
-                column.buffer_type = MYSQL_TYPE_STRING;
-                column.buffer = value.data();
-                column.buffer_length = sizes[i];
-                column.length = &got;
-                if (api_->mysql_stmt_fetch_column(stmt, &column, i, 0) != 0) failStatement();
+            if (sizes[i] <= initial) {
+                row[i] = QString::fromUtf8(columnBuffers[i].constData(), qsizetype(sizes[i]));
+                continue;
             }
+            QByteArray value(qsizetype(sizes[i]), Qt::Uninitialized);
+            MYSQL_BIND column;
+            std::memset(&column, 0, sizeof(column));
+            unsigned long got = 0;
+            column.buffer_type = MYSQL_TYPE_STRING;
+            column.buffer = value.data();
+            column.buffer_length = sizes[i];
+            column.length = &got;
+            if (api_->mysql_stmt_fetch_column(stmt, &column, i, 0) != 0) failStatement();
             row[i] = QString::fromUtf8(value);
         }
         result.rows.push_back(std::move(row));

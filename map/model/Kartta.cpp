@@ -74,16 +74,33 @@ void TKartta::ShowVisible(TFreePoly& polygon, bool position) {
             place->Draw(canvas->Painter(), Context);
         }
     }
+    if (position) IndexSquares();
+}
+
+void TKartta::IndexSquares() {
+    // The cells cover the control; squares reaching outside it are clipped to its cells.
+    indexed_ = QRect(0, 0, std::max(1, Width()), std::max(1, Height()));
+    cellColumns_ = (indexed_.width() + CellSize - 1) / CellSize;
+    const int rows = (indexed_.height() + CellSize - 1) / CellSize;
+    cells_.assign(std::size_t(cellColumns_) * std::size_t(rows), {});
+    for (int i = 0; i < int(positioned_.size()); ++i) {
+        const QRect square = positioned_[std::size_t(i)]->Square().intersected(indexed_);
+        if (square.isEmpty()) continue;
+        for (int cy = square.top() / CellSize; cy <= square.bottom() / CellSize; ++cy)
+            for (int cx = square.left() / CellSize; cx <= square.right() / CellSize; ++cx)
+                cells_[std::size_t(cy) * std::size_t(cellColumns_) + std::size_t(cx)].push_back(i);
+    }
 }
 
 TPaikka* TKartta::PlaceAt(QPoint screen) const {
-    if (!squaresOnTop_ || !Places.PlacesVisible) return nullptr;
-    for (auto it = positioned_.rbegin(); it != positioned_.rend(); ++it)
-        if ((*it)->Square().contains(screen)) {
-            // Only places still in the list take the mouse.
-            TPaikka* place = Places.Find((*it)->Id);
-            if (place == *it) return place;
-        }
+    if (!squaresOnTop_ || !Places.PlacesVisible || !indexed_.contains(screen)) return nullptr;
+    const std::vector<int>& cell =
+        cells_[std::size_t(screen.y() / CellSize) * std::size_t(cellColumns_) + std::size_t(screen.x() / CellSize)];
+    // The square raised last is on top.
+    for (auto it = cell.rbegin(); it != cell.rend(); ++it) {
+        const TPaikka* square = positioned_[std::size_t(*it)];
+        if (square && square->Square().contains(screen)) return const_cast<TPaikka*>(square);
+    }
     return nullptr;
 }
 
@@ -140,16 +157,26 @@ void TKartta::Deselect(TPaikkalista& list, bool remove) {
     for (TPaikka* place : places) {
         place->SetSelected(false);
         DrawPlace(*place);
-        if (remove) Places.Remove(place);
+        if (remove) list.Remove(place);
     }
 }
 
+void TKartta::ForgetSquare(int id) {
+    // A freed place must not answer the mouse from its old square.
+    for (const TPaikka*& square : positioned_)
+        if (square && square->Id == id) square = nullptr;
+}
+
 void TKartta::DeletePlace(int id) {
+    ForgetSquare(id);
     Places.RemoveById(id);
     Valid = false;
 }
 
-void TKartta::DeletePlaces(const TPaikkalista& list) { Places.RemoveAll(list); }
+void TKartta::DeletePlaces(const TPaikkalista& list) {
+    for (const TPaikka* place : list.Items()) ForgetSquare(place->Id);
+    Places.RemoveAll(list);
+}
 
 void TKartta::SetShowLabels(bool b) {
     if (b == Places.ShowLabels) return;

@@ -51,7 +51,8 @@ public:
     // The place whose square takes the mouse at the screen point: none while the picture is on top.
     TPaikka* PlaceAt(QPoint screen) const;
 
-    // A new list (not owning) of the places inside, each selected and drawn at once.
+    // A new list (not owning) of the places inside, each selected and drawn at once; Deselect
+    // unselects and redraws a list's places, taking them out of that list when asked.
     TPaikkalista SelectInside(TFreePoly& polygon);
     TPaikkalista SelectInRectangle(QPoint p1, QPoint p2);
     void Deselect(TPaikkalista& list, bool remove);
@@ -75,6 +76,14 @@ public:
     void DrawPlace(TPaikka& place);
 
 private:
+    void IndexSquares();
+    void ForgetSquare(int id);
+
     bool squaresOnTop_ = false;
     std::vector<const TPaikka*> positioned_; // squares placed by the last positioning, in raise order
+    // The placed squares by cells of the screen, each cell's entries in raise order.
+    static constexpr int CellSize = 32;
+    QRect indexed_;
+    int cellColumns_ = 0;
+    std::vector<std::vector<int>> cells_;
 };

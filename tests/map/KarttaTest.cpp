@@ -133,3 +133,17 @@ TEST_F(MapFixture, MovingAndStretchingAll) {
     map.SaveAllPositions([&](int id, int x, int y) { saved.push_back({id, x, y}); });
     EXPECT_EQ(saved, (std::vector<std::vector<int>>{{1, 45, 27}, {2, 125, 67}}));
 }
+
+TEST_F(MapFixture, ADeletedPlaceNoLongerTakesTheMouse) {
+    Place(1, {50, 50});
+    Place(2, {52, 52}); // over place 1: raised later, on top
+    map.Refresh(false);
+    for (int tick = 0; tick < 16; ++tick) map.Refresh(false);
+    EXPECT_EQ(map.PlaceAt({51, 51})->Id, 2);
+    map.DeletePlace(2);
+    EXPECT_EQ(map.PlaceAt({51, 51})->Id, 1);
+    TPaikkalista all = map.SelectInRectangle({0, 0}, {199, 149});
+    map.DeletePlaces(all);
+    EXPECT_EQ(map.PlaceAt({51, 51}), nullptr);
+    EXPECT_EQ(map.Places.Count(), 0);
+}
