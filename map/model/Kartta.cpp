@@ -230,6 +230,18 @@ QString DateText(const QString& iso) {
 }
 } // namespace
 
+bool TKartta::LoadPlacesAndImage(const std::string& imagePath, int mapId, const TLookup& lookup,
+                                 const std::function<std::optional<QDate>()>& earliestActiveStart,
+                                 const std::function<void(const QDate&)>& setSelectedDate) {
+    if (!LoadMapImage(imagePath)) return false;
+    PlaceDrawingCache::Forget(); // a map load reads icons and colours afresh
+    if (OnStatus) OnStatus("Haetaan Paikat");
+    LoadPlaces(mapId, lookup);
+    if (earliestActiveStart && setSelectedDate)
+        if (const std::optional<QDate> start = earliestActiveStart()) setSelectedDate(*start);
+    return true;
+}
+
 void TKartta::LoadPlaces(int mapId, const TLookup& lookup) {
     if (mapId <= 0) return;
     const ResultSet r = lookup(

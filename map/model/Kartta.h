@@ -12,6 +12,7 @@
 #include <QPoint>
 #include <QString>
 #include <memory>
+#include <optional>
 
 // One reservation span for the calendar table.
 struct TVaraus {
@@ -64,6 +65,12 @@ public:
     // MovePlaceRow for every place, in list order.
     void SaveAllPositions(const std::function<void(int id, int x, int y)>& movePlaceRow) const;
 
+    // A map load: the picture (false when it fails: the caller ends the program), then the places
+    // ("Haetaan Paikat" in the status line), then the day of the earliest current reservation, if
+    // any, goes to setSelectedDate.
+    bool LoadPlacesAndImage(const std::string& imagePath, int mapId, const TLookup& lookup,
+                            const std::function<std::optional<QDate>()>& earliestActiveStart,
+                            const std::function<void(const QDate&)>& setSelectedDate);
     // The map query: one new place for each of the map's places (none for a map id of 0 or less).
     void LoadPlaces(int mapId, const TLookup& lookup);
     // The day query: the booking state of every place on the day (the states cleared first when

@@ -87,3 +87,25 @@ TEST_F(QueryFixture, PeriodQueryReturnsEveryOverlap) {
     EXPECT_EQ(spans.back().Start, QDate(2025, 2, 1));
     EXPECT_TRUE(TKartta::PeriodQuery(QDate(2025, 5, 1), QDate(2025, 5, 9), lookup).empty());
 }
+
+TEST_F(QueryFixture, MapLoadReadsThePictureThenThePlaces) {
+    WriteBmp(dir.File("gbs.sbg.bmp"), 8, 8, Noise);
+    WriteJpeg(dir.File("gbs.sbg"), 16, 16, Noise);
+    WriteBmp(dir.File("kartta.bmp"), 300, 200, Noise);
+    std::vector<std::string> statuses;
+    map.OnStatus = [&](const std::string& s) { statuses.push_back(s); };
+    std::vector<QDate> shown;
+    auto earliest = [] { return std::optional<QDate>(QDate(2025, 3, 1)); };
+    auto show = [&](const QDate& d) { shown.push_back(d); };
+    EXPECT_FALSE(map.LoadPlacesAndImage("puuttuu.jpg", 7, lookup, earliest, show));
+    EXPECT_EQ(map.Places.Count(), 0);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(map.LoadPlacesAndImage("kartta.bmp", 7, lookup, earliest, show));
+    EXPECT_EQ(map.Places.Count(), 3);
+    EXPECT_EQ(statuses.back(), "Haetaan Paikat");
+    EXPECT_EQ(shown, std::vector<QDate>{QDate(2025, 3, 1)});
+    // No current reservation: the shown day stays.
+    TKartta other;
+    EXPECT_TRUE(other.LoadPlacesAndImage("kartta.bmp", 7, lookup, [] { return std::optional<QDate>(); }, show));
+    EXPECT_EQ(shown.size(), 1u);
+}
