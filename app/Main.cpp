@@ -1,6 +1,7 @@
 #include "app/Main.h"
 
 #include "app/Forms.h"
+#include "app/ViewStates.h"
 #include "base/IniFile.h"
 #include "data/booking/LoginForm.h"
 #include "i18n/MessageTable.h"
@@ -212,6 +213,8 @@ void Tmain::CreateMenus() {
         }
     }
     connect(MenuItem(QStringLiteral("menuLopeta")), &QAction::triggered, this, &QWidget::close);
+    connect(MenuItem(QStringLiteral("menuTallenna")), &QAction::triggered, this, &Tmain::SaveSettings);
+    connect(MenuItem(QStringLiteral("menuLataa")), &QAction::triggered, this, &Tmain::ReloadSettings);
     connect(MenuItem(QStringLiteral("menuOhjeet")), &QAction::triggered, this,
             [] { ShowMessage(Translate(QStringLiteral("Under Construction"))); });
 }
@@ -241,6 +244,7 @@ void Tmain::FormShow() {
         ShowMessage(Translate(QStringLiteral("Ei löydy kaikia ohjelman asetuksia, tarkista asetukset.ini")));
     ShowReservationOnLabel = IniFile::Read(QStringLiteral("asetukset.ini"), QStringLiteral("Karttanakyma"),
                                            QStringLiteral("Naytavaraus"));
+    ReloadSettings();
     TimerUpdate->start();
     RefreshView();
     if (forms.FormInfo) {
@@ -251,6 +255,10 @@ void Tmain::FormShow() {
 }
 
 void Tmain::RefreshView() {}
+
+void Tmain::SaveSettings() { SaveMenuChoices(Menu(QStringLiteral("menuAsetukset")), QStringLiteral("varaaja.cfg")); }
+
+void Tmain::ReloadSettings() { ReloadMenuChoices(Menu(QStringLiteral("menuAsetukset")), QStringLiteral("varaaja.cfg")); }
 
 void Tmain::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);

@@ -1,6 +1,8 @@
 // The main window: toolbar, the map and calendar tabs, menus and the update timer.
 #pragma once
 
+#include "app/ViewStates.h"
+
 #include <QMainWindow>
 #include <QString>
 
@@ -23,6 +25,7 @@ public:
     QString ProgramFolder;
     QString MapFolder;
     QString ShowReservationOnLabel;
+    TViewStateList ViewStates;
     int WheelCount = 0;
     int ZoomStep = 10;
     bool LoadingBaseMap = false;
@@ -43,6 +46,9 @@ public:
     QAction* MenuItem(const QString& name) const;
 
     void RefreshView();
+    // The checked items of the settings menu to varaaja.cfg, and back.
+    void SaveSettings();
+    void ReloadSettings();
 
 protected:
     void showEvent(QShowEvent* event) override;
