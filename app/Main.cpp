@@ -2,6 +2,9 @@
 
 #include "app/Forms.h"
 #include "app/ViewStates.h"
+#include "data/booking/LoginRecord.h"
+#include "map/image/RotImageWidget.h"
+#include "map/model/Kartta.h"
 #include "base/IniFile.h"
 #include "data/booking/LoginForm.h"
 #include "i18n/MessageTable.h"
@@ -13,6 +16,10 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
+#include <QKeyEvent>
+#include <QWheelEvent>
+#include <QToolButton>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -69,15 +76,55 @@ void Tmain::CreateControls() {
     PanelYlaPalkki->setFixedHeight(27);
     auto* bar = new QHBoxLayout(PanelYlaPalkki);
     bar->setContentsMargins(4, 0, 4, 0);
+    auto tool = [this](const char* name, const QString& caption, const QString& hint, bool checkable) {
+        auto* b = new QToolButton(PanelYlaPalkki);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(caption);
+        b->setToolTip(hint);
+        b->setCheckable(checkable);
+        b->setAutoRaise(true);
+        return b;
+    };
+    ImageZoomOut = tool("ImageZoomOut", QStringLiteral("−"), QStringLiteral("Loitonna"), false);
+    ImageZoomIn = tool("ImageZoomIn", QStringLiteral("+"), QString::fromUtf8("Lähennä"), false);
+    AdvGlowButton2 = tool("AdvGlowButton2", QStringLiteral("Reset"), QStringLiteral("Muokkaustila päälle tai pois"), false);
+    ImageEilinen = tool("ImageEilinen", QStringLiteral("◀"), QString(), false);
+    DateTimePickerKartta = new QDateTimeEdit(QDateTime(QDate::currentDate(), QTime(12, 0)), PanelYlaPalkki);
+    DateTimePickerKartta->setObjectName(QStringLiteral("DateTimePickerKartta"));
+    DateTimePickerKartta->setCalendarPopup(true);
+    DateTimePickerKartta->setDisplayFormat(QStringLiteral("d.M.yyyy"));
+    ImageHuominen = tool("ImageHuominen", QStringLiteral("▶"), QString(), false);
+    AdvGlowButtonEdit = tool("AdvGlowButtonEdit", QStringLiteral("Muokkaus"), QStringLiteral("Muokkaustila päälle tai pois"), true);
+    AdvGlowButtonPiirto = tool("AdvGlowButtonPiirto", QStringLiteral("Alueen Piirto"), QStringLiteral("Siirry alueen piirtotilaan"), true);
     auto* labelKartta = new QLabel(QStringLiteral("Kartta:"), PanelYlaPalkki);
     labelKartta->setObjectName(QStringLiteral("LabelKartta"));
     DBLookupComboBoxKartta = new QComboBox(PanelYlaPalkki);
     DBLookupComboBoxKartta->setObjectName(QStringLiteral("DBLookupComboBoxKartta"));
     DBLookupComboBoxKartta->setMinimumWidth(200);
+    for (QWidget* w : std::initializer_list<QWidget*>{ImageZoomOut, ImageZoomIn, AdvGlowButton2, ImageEilinen,
+                                                      DateTimePickerKartta, ImageHuominen, AdvGlowButtonEdit,
+                                                      AdvGlowButtonPiirto, labelKartta, DBLookupComboBoxKartta})
+        bar->addWidget(w);
     bar->addStretch(1);
-    bar->addWidget(labelKartta);
-    bar->addWidget(DBLookupComboBoxKartta);
+    // Outside the toolbar, so that they stay usable while a tool disables it.
+    AdvGlowButton1 = new QToolButton(central);
+    AdvGlowButton1->setObjectName(QStringLiteral("AdvGlowButton1"));
+    AdvGlowButton1->setText(QStringLiteral("Hallinta"));
+    AdvGlowButton1->setToolTip(QStringLiteral("Avaa Hallinta"));
+    ComboBoxMuokkaa = new QComboBox(central);
+    ComboBoxMuokkaa->setObjectName(QStringLiteral("ComboBoxMuokkaa"));
+    ComboBoxMuokkaa->hide();
+    bar->addWidget(ComboBoxMuokkaa);
+    bar->addWidget(AdvGlowButton1);
     layout->addWidget(PanelYlaPalkki);
+    connect(ImageZoomIn, &QToolButton::clicked, this, &Tmain::ZoomIn);
+    connect(ImageZoomOut, &QToolButton::clicked, this, &Tmain::ZoomOut);
+    connect(ImageEilinen, &QToolButton::clicked, this, [this] { SetSelectedDate(SelectedDate().addDays(-1)); });
+    connect(ImageHuominen, &QToolButton::clicked, this, [this] { SetSelectedDate(SelectedDate().addDays(1)); });
+    connect(AdvGlowButtonEdit, &QToolButton::clicked, this, &Tmain::ToggleEditMode);
+    connect(AdvGlowButton2, &QToolButton::clicked, this, [this] {
+        if (Map) Map->FitView();
+    });
 
     PageControlVaraaja = new QTabWidget(central);
     PageControlVaraaja->setObjectName(QStringLiteral("PageControlVaraaja"));
@@ -101,9 +148,18 @@ void Tmain::CreateControls() {
     layout->addWidget(PageControlVaraaja, 1);
     setCentralWidget(central);
 
+    MapView = new TRotImageWidget(PanelKartta);
+    MapView->setObjectName(QStringLiteral("MapView"));
+    auto* mapLayout = new QVBoxLayout(PanelKartta);
+    mapLayout->setContentsMargins(0, 0, 0, 0);
+    mapLayout->addWidget(MapView);
+
     TimerUpdate = new QTimer(this);
     TimerUpdate->setObjectName(QStringLiteral("TimerUpdate"));
     TimerUpdate->setInterval(20);
+    connect(TimerUpdate, &QTimer::timeout, this, &Tmain::TimerUpdateTimer);
+    qApp->installEventFilter(this);
+    connect(PageControlVaraaja, &QTabWidget::currentChanged, this, [this](int) { TabChanged(); });
 }
 
 namespace {
@@ -255,6 +311,120 @@ void Tmain::FormShow() {
 }
 
 void Tmain::RefreshView() {}
+
+QDateTime Tmain::SelectedDate() const { return DateTimePickerKartta->dateTime(); }
+
+void Tmain::SetSelectedDate(const QDateTime& date) {
+    if (date == SelectedDate()) return;
+    DateTimePickerKartta->setDate(date.date()); // the picker keeps its time of day
+    RefreshView();
+}
+
+void Tmain::SetMap(std::shared_ptr<TKartta> map) {
+    Map = std::move(map);
+    if (Map) {
+        MapView->SetImage(Map);
+        Map->OnRepaint = [this] { MapView->update(); };
+    }
+}
+
+bool Tmain::KartaTabActive() const { return PageControlVaraaja->currentWidget() == TabSheetKartta; }
+
+void Tmain::TimerUpdateTimer() {
+    if (KartaTabActive() && Map) Map->Refresh(false);
+}
+
+void Tmain::TabChanged() {
+    if (!KartaTabActive()) {
+        TimerUpdate->stop();
+        return;
+    }
+    if (Map) TimerUpdate->start();
+}
+
+void Tmain::ZoomMap(int step, QPoint point) {
+    if (ToolActive || !Map) return;
+    const TIntPoint c = Map->ScreenToMap({point.x(), point.y()});
+    Map->SetCentreX(c.x);
+    Map->SetCentreY(c.y);
+    const TIntPoint s = Map->MapToScreen(c);
+    Map->SetOffsetX(Map->OffsetX + point.x() - s.x);
+    Map->SetOffsetY(Map->OffsetY + point.y() - s.y);
+    if (step > 0) Map->SetZoom(Map->Zoom * (100 + step) / 100);
+    if (step < 0) Map->SetZoom(Map->Zoom * 100 / (100 - step));
+    if (Map->Zoom < 0.01) Map->SetZoom(0.01);
+    if (Map->Zoom > 100) Map->SetZoom(100);
+}
+
+QPoint Tmain::MapCentre() const { return QPoint(PanelKartta->width() / 2, PanelKartta->height() / 2); }
+
+void Tmain::ZoomIn() { ZoomMap(-ZoomStep, MapCentre()); }
+
+void Tmain::ZoomOut() { ZoomMap(ZoomStep, MapCentre()); }
+
+void Tmain::MouseWheel(int delta, QPoint mapPoint) {
+    ++WheelCount;
+    if (WheelCount < QApplication::wheelScrollLines()) return;
+    WheelCount = 0;
+    ZoomMap(delta > 0 ? -ZoomStep : ZoomStep, mapPoint);
+}
+
+void Tmain::FormKeyDown(int keyCode) {
+    switch (keyCode & 0xFF) {
+    case 32: ToggleEditMode(); break;
+    case 65:
+        if (OnStartAreaDrawing && !ToolActive) OnStartAreaDrawing();
+        break;
+    case 107:
+    case 187: ZoomIn(); break;
+    case 109:
+    case 189: ZoomOut(); break;
+    default: break;
+    }
+}
+
+int Tmain::VirtualKey(int qtKey, bool keypad) {
+    switch (qtKey) {
+    case Qt::Key_Space: return 32;
+    case Qt::Key_Plus: return keypad ? 107 : 187;
+    case Qt::Key_Equal: return 187;
+    case Qt::Key_Minus: return keypad ? 109 : 189;
+    default: break;
+    }
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return 65 + (qtKey - Qt::Key_A);
+    return qtKey & 0xFF;
+}
+
+bool Tmain::eventFilter(QObject* watched, QEvent* event) {
+    // Key preview: the window sees every key of its controls first and passes it on.
+    if (event->type() == QEvent::KeyPress) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (!key->isAutoRepeat() || key->key() != Qt::Key_Space)
+                FormKeyDown(VirtualKey(key->key(), key->modifiers() & Qt::KeypadModifier));
+        }
+    } else if (event->type() == QEvent::Wheel && watched == MapView) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        MouseWheel(wheel->angleDelta().y(), wheel->position().toPoint());
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Tmain::ToggleEditMode() {
+    if (CurrentLogin().CurrentUserWrite != 1) {
+        ShowMessage(Translate(QStringLiteral("Ei oikeutta muokkaukseen")));
+        return;
+    }
+    EditMode = !EditMode;
+    ComboBoxMuokkaa->setVisible(EditMode);
+    AdvGlowButtonEdit->setChecked(EditMode);
+}
+
+void Tmain::SetMenusEnabled(bool enabled) {
+    for (QAction* a : menuBar()->actions()) a->setEnabled(enabled);
+}
 
 void Tmain::SaveSettings() { SaveMenuChoices(Menu(QStringLiteral("menuAsetukset")), QStringLiteral("varaaja.cfg")); }
 

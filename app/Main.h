@@ -3,10 +3,18 @@
 
 #include "app/ViewStates.h"
 
+#include <QDateTime>
 #include <QMainWindow>
+#include <QPoint>
+#include <functional>
+#include <memory>
 #include <QString>
 
 class QAction;
+class QDateTimeEdit;
+class QToolButton;
+class TKartta;
+class TRotImageWidget;
 class QComboBox;
 class QMenu;
 class QTabWidget;
@@ -33,6 +41,21 @@ public:
     bool ToolActive = false;
 
     QWidget* PanelYlaPalkki = nullptr;
+    QToolButton* ImageZoomOut = nullptr;
+    QToolButton* ImageZoomIn = nullptr;
+    QToolButton* AdvGlowButton2 = nullptr;
+    QToolButton* ImageEilinen = nullptr;
+    QDateTimeEdit* DateTimePickerKartta = nullptr;
+    QToolButton* ImageHuominen = nullptr;
+    QToolButton* AdvGlowButtonEdit = nullptr;
+    QToolButton* AdvGlowButtonPiirto = nullptr;
+    QToolButton* AdvGlowButton1 = nullptr;
+    QComboBox* ComboBoxMuokkaa = nullptr;
+    TRotImageWidget* MapView = nullptr;
+    // The shown map; none before the first load.
+    std::shared_ptr<TKartta> Map;
+    // Starts a new area drawing (the editing tools hook it here).
+    std::function<void()> OnStartAreaDrawing;
     QComboBox* DBLookupComboBoxKartta = nullptr;
     QTabWidget* PageControlVaraaja = nullptr;
     QWidget* TabSheetKartta = nullptr;
@@ -46,16 +69,37 @@ public:
     QAction* MenuItem(const QString& name) const;
 
     void RefreshView();
+    QDateTime SelectedDate() const;
+    void SetSelectedDate(const QDateTime& date);
+    void SetMap(std::shared_ptr<TKartta> map);
+    // Zoom about a point of the map control: step in percent, negative zooms in.
+    void ZoomMap(int step, QPoint point);
+    void ZoomIn();
+    void ZoomOut();
+    // One wheel notch at a point of the map control: every wheelScrollLines() notches zoom one step.
+    void MouseWheel(int delta, QPoint mapPoint);
+    // The window sees every key first: space, A, plus and minus.
+    void FormKeyDown(int keyCode);
+    void ToggleEditMode();
+    void SetMenusEnabled(bool enabled);
+    void TimerUpdateTimer();
     // The checked items of the settings menu to varaaja.cfg, and back.
     void SaveSettings();
     void ReloadSettings();
 
+    // A key as the Windows key code the key table speaks of (32 space, 65 A, 107/187 plus, 109/189 minus).
+    static int VirtualKey(int qtKey, bool keypad);
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateControls();
     void CreateMenus();
+    bool KartaTabActive() const;
+    void TabChanged();
+    QPoint MapCentre() const;
     bool shown_ = false;
 };
