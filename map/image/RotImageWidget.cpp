@@ -30,7 +30,7 @@ void TRotImageWidget::resizeEvent(QResizeEvent* event) {
 void TRotImageWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const TBitmap24& b = image_->Bitmap();
-    if (b.width <= 0 || b.height <= 0) {
+    if (b.width <= 0 || b.height <= 0 || image_->Levels().size() < 2) { // no map loaded yet
         painter.fillRect(rect(), palette().window());
         return;
     }
