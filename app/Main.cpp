@@ -2,6 +2,8 @@
 
 #include "app/Forms.h"
 #include "app/ViewStates.h"
+#include "data/booking/FormSQL.h"
+#include "ui/controls/DBLookupComboBox.h"
 #include "data/booking/LoginRecord.h"
 #include "map/image/RotImageWidget.h"
 #include "map/model/Kartta.h"
@@ -98,7 +100,7 @@ void Tmain::CreateControls() {
     AdvGlowButtonPiirto = tool("AdvGlowButtonPiirto", QStringLiteral("Alueen Piirto"), QStringLiteral("Siirry alueen piirtotilaan"), true);
     auto* labelKartta = new QLabel(QStringLiteral("Kartta:"), PanelYlaPalkki);
     labelKartta->setObjectName(QStringLiteral("LabelKartta"));
-    DBLookupComboBoxKartta = new QComboBox(PanelYlaPalkki);
+    DBLookupComboBoxKartta = new TDBLookupComboBox(PanelYlaPalkki);
     DBLookupComboBoxKartta->setObjectName(QStringLiteral("DBLookupComboBoxKartta"));
     DBLookupComboBoxKartta->setMinimumWidth(200);
     for (QWidget* w : std::initializer_list<QWidget*>{ImageZoomOut, ImageZoomIn, AdvGlowButton2, ImageEilinen,
@@ -295,6 +297,16 @@ void Tmain::FormShow() {
     TForms& forms = Forms();
     if (forms.LoginForm && !forms.LoginForm->Execute()) return;
     ProgramFolder = QDir::currentPath();
+    if (forms.FormSQL) {
+        // The map list of the management window is the combo's list.
+        forms.FormSQL->RefreshMaps();
+        DBLookupComboBoxKartta->SetListSource(forms.FormSQL->ZQueryKartat, QStringLiteral("nimi"), QStringLiteral("nimi"));
+        if (forms.FormSQL->ZQueryKartat->RecordCount() == 0)
+            ShowMessage(Translate(QStringLiteral("Tietokannasta ei löydy yhtään karttaa, lisääthän uuden")));
+        else
+            DBLookupComboBoxKartta->SetKeyField(QStringLiteral("nimi"));
+        DBLookupComboBoxKartta->KeyUp(); // with no map chosen yet: the first one
+    }
     if (forms.FormInfo) forms.FormInfo->SetMotion(200, 20, 2, 0, 50);
     if (!QFileInfo::exists(QStringLiteral("asetukset.ini")))
         ShowMessage(Translate(QStringLiteral("Ei löydy kaikia ohjelman asetuksia, tarkista asetukset.ini")));

@@ -13,6 +13,7 @@
 class QAction;
 class QDateTimeEdit;
 class QToolButton;
+class TDBLookupComboBox;
 class TKartta;
 class TRotImageWidget;
 class QComboBox;
@@ -56,7 +57,7 @@ public:
     std::shared_ptr<TKartta> Map;
     // Starts a new area drawing (the editing tools hook it here).
     std::function<void()> OnStartAreaDrawing;
-    QComboBox* DBLookupComboBoxKartta = nullptr;
+    TDBLookupComboBox* DBLookupComboBoxKartta = nullptr;
     QTabWidget* PageControlVaraaja = nullptr;
     QWidget* TabSheetKartta = nullptr;
     QWidget* TabSheetTaulu = nullptr;

@@ -16,6 +16,7 @@
 #include "map/image/PictureFile.h"
 #include "map/image/RotImage.h"
 #include "map/model/ImageMessages.h"
+#include "ui/controls/DBLookupComboBox.h"
 #include "ui/controls/Messages.h"
 
 #include <QAction>
@@ -166,9 +167,11 @@ TEST_F(StartFixture, FirstShowReadsAsetuksetAndPlacesTheInfoPanel) {
     dialogs->records.clear();
     LogInWith("salainen");
     Forms().main->FormShow();
-    ASSERT_EQ(dialogs->records.size(), 1u);
+    ASSERT_EQ(dialogs->records.size(), 2u);
     EXPECT_EQ(dialogs->records[0].kind, DialogRecord::Window);
     EXPECT_EQ(dialogs->records[0].text, "LoginForm");
+    // No maps in the database yet.
+    EXPECT_EQ(dialogs->records[1].text, QString::fromUtf8("Tietokannasta ei löydy yhtään karttaa, lisääthän uuden"));
     EXPECT_TRUE(CurrentLogin().LoggedIn);
     EXPECT_EQ(Forms().main->ShowReservationOnLabel, "1");
     EXPECT_EQ(Forms().main->ProgramFolder, dir->Path());
@@ -187,9 +190,10 @@ TEST_F(StartFixture, FirstShowWithoutAsetukset) {
     dialogs->records.clear();
     LogInWith("salainen");
     Forms().main->FormShow();
-    ASSERT_EQ(dialogs->Texts(),
-              QStringList{QString::fromUtf8("Ei löydy kaikia ohjelman asetuksia, tarkista asetukset.ini")});
-    EXPECT_EQ(dialogs->records[1].caption, "Tontora");
+    // After the empty map list's note comes the missing settings file's.
+    ASSERT_EQ(dialogs->Texts(), (QStringList{QString::fromUtf8("Tietokannasta ei löydy yhtään karttaa, lisääthän uuden"),
+                                             QString::fromUtf8("Ei löydy kaikia ohjelman asetuksia, tarkista asetukset.ini")}));
+    EXPECT_EQ(dialogs->records[2].caption, "Tontora");
     EXPECT_TRUE(Forms().main->ShowReservationOnLabel.isEmpty());
 }
 
@@ -305,4 +309,15 @@ TEST_F(StartFixture, MapPictureMessagesAreTranslated) {
     EXPECT_EQ(dialogs->records[0].text, "An error occurred while loading the image");
     EXPECT_EQ(dialogs->records[0].caption, "Oops!");
     DestroyForms();
+}
+
+TEST_F(StartFixture, FirstShowListsTheMapsAndChoosesTheFirst) {
+    Start(true, true, true);
+    dir->Db().Execute(Statement("INSERT INTO kartat(nimi,tiedosto) VALUES ('Leirintä','a.jpg'),('Satama','b.jpg')"));
+    dialogs->records.clear();
+    LogInWith("salainen");
+    Forms().main->FormShow();
+    EXPECT_EQ(dialogs->Texts(), QStringList());
+    EXPECT_EQ(Forms().main->DBLookupComboBoxKartta->count(), 2);
+    EXPECT_EQ(Forms().main->DBLookupComboBoxKartta->currentText(), QString::fromUtf8("Leirintä"));
 }
