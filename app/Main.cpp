@@ -301,6 +301,8 @@ void Tmain::FormShow() {
         // The map list of the management window is the combo's list.
         forms.FormSQL->RefreshMaps();
         DBLookupComboBoxKartta->SetListSource(forms.FormSQL->ZQueryKartat, QStringLiteral("nimi"), QStringLiteral("nimi"));
+        TQuery* maps = forms.FormSQL->ZQueryKartat;
+        connect(DBLookupComboBoxKartta, &TDBLookupComboBox::RowChosen, maps, [maps](int row) { maps->MoveTo(row); });
         if (forms.FormSQL->ZQueryKartat->RecordCount() == 0)
             ShowMessage(Translate(QStringLiteral("Tietokannasta ei löydy yhtään karttaa, lisääthän uuden")));
         else
@@ -322,7 +324,16 @@ void Tmain::FormShow() {
     }
 }
 
-void Tmain::RefreshView() {}
+void Tmain::RefreshView() {
+    TFormSQL* sql = Forms().FormSQL;
+    if (!KartaTabActive()) return; // the calendar table comes with its own window
+    if (!Map || !sql) return;
+    // The shown map is the map list's current row.
+    const QString mapId = sql->ZQueryKartat->Active() && sql->ZQueryKartat->RecordCount() > 0
+                              ? sql->ZQueryKartat->FieldByName(QStringLiteral("id")).AsString()
+                              : QString();
+    Map->RefreshDay(SelectedDate().date(), mapId, [sql](const Statement& s) { return sql->Lookup(s); });
+}
 
 QDateTime Tmain::SelectedDate() const { return DateTimePickerKartta->dateTime(); }
 

@@ -350,6 +350,11 @@ void TFormSQL::RefreshCustomerGroups(const Statement& clause) {
     RunQuery(ZQueryASRyhmat, 10, true, clause);
 }
 
+ResultSet TFormSQL::Lookup(const Statement& statement) {
+    RunQuery(ZQueryKalikka, 0, true, statement);
+    return ZQueryKalikka->Result();
+}
+
 QString TFormSQL::CustomerBaseSelect() const {
     if (MainLanguage() == QLatin1String("9"))
         return QStringLiteral(

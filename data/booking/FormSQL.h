@@ -42,6 +42,8 @@ public:
     void RefreshFiles(const Statement& clause = {});
     void RefreshShapes(const Statement& clause = {});
     void RefreshCustomerGroups(const Statement& clause = {});
+    // A look-up with the scratch query: its rows.
+    ResultSet Lookup(const Statement& statement);
     // The file a base statement of the kind is read from, for the current language.
     static QString BaseStatementFile(int kind);
     QString CustomerBaseSelect() const;

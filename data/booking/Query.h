@@ -60,6 +60,8 @@ public:
     bool HasField(const QString& name) const;
     const QStringList& Columns() const { return result_.columns; }
     QString Value(int row, int column) const;
+    // The rows as they came (the object open), for readers that walk many rows.
+    const ResultSet& Result() const { return result_; }
 
     // Model
     int rowCount(const QModelIndex& parent = {}) const override;

@@ -16,6 +16,8 @@
 #include "map/image/PictureFile.h"
 #include "map/image/RotImage.h"
 #include "map/model/ImageMessages.h"
+#include "map/model/Kartta.h"
+#include "map/model/Paikkalista.h"
 #include "ui/controls/DBLookupComboBox.h"
 #include "ui/controls/Messages.h"
 
@@ -24,7 +26,9 @@
 #include <QLabel>
 
 #include <QFile>
+#include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QPushButton>
 #include <QTest>
 
@@ -320,4 +324,33 @@ TEST_F(StartFixture, FirstShowListsTheMapsAndChoosesTheFirst) {
     EXPECT_EQ(dialogs->Texts(), QStringList());
     EXPECT_EQ(Forms().main->DBLookupComboBoxKartta->count(), 2);
     EXPECT_EQ(Forms().main->DBLookupComboBoxKartta->currentText(), QString::fromUtf8("Leirintä"));
+}
+
+TEST_F(StartFixture, RefreshViewReadsTheShownDaysStates) {
+    Start(true, true, true);
+    dir->Write("paikat.ini", "[Asetukset]\nVarattu=255,0,0\nVapaa=0,255,0\nMaksettu=0,0,255\nMaksamaton=1,2,3\n"
+                             "Valittu=10,20,30\nAlue=40,50,60\nReuna=70,80,90\nKoko=10\nNayta=0\n");
+    TConnection& db = dir->Db();
+    db.Execute(Statement("INSERT INTO kartat(id,nimi,tiedosto) VALUES (1,'Leirintä','a.jpg'),(2,'Satama','b.jpg')"));
+    db.Execute(Statement("INSERT INTO paikka(id,nimi,x,y,tyyppi,kartta) VALUES (5,'5',10,10,1,2),(6,'6',20,20,1,2)"));
+    db.Execute(Statement("INSERT INTO asiakkaat(id,yritys) VALUES (1,'Oy X')"));
+    db.Execute(Statement("INSERT INTO varaukset(asiakas,alue,paikka,tyyppi,pvm,loppupvm,maksettu) VALUES (1,1,6,1,") +
+               Value(SqlDate(QDate(2025, 6, 1))) + "," + Value(SqlDate(QDate(2025, 6, 3))) + ",'True')");
+    LogInWith("salainen");
+    Tmain* main = Forms().main;
+    main->FormShow();
+    // Choose the second map, as the user would in the combo.
+    main->DBLookupComboBoxKartta->setCurrentIndex(1);
+    emit main->DBLookupComboBoxKartta->RowChosen(1);
+    auto map = std::make_shared<TKartta>();
+    map->LoadPlaces(2, [](const Statement& s) { return Forms().FormSQL->Lookup(s); });
+    main->SetMap(map);
+    main->SetSelectedDate(QDateTime(QDate(2025, 6, 2), QTime(12, 0)));
+    EXPECT_TRUE(map->Places.Find(6)->Reserved);
+    EXPECT_TRUE(map->Places.Find(6)->Paid);
+    EXPECT_EQ(map->Places.Find(6)->Company, "Oy X");
+    EXPECT_FALSE(map->Places.Find(5)->Reserved);
+    QTest::mouseClick(main->ImageHuominen, Qt::LeftButton);
+    QTest::mouseClick(main->ImageHuominen, Qt::LeftButton); // 4 June: free again
+    EXPECT_FALSE(map->Places.Find(6)->Reserved);
 }
