@@ -2,6 +2,7 @@
 
 #include "app/Forms.h"
 #include "app/ViewStates.h"
+#include "base/Exceptions.h"
 #include "data/booking/FormSQL.h"
 #include "ui/controls/DBLookupComboBox.h"
 #include "data/booking/LoginRecord.h"
@@ -20,6 +21,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
+#include <QPixmap>
 #include <QWheelEvent>
 #include <QToolButton>
 #include <QDir>
@@ -443,6 +445,26 @@ void Tmain::ToggleEditMode() {
     EditMode = !EditMode;
     ComboBoxMuokkaa->setVisible(EditMode);
     AdvGlowButtonEdit->setChecked(EditMode);
+}
+
+void Tmain::FillTypeCombo() {
+    TFormSQL* sql = Forms().FormSQL;
+    sql->RefreshTypes();
+    ComboBoxMuokkaa->clear();
+    ComboBoxMuokkaa->setIconSize(QSize(16, 16));
+    TQuery* types = sql->ZQueryTilat;
+    const QString nameColumn = Translate(QStringLiteral("nimi"));
+    for (types->First(); !types->Eof(); types->Next()) {
+        const QString name = types->FieldByName(nameColumn).AsString();
+        if (name == QLatin1String("Alue") || name == QLatin1String("Area")) continue;
+        QString icon = types->FieldByName(QStringLiteral("kuva")).AsString();
+        if (icon.isEmpty()) icon = QStringLiteral("file_small.bmp");
+        // A missing icon stops the filling here, like a bitmap that does not load.
+        const QString file = QStringLiteral("files/") + icon;
+        QPixmap pixmap(file);
+        if (pixmap.isNull()) throw EFOpenError(QStringLiteral("Cannot open file \"%1\".").arg(file));
+        ComboBoxMuokkaa->addItem(QIcon(pixmap), name, types->FieldByName(QStringLiteral("id")).AsString());
+    }
 }
 
 void Tmain::SetMenusEnabled(bool enabled) {

@@ -82,6 +82,8 @@ public:
     // The window sees every key first: space, A, plus and minus.
     void FormKeyDown(int keyCode);
     void ToggleEditMode();
+    // The space types of the edit-mode combo, with their icons (never the area type).
+    void FillTypeCombo();
     void SetMenusEnabled(bool enabled);
     void TimerUpdateTimer();
     // The checked items of the settings menu to varaaja.cfg, and back.

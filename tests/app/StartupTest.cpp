@@ -25,7 +25,9 @@
 #include <QMenu>
 #include <QLabel>
 
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QToolButton>
@@ -353,4 +355,26 @@ TEST_F(StartFixture, RefreshViewReadsTheShownDaysStates) {
     QTest::mouseClick(main->ImageHuominen, Qt::LeftButton);
     QTest::mouseClick(main->ImageHuominen, Qt::LeftButton); // 4 June: free again
     EXPECT_FALSE(map->Places.Find(6)->Reserved);
+}
+
+TEST_F(StartFixture, TypeComboListsEveryTypeButTheArea) {
+    Start(true, true, true);
+    QImage icon(24, 21, QImage::Format_RGB888);
+    icon.fill(Qt::red);
+    QDir().mkpath("files");
+    icon.save("files/teltta.bmp");
+    QFile::copy(TONTORA_SOURCE_DIR "/dist/files/file_small.bmp", "files/file_small.bmp");
+    dir->Db().Execute(Statement("INSERT INTO tyyppi(nimi,kuva,poly,muoto) VALUES ('Teltta','teltta.bmp','',1),"
+                                "('Area','','',4),('Vaunu','','',2)"));
+    Forms().main->FillTypeCombo();
+    QComboBox* combo = Forms().main->ComboBoxMuokkaa;
+    ASSERT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->itemText(0), "Teltta");
+    EXPECT_EQ(combo->itemText(1), "Vaunu");
+    EXPECT_FALSE(combo->itemIcon(0).isNull());
+    EXPECT_FALSE(combo->itemIcon(1).isNull()); // the default icon
+    // A type whose icon is missing stops the list there, with an error.
+    dir->Db().Execute(Statement("INSERT INTO tyyppi(nimi,kuva,poly,muoto) VALUES ('Rikki','puuttuu.bmp','',1),('Viimeinen','','',1)"));
+    EXPECT_THROW(Forms().main->FillTypeCombo(), EFOpenError);
+    EXPECT_EQ(combo->count(), 2);
 }
