@@ -4,7 +4,9 @@
 #include "app/ViewStates.h"
 #include "base/Exceptions.h"
 #include "data/booking/FormSQL.h"
+#include "map/model/FormVari.h"
 #include "ui/controls/DBLookupComboBox.h"
+#include "ui/info/FormInfo.h"
 #include "data/booking/LoginRecord.h"
 #include "map/image/RotImageWidget.h"
 #include "map/model/Kartta.h"
@@ -21,6 +23,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
+#include <QStatusBar>
 #include <QPixmap>
 #include <QWheelEvent>
 #include <QToolButton>
@@ -273,6 +276,52 @@ void Tmain::CreateMenus() {
         }
     }
     connect(MenuItem(QStringLiteral("menuLopeta")), &QAction::triggered, this, &QWidget::close);
+    auto on = [this](const char* item, auto action) {
+        connect(MenuItem(QString::fromLatin1(item)), &QAction::triggered, this, action);
+    };
+    const std::pair<const char*, int> quality[] = {{"menuKuvanLaatuRaakaInt", 1}, {"menuKuvanLaatuKolmiotasoInt", 3},
+                                                   {"menuKuvanLaatuBilinear", 5}, {"menuKuvanLaatuBicubic", 6}};
+    for (auto [item, mode] : quality)
+        on(item, [this, mode = mode] {
+            if (Map) Map->SetResamplingMode(mode);
+        });
+    for (int step : {5, 10, 20, 30})
+        on(qPrintable(QStringLiteral("menuZoom%1").arg(step)), [this, step] { ZoomStep = step; });
+    on("menuPaikkaTeksti", [this] {
+        if (Map) Map->SetShowLabels(MenuItem(QStringLiteral("menuPaikkaTeksti"))->isChecked());
+    });
+    on("menuPaikkaAsetukset", [] {
+        if (Forms().FormVari) Forms().FormVari->show();
+    });
+    const std::pair<int, int> visibility[] = {{100, 255}, {90, 229}, {80, 204}, {70, 178}, {60, 153}, {50, 127}, {0, 0}};
+    for (auto [percent, opacity] : visibility)
+        on(qPrintable(QStringLiteral("menuInfoNakyvyys%1").arg(percent)), [opacity = opacity] {
+            if (Forms().FormInfo) Forms().FormInfo->MaxOpacity = opacity;
+        });
+    const std::pair<const char*, QColor> colours[] = {{"menuInfoVariSininen", QColor(10, 20, 100)},
+                                                      {"menuInfoVariHarmaa", QColor(10, 20, 30)},
+                                                      {"menuInfoVariValkoinen", QColor(253, 254, 255)}};
+    for (auto [item, colour] : colours)
+        on(item, [colour = colour] {
+            if (Forms().FormInfo) Forms().FormInfo->SetPanelColour(colour);
+        });
+    on("menuInfoLiikeSeuraa", [] {
+        if (Forms().FormInfo) Forms().FormInfo->SetMotionStyle(true, false);
+    });
+    on("menuInfoLiikeVetoHeitto", [] {
+        if (Forms().FormInfo) Forms().FormInfo->SetMotionStyle(false, true);
+    });
+    on("menuZoomIn", &Tmain::ZoomIn);
+    on("menuZoomOut", &Tmain::ZoomOut);
+    // Items whose work comes later say so instead of doing nothing.
+    for (const char* item : {"menuLisaaKartta", "menuPoistakartta", "menuSkaalaus", "menuMassaPoisto",
+                             "menuVaihdapohjakartta", "menuKarttojenTiedot", "menuTulosta", "menuAsetaMittakaava",
+                             "Varmuuskopiointi", "menuTietoja"})
+        on(item, [this, item] {
+            statusBar()->showMessage(MenuItem(QString::fromLatin1(item))->text().remove(u'&') +
+                                         QStringLiteral(": not available yet"),
+                                     5000);
+        });
     connect(MenuItem(QStringLiteral("menuTallenna")), &QAction::triggered, this, &Tmain::SaveSettings);
     connect(MenuItem(QStringLiteral("menuLataa")), &QAction::triggered, this, &Tmain::ReloadSettings);
     connect(MenuItem(QStringLiteral("menuOhjeet")), &QAction::triggered, this,

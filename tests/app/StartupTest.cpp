@@ -28,6 +28,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QStatusBar>
+#include <cstring>
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QToolButton>
@@ -377,4 +379,31 @@ TEST_F(StartFixture, TypeComboListsEveryTypeButTheArea) {
     dir->Db().Execute(Statement("INSERT INTO tyyppi(nimi,kuva,poly,muoto) VALUES ('Rikki','puuttuu.bmp','',1),('Viimeinen','','',1)"));
     EXPECT_THROW(Forms().main->FillTypeCombo(), EFOpenError);
     EXPECT_EQ(combo->count(), 2);
+}
+
+TEST_F(StartFixture, SavedMenuChoicesTakeEffect) {
+    Start(true, true, true);
+    Tmain* main = Forms().main;
+    auto map = std::make_shared<TKartta>();
+    main->SetMap(map);
+    QByteArray records;
+    for (const char* name : {"menuKuvanLaatuBilinear", "menuZoom20", "menuPaikkaTeksti", "menuInfoNakyvyys70",
+                             "menuInfoVariHarmaa", "menuInfoLiikeSeuraa"}) {
+        QByteArray r(31, '\0');
+        r[0] = char(strlen(name));
+        r.replace(1, int(strlen(name)), name);
+        records += r;
+    }
+    dir->Write("varaaja.cfg", records);
+    main->ReloadSettings();
+    EXPECT_EQ(map->ResamplingMode, 5);
+    EXPECT_EQ(main->ZoomStep, 20);
+    EXPECT_TRUE(map->Places.ShowLabels);
+    EXPECT_EQ(Forms().FormInfo->MaxOpacity, 178);
+    EXPECT_EQ(Forms().FormInfo->PanelColour, QColor(10, 20, 30));
+    EXPECT_TRUE(Forms().FormInfo->FollowMouse);
+    EXPECT_FALSE(Forms().FormInfo->Throwing);
+    // An item whose work comes later says so in the status bar.
+    main->MenuItem("menuTulosta")->trigger();
+    EXPECT_TRUE(main->statusBar()->currentMessage().startsWith("Tulosta"));
 }

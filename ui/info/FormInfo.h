@@ -1,6 +1,7 @@
 // The floating info panel: place details, loading progress, tool controls and the about text.
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
 
@@ -18,6 +19,17 @@ public:
     int FadeOutStep = 2;
     int FadeInDelay = 0;
     int FadeOutDelay = 50;
+
+    // The panel's colour (black until chosen) and its motion: following the mouse, or dragging and
+    // throwing.
+    QColor PanelColour = Qt::black;
+    bool FollowMouse = false;
+    bool Throwing = false;
+    void SetPanelColour(const QColor& colour) { PanelColour = colour; }
+    void SetMotionStyle(bool follow, bool throwing) {
+        FollowMouse = follow;
+        Throwing = throwing;
+    }
 
     void SetLoadingText(const QString& text);
     void SetDistanceText(const QString& text);
