@@ -296,7 +296,7 @@ void Tmain::CreateMenus() {
     const std::pair<int, int> visibility[] = {{100, 255}, {90, 229}, {80, 204}, {70, 178}, {60, 153}, {50, 127}, {0, 0}};
     for (auto [percent, opacity] : visibility)
         on(qPrintable(QStringLiteral("menuInfoNakyvyys%1").arg(percent)), [opacity = opacity] {
-            if (Forms().FormInfo) Forms().FormInfo->MaxOpacity = opacity;
+            if (Forms().FormInfo) Forms().FormInfo->SetMaxOpacity(opacity);
         });
     const std::pair<const char*, QColor> colours[] = {{"menuInfoVariSininen", QColor(10, 20, 100)},
                                                       {"menuInfoVariHarmaa", QColor(10, 20, 30)},

@@ -186,8 +186,8 @@ TEST_F(StartFixture, FirstShowReadsAsetuksetAndPlacesTheInfoPanel) {
     EXPECT_TRUE(Forms().main->TimerUpdate->isActive());
     EXPECT_EQ(Forms().main->TimerUpdate->interval(), 20);
     const TFormInfo* info = Forms().FormInfo;
-    EXPECT_EQ(info->MaxOpacity, 200);
-    EXPECT_EQ(info->FadeOutDelay, 50);
+    EXPECT_EQ(info->Motion.MaxOpacity, 200);
+    EXPECT_EQ(info->Motion.FadeOutDelay, 50);
     const QRect screen = info->screen()->geometry();
     EXPECT_EQ(info->x(), screen.width() - info->width() - 50);
     EXPECT_EQ(info->y(), screen.height() - info->height() - 50);
@@ -399,10 +399,11 @@ TEST_F(StartFixture, SavedMenuChoicesTakeEffect) {
     EXPECT_EQ(map->ResamplingMode, 5);
     EXPECT_EQ(main->ZoomStep, 20);
     EXPECT_TRUE(map->Places.ShowLabels);
-    EXPECT_EQ(Forms().FormInfo->MaxOpacity, 178);
+    EXPECT_EQ(Forms().FormInfo->Motion.MaxOpacity, 178);
     EXPECT_EQ(Forms().FormInfo->PanelColour, QColor(10, 20, 30));
-    EXPECT_TRUE(Forms().FormInfo->FollowMouse);
-    EXPECT_FALSE(Forms().FormInfo->Throwing);
+    EXPECT_TRUE(Forms().FormInfo->Motion.FollowMouse);
+    EXPECT_FALSE(Forms().FormInfo->Motion.ThrowEnabled);
+    EXPECT_TRUE(Forms().FormInfo->TimerFollowMouse->isActive());
     // An item whose work comes later says so in the status bar.
     main->MenuItem("menuTulosta")->trigger();
     EXPECT_TRUE(main->statusBar()->currentMessage().startsWith("Tulosta"));
