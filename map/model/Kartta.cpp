@@ -63,6 +63,8 @@ void TKartta::ShowVisible(TFreePoly& polygon, bool position) {
     if (!position && Bitmap().width > 0 && Bitmap().height > 0)
         canvas = std::make_unique<BitmapPainter>(const_cast<TBitmap24&>(Bitmap()));
     if (position) positioned_.clear();
+    // Paikat.ini is looked at once for the whole pass, not once for every area.
+    const PlaceDrawingCache::Pass pass;
     for (TPaikka* place : Places.Items()) {
         if (!place->IsArea && !polygon.Contains(place->MapPos.x(), place->MapPos.y())) continue;
         place->SetZoom(Zoom);
@@ -115,14 +117,13 @@ void TKartta::Refresh(bool force) {
         StableTicks = 0;
         Places.PlacementValid = false;
     }
-    if (!Places.PlacementValid) {
-        TFreePoly visible = VisiblePolygon();
-        ShowVisible(visible, true);
-    }
-    if (Refreshing || (!force && Valid)) return;
+    const bool render = !Refreshing && (force || !Valid);
+    if (Places.PlacementValid && !render) return; // the still timer tick: two flag tests
+    TFreePoly visible = VisiblePolygon();
+    if (!Places.PlacementValid) ShowVisible(visible, true);
+    if (!render) return;
     Refreshing = true;
     Render();
-    TFreePoly visible = VisiblePolygon();
     ShowVisible(visible, false);
     if (OnRepaint) OnRepaint();
     Refreshing = false;
@@ -184,15 +185,18 @@ void TKartta::SetShowLabels(bool b) {
     Valid = false;
 }
 
+void TKartta::MoveSquareTo(TPaikka& place, QPoint centre) const {
+    place.SetScreenCentreX(centre.x());
+    place.SetScreenCentreY(centre.y());
+    const TIntPoint m = ScreenToMap({centre.x(), centre.y()});
+    place.MapPos = QPoint(m.x, m.y);
+}
+
 void TKartta::MoveAll(QPoint from, QPoint to) {
     const QPoint d = to - from;
     for (TPaikka* place : Places.Items()) {
         const TIntPoint p = MapToScreen({place->MapPos.x(), place->MapPos.y()});
-        const QPoint centre = QPoint(p.x, p.y) + d;
-        place->SetScreenCentreX(centre.x());
-        place->SetScreenCentreY(centre.y());
-        const TIntPoint m = ScreenToMap({centre.x(), centre.y()});
-        place->MapPos = QPoint(m.x, m.y);
+        MoveSquareTo(*place, QPoint(p.x, p.y) + d);
     }
 }
 
@@ -202,12 +206,8 @@ void TKartta::StretchAll(QPoint anchor, QPoint from, QPoint to) {
     const double sy = double(to.y() - anchor.y()) / double(from.y() - anchor.y());
     for (TPaikka* place : Places.Items()) {
         const TIntPoint p = MapToScreen({place->MapPos.x(), place->MapPos.y()});
-        const QPoint centre(anchor.x() + int(std::nearbyint(sx * (p.x - anchor.x()))),
-                            anchor.y() + int(std::nearbyint(sy * (p.y - anchor.y()))));
-        place->SetScreenCentreX(centre.x());
-        place->SetScreenCentreY(centre.y());
-        const TIntPoint m = ScreenToMap({centre.x(), centre.y()});
-        place->MapPos = QPoint(m.x, m.y);
+        MoveSquareTo(*place, QPoint(anchor.x() + int(std::nearbyint(sx * (p.x - anchor.x()))),
+                                    anchor.y() + int(std::nearbyint(sy * (p.y - anchor.y())))));
     }
 }
 

@@ -84,6 +84,8 @@ public:
 
 private:
     void IndexSquares();
+    // Moves a place's square so that its centre is there, and its map position with it.
+    void MoveSquareTo(TPaikka& place, QPoint centre) const;
     void ForgetSquare(int id);
 
     bool squaresOnTop_ = false;

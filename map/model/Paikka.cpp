@@ -37,6 +37,8 @@ struct Cache {
     CachedFile settings;
     QColor hatch, outline;
     bool coloursRead = false;
+    int passes = 0;           // painting passes under way
+    bool checkedInPass = false;
 };
 
 Cache& TheCache() {
@@ -57,8 +59,16 @@ const QImage* Icon(const QString& fileName) {
     return &entry.second;
 }
 
+Pass::Pass() { ++TheCache().passes; }
+
+Pass::~Pass() {
+    if (--TheCache().passes == 0) TheCache().checkedInPass = false;
+}
+
 QColor AreaColour(bool outline) {
     Cache& cache = TheCache();
+    if (cache.coloursRead && cache.passes > 0 && cache.checkedInPass) return outline ? cache.outline : cache.hatch;
+    cache.checkedInPass = cache.passes > 0;
     const QFileInfo info(PlaceSettingsFile());
     if (!cache.coloursRead || !cache.settings.Same(info)) {
         cache.hatch = ToQColor(ReadPlaceColour(PlaceColour::Alue));
@@ -69,7 +79,11 @@ QColor AreaColour(bool outline) {
     return outline ? cache.outline : cache.hatch;
 }
 
-void Forget() { TheCache() = Cache(); }
+void Forget() {
+    const int passes = TheCache().passes;
+    TheCache() = Cache();
+    TheCache().passes = passes;
+}
 } // namespace PlaceDrawingCache
 
 TPaikka::TPaikka() {

@@ -98,5 +98,10 @@ bool PlaceShowsNames();
 namespace PlaceDrawingCache {
 const QImage* Icon(const QString& fileName);
 QColor AreaColour(bool outline); // "Alue" (hatch) or "Reuna" (outline)
+// While a Pass lives, the settings file is checked for changes once only.
+struct Pass {
+    Pass();
+    ~Pass();
+};
 void Forget();
 } // namespace PlaceDrawingCache
