@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QWidget>
 #include <functional>
+#include <vector>
 #include <memory>
 
 class QCheckBox;
@@ -51,6 +52,35 @@ public:
     int NewPlaceId();
     // After a delete: the table's next id becomes its largest id + 1 again.
     void ResetAutoIncrement(const QString& table);
+
+    // Place rows (the map and the "Paikat" tab keep their own objects in step).
+    void InsertPlaceRow(int id, const QString& name, int x, int y, const QString& typeName, const QString& mapId);
+    void InsertAreaRows(int id, const QString& name, int x, int y, const QString& mapId, const QString& points,
+                        const QString& area);
+    void UpdateAreaRow(int id, const QString& points, const QString& area);
+    void MovePlaceRow(int id, int x, int y, int mapId);
+    void DeletePlaceRow(int id);
+    // One statement for the places, one for their outlines; nothing for an empty list.
+    void DeletePlaceRows(const std::vector<int>& ids);
+    QString TypeIdByName(const QString& name);
+    QString TypeIconByName(const QString& name);
+    QString PlaceArea(int id);
+    bool PlaceIdIsFree(int id);
+    // Gives a place a new number; its outline, reservations and attached files follow it.
+    void RenumberPlace(int oldId, int newId);
+
+    // Map rows.
+    void InsertMap(const QString& name, const QString& file);
+    void UpdateMapDetails(const QString& name, const QString& file, const QString& scale, const QString& width,
+                          const QString& length);
+    void WriteMapScale(const QString& file, double scale);
+    double ReadMapScale(const QString& file);
+    // The map combo's current row gets the new image.
+    void ReplaceMapImage(const QString& file);
+    // Asks, then deletes the map with its places, outlines and their reservations.
+    bool DeleteMap(int id, const QString& name);
+    // The id of the map list's current row, 0 when it has none.
+    int CurrentMapId() const;
 
     // Login: fills the login record when an active employee has that login name and password.
     bool CheckLogin(const QString& password, const QString& name);

@@ -1,0 +1,186 @@
+// The rows of places, their outlines and maps, as the map, the main window and the management
+// window change them.
+#include "data/booking/FormSQL.h"
+
+#include "base/Exceptions.h"
+#include "i18n/MessageTable.h"
+#include "ui/controls/Messages.h"
+
+#include <QLocale>
+
+void TFormSQL::InsertPlaceRow(int id, const QString& name, int x, int y, const QString& typeName,
+                              const QString& mapId) {
+    const QString typeId = typeName.isEmpty() ? QStringLiteral("2") : TypeIdByName(typeName);
+    RunQuery(ZQueryPaikat, 0, false,
+             Statement("INSERT INTO paikka (id,nimi,x,y,tyyppi,kartta) VALUES (") + Value(id) + "," + Value(name) +
+                 "," + Value(x) + "," + Value(y) + "," + Value(typeId) + "," + Value(mapId) + ")");
+}
+
+void TFormSQL::InsertAreaRows(int id, const QString& name, int x, int y, const QString& mapId,
+                              const QString& points, const QString& area) {
+    RunQuery(ZQueryPaikat, 0, false,
+             Statement("INSERT INTO paikka (id,nimi,x,y,tyyppi,kartta) VALUES (") + Value(id) + "," + Value(name) +
+                 "," + Value(x) + "," + Value(y) + ",\"1\"," + Value(mapId) + ")");
+    RunQuery(ZQueryPaikat, 0, false,
+             Statement("INSERT INTO piirto (paikan_id,pisteet,ala) VALUES (") + Value(id) + "," + Value(points) +
+                 "," + Value(area) + ")");
+}
+
+void TFormSQL::UpdateAreaRow(int id, const QString& points, const QString& area) {
+    RunQuery(ZQueryPaikat, 0, false,
+             Statement("UPDATE piirto set pisteet=") + Value(points) + ",ala=" + Value(area) +
+                 " WHERE paikan_id=" + Value(id));
+}
+
+void TFormSQL::MovePlaceRow(int id, int x, int y, int mapId) {
+    RunQuery(ZQueryPaikat, 0, false,
+             Statement("UPDATE paikka SET x = ") + Value(x) + ",y = " + Value(y) + ",kartta = " + Value(mapId) +
+                 " WHERE id=" + Value(id));
+}
+
+void TFormSQL::DeletePlaceRow(int id) {
+    RunQuery(ZQueryPaikat, 0, false, Statement("DELETE from paikka WHERE id=") + Value(id));
+    RunQuery(ZQueryPaikat, 0, false, Statement("DELETE from piirto WHERE paikan_id=") + Value(id));
+}
+
+void TFormSQL::DeletePlaceRows(const std::vector<int>& ids) {
+    if (ids.empty()) return;
+    // The outlines go with their places, so that none attaches to a later place of the same number.
+    Statement places("DELETE from paikka WHERE id=");
+    Statement outlines("DELETE from piirto WHERE paikan_id=");
+    places += Value(ids.front());
+    outlines += Value(ids.front());
+    for (std::size_t i = 1; i < ids.size(); ++i) {
+        places = places + " or id=" + Value(ids[i]);
+        outlines = outlines + " or paikan_id=" + Value(ids[i]);
+    }
+    RunQuery(ZQueryPaikat, 0, false, places);
+    RunQuery(ZQueryPaikat, 0, false, outlines);
+}
+
+QString TFormSQL::TypeIdByName(const QString& name) {
+    RunQuery(ZQueryKalikka, 0, true, Statement("SELECT id FROM tyyppi WHERE nimi =") + Value(name));
+    if (ZQueryKalikka->RecordCount() == 0) return QStringLiteral("0");
+    ZQueryKalikka->First();
+    return ZQueryKalikka->FieldByName(QStringLiteral("id")).AsString();
+}
+
+QString TFormSQL::TypeIconByName(const QString& name) {
+    RunQuery(ZQueryKalikka, 0, true, Statement("SELECT kuva FROM tyyppi WHERE nimi =") + Value(name));
+    if (ZQueryKalikka->RecordCount() == 0) return {};
+    ZQueryKalikka->First();
+    return ZQueryKalikka->FieldByName(QStringLiteral("kuva")).AsString();
+}
+
+QString TFormSQL::PlaceArea(int id) {
+    RunQuery(ZQueryKalikka, 0, true, Statement("SELECT ala FROM piirto WHERE paikan_id =") + Value(id));
+    if (ZQueryKalikka->RecordCount() == 0) return {};
+    ZQueryKalikka->First();
+    return ZQueryKalikka->FieldByName(QStringLiteral("ala")).AsString();
+}
+
+bool TFormSQL::PlaceIdIsFree(int id) {
+    RunQuery(ZQueryKalikka, 0, true, Statement("SELECT id FROM paikka WHERE id =") + Value(id));
+    return ZQueryKalikka->RecordCount() == 0;
+}
+
+void TFormSQL::RenumberPlace(int oldId, int newId) {
+    RunQuery(ZQueryPaikat, 0, false, Statement("UPDATE paikka set id=") + Value(newId) + " WHERE id=" + Value(oldId));
+    RunQuery(ZQueryKalikka, 0, false,
+             Statement("UPDATE piirto set paikan_id=") + Value(newId) + " WHERE paikan_id=" + Value(oldId));
+    // Reservations and attached files stay with the place under its new number.
+    RunQuery(ZQueryKalikka, 0, false,
+             Statement("UPDATE varaukset set paikka=") + Value(newId) + " WHERE paikka=" + Value(oldId));
+    RunQuery(ZQueryKalikka, 0, false,
+             Statement("UPDATE tiedostot set paikka=") + Value(newId) + " WHERE paikka=" + Value(oldId));
+}
+
+void TFormSQL::InsertMap(const QString& name, const QString& file) {
+    RunQuery(ZQueryKartat, 0, false,
+             Statement("INSERT INTO kartat (nimi,tiedosto) VALUES (") + Value(name) + "," + Value(file) + ")");
+}
+
+void TFormSQL::UpdateMapDetails(const QString& name, const QString& file, const QString& scale,
+                                const QString& width, const QString& length) {
+    if (name.isEmpty()) {
+        ShowMessage(Translate(QStringLiteral("Kartan nimi ei saa olla tyhjä!")));
+        return;
+    }
+    RunQuery(ZQueryKartat, 0, false,
+             Statement("UPDATE kartat SET nimi=") + Value(name) + ",pituus=" + Value(length) + ",leveys=" +
+                 Value(width) + ",mittakaava=" + Value(scale) + " WHERE tiedosto=" + Value(file));
+}
+
+namespace {
+// Scales are written in the machine's own number format and read back in it; a value written in
+// the other common format (a full stop or a comma) is read as well. Empty reads as 0.
+QString ScaleText(double scale) {
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(scale, 'g', 15);
+}
+
+double ScaleValue(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return 0;
+    bool ok = false;
+    QLocale locale;
+    double v = locale.toDouble(t, &ok);
+    if (!ok) v = QLocale::c().toDouble(QString(t).replace(u',', u'.'), &ok);
+    if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    return v;
+}
+} // namespace
+
+void TFormSQL::WriteMapScale(const QString& file, double scale) {
+    if (file.isEmpty()) {
+        ShowMessage(Translate(QStringLiteral("Tiedoston nimi ei saa olla tyhjä!")));
+        return;
+    }
+    RunQuery(ZQueryKalikka, 0, false,
+             Statement("UPDATE kartat SET mittakaava=") + Value(ScaleText(scale)) + " WHERE tiedosto=" + Value(file));
+}
+
+double TFormSQL::ReadMapScale(const QString& file) {
+    RunQuery(ZQueryKalikka, 0, true, Statement("SELECT mittakaava FROM kartat WHERE tiedosto =") + Value(file));
+    if (ZQueryKalikka->RecordCount() == 0) return 0;
+    ZQueryKalikka->First();
+    return ScaleValue(ZQueryKalikka->FieldByName(QStringLiteral("mittakaava")).AsString());
+}
+
+int TFormSQL::CurrentMapId() const {
+    if (!ZQueryKartat->Active() || ZQueryKartat->RecordCount() == 0 || ZQueryKartat->Eof()) return 0;
+    bool ok = false;
+    const int id = ZQueryKartat->FieldByName(QStringLiteral("id")).AsString().toInt(&ok);
+    return ok ? id : 0;
+}
+
+void TFormSQL::ReplaceMapImage(const QString& file) {
+    const int mapId = CurrentMapId();
+    if (mapId <= 0) {
+        ShowMessage(Translate(QStringLiteral("Valitse ensin joku kartta")));
+        return;
+    }
+    RunQuery(ZQueryKartat, 0, false,
+             Statement("UPDATE kartat SET tiedosto=") + Value(file) + " WHERE id=" + Value(mapId));
+}
+
+bool TFormSQL::DeleteMap(int id, const QString& name) {
+    if (!AskYesNo(Translate(QStringLiteral("Haluatko poistaa kartan ")) + name +
+                  Translate(QStringLiteral(" ja kaikki siihen liittyvät paikat sekä varaukset?"))))
+        return false;
+    RunQuery(ZQueryKalikka, 0, false, Statement("DELETE from kartat WHERE id=") + Value(id));
+    RunQuery(ZQueryKalikka, 0, true, Statement("SELECT id from paikka WHERE kartta=") + Value(id));
+    std::vector<QString> places;
+    for (ZQueryKalikka->First(); !ZQueryKalikka->Eof(); ZQueryKalikka->Next())
+        places.push_back(ZQueryKalikka->FieldByName(QStringLiteral("id")).AsString());
+    for (const QString& place : places) {
+        RunQuery(ZQueryVaraukset, 0, false, Statement("DELETE FROM varaukset WHERE paikka=") + Value(place));
+        RunQuery(ZQueryKartat, 0, false, Statement("DELETE from piirto WHERE paikan_id=") + Value(place));
+    }
+    RunQuery(ZQueryPaikat, 0, false, Statement("DELETE FROM paikka WHERE kartta=") + Value(id));
+    RefreshPlaces();
+    RefreshReservations();
+    RefreshMaps();
+    return true;
+}
