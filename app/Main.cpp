@@ -2,6 +2,7 @@
 
 #include "app/Forms.h"
 #include "app/ViewStates.h"
+#include "base/DialogSeam.h"
 #include "base/Exceptions.h"
 #include "data/booking/FormSQL.h"
 #include "map/model/FormVari.h"
@@ -46,6 +47,7 @@ Tmain::Tmain(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Tontora"));
     CreateControls();
     CreateMenus();
+    CreatePopupMenu();
     SetMessageOwner(this);
 
     // Creation handler.
@@ -160,6 +162,9 @@ void Tmain::CreateControls() {
     auto* mapLayout = new QVBoxLayout(PanelKartta);
     mapLayout->setContentsMargins(0, 0, 0, 0);
     mapLayout->addWidget(MapView);
+    MapView->setMouseTracking(true);
+    MapView->setCursor(Qt::CrossCursor);
+    MapView->installEventFilter(this);
 
     TimerUpdate = new QTimer(this);
     TimerUpdate->setObjectName(QStringLiteral("TimerUpdate"));
@@ -314,9 +319,19 @@ void Tmain::CreateMenus() {
     on("menuZoomIn", &Tmain::ZoomIn);
     on("menuZoomOut", &Tmain::ZoomOut);
     // Items whose work comes later say so instead of doing nothing.
-    for (const char* item : {"menuLisaaKartta", "menuPoistakartta", "menuSkaalaus", "menuMassaPoisto",
-                             "menuVaihdapohjakartta", "menuKarttojenTiedot", "menuTulosta", "menuAsetaMittakaava",
-                             "Varmuuskopiointi", "menuTietoja"})
+    const QString imageFilter = QStringLiteral("JPG (*.jpg *.JPG);;BMP (*.bmp *.BMP)");
+    on("menuLisaaKartta", [this, imageFilter] {
+        const QString path = Dialogs().OpenFile(this, QStringLiteral("Kuvatiedosto"), QString(), imageFilter);
+        if (!path.isEmpty()) AddMap(path);
+    });
+    on("menuVaihdapohjakartta", [this, imageFilter] {
+        const QString path = Dialogs().OpenFile(this, QStringLiteral("Kuvatiedosto"), QStringLiteral("."), imageFilter);
+        if (!path.isEmpty()) ReplaceBaseImage(path);
+    });
+    on("menuPoistakartta", &Tmain::DeleteCurrentMap);
+    on("menuTietoja", &Tmain::ShowAbout);
+    for (const char* item : {"menuSkaalaus", "menuMassaPoisto", "menuKarttojenTiedot", "menuTulosta",
+                             "menuAsetaMittakaava", "Varmuuskopiointi"})
         on(item, [this, item] {
             statusBar()->showMessage(MenuItem(QString::fromLatin1(item))->text().remove(u'&') +
                                          QStringLiteral(": not available yet"),
@@ -354,6 +369,7 @@ void Tmain::FormShow() {
         DBLookupComboBoxKartta->SetListSource(forms.FormSQL->ZQueryKartat, QStringLiteral("nimi"), QStringLiteral("nimi"));
         TQuery* maps = forms.FormSQL->ZQueryKartat;
         connect(DBLookupComboBoxKartta, &TDBLookupComboBox::RowChosen, maps, [maps](int row) { maps->MoveTo(row); });
+        connect(DBLookupComboBoxKartta, qOverload<int>(&QComboBox::activated), this, [this] { MapComboCloseUp(); });
         if (forms.FormSQL->ZQueryKartat->RecordCount() == 0)
             ShowMessage(Translate(QStringLiteral("Tietokannasta ei löydy yhtään karttaa, lisääthän uuden")));
         else
@@ -365,6 +381,7 @@ void Tmain::FormShow() {
         ShowMessage(Translate(QStringLiteral("Ei löydy kaikia ohjelman asetuksia, tarkista asetukset.ini")));
     ShowReservationOnLabel = IniFile::Read(QStringLiteral("asetukset.ini"), QStringLiteral("Karttanakyma"),
                                            QStringLiteral("Naytavaraus"));
+    if (forms.FormSQL) LoadMap(MapImageFileName());
     ReloadSettings();
     TimerUpdate->start();
     RefreshView();
@@ -478,6 +495,11 @@ bool Tmain::eventFilter(QObject* watched, QEvent* event) {
             if (!key->isAutoRepeat() || key->key() != Qt::Key_Space)
                 FormKeyDown(VirtualKey(key->key(), key->modifiers() & Qt::KeypadModifier));
         }
+    } else if (watched == MapView && event->type() == QEvent::Resize) {
+        // After the control has taken its new size.
+        QMetaObject::invokeMethod(this, [this] { if (Map) Map->CentreView(); }, Qt::QueuedConnection);
+    } else if (watched == MapView && MapMouseEvent(event)) {
+        return true;
     } else if (event->type() == QEvent::Wheel && watched == MapView) {
         const auto* wheel = static_cast<QWheelEvent*>(event);
         MouseWheel(wheel->angleDelta().y(), wheel->position().toPoint());
@@ -492,6 +514,7 @@ void Tmain::ToggleEditMode() {
         return;
     }
     EditMode = !EditMode;
+    if (Map) Map->Context.editMode = EditMode;
     ComboBoxMuokkaa->setVisible(EditMode);
     AdvGlowButtonEdit->setChecked(EditMode);
 }

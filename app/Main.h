@@ -90,6 +90,32 @@ public:
     void SaveSettings();
     void ReloadSettings();
 
+    // Maps (switching, adding, replacing the base image, deleting).
+    QString MapImageFileName();
+    QString DefaultMapImage();
+    void SetDefaultMapImage(const QString& fileName);
+    void LoadMap(const QString& fileName);
+    void MapComboCloseUp();
+    void AddMap(const QString& chosenPath);
+    void ReplaceBaseImage(const QString& chosenPath);
+    void DeleteCurrentMap();
+    // The stored name of a chosen image: its own name inside the map folder, else "v_" + the name
+    // in lower case after copying it there (never outside it). Empty when the copy failed.
+    QString StoreMapImage(const QString& chosenPath);
+
+    // Places and the info panel.
+    void OpenBooking(int placeId);
+    void ShowPlaceInfo(const class TPaikka& place);
+    void ShowLoadingPanel();
+    void ShowAreaPanel();
+    void ShowScalePanel();
+    void HideInfo();
+    void ShowAbout();
+    void DeletePlaceAsked(int placeId);
+    QMenu* PopupMenuPallo = nullptr;
+    // Wires the map's places to this window and the management window.
+    void ConnectMap(TKartta& map);
+
     // A key as the Windows key code the key table speaks of (32 space, 65 A, 107/187 plus, 109/189 minus).
     static int VirtualKey(int qtKey, bool keypad);
 
@@ -104,5 +130,11 @@ private:
     bool KartaTabActive() const;
     void TabChanged();
     QPoint MapCentre() const;
+    void CreatePopupMenu();
+    bool MapMouseEvent(QEvent* event);
     bool shown_ = false;
+    // The mouse on the map: the place it rests on and the one (or the map) a button went down on.
+    int hoveredPlace_ = 0;
+    int pressedPlace_ = 0;
+    bool mapPressed_ = false;
 };

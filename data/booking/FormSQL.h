@@ -69,6 +69,9 @@ public:
     // Gives a place a new number; its outline, reservations and attached files follow it.
     void RenumberPlace(int oldId, int newId);
 
+    // The first day of the earliest-starting reservation that has not ended yet; today without one.
+    QDate EarliestActiveStart();
+
     // Map rows.
     void InsertMap(const QString& name, const QString& file);
     void UpdateMapDetails(const QString& name, const QString& file, const QString& scale, const QString& width,

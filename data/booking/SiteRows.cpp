@@ -184,3 +184,21 @@ bool TFormSQL::DeleteMap(int id, const QString& name) {
     RefreshMaps();
     return true;
 }
+
+QDate TFormSQL::EarliestActiveStart() {
+    RunQuery(ZQueryKalikka, 0, true,
+             Statement("SELECT DATE_FORMAT(min(pvm),\"%Y\") AS vuosi,DATE_FORMAT(min(pvm),\"%m\") AS kk, "
+                       "DATE_FORMAT(min(pvm),\"%d\") AS paiva FROM varaukset WHERE loppupvm > CURRENT_TIMESTAMP()"));
+    if (ZQueryKalikka->RecordCount() > 0) {
+        ZQueryKalikka->First();
+        const QString year = ZQueryKalikka->FieldByName(QStringLiteral("vuosi")).AsString();
+        if (!year.isEmpty()) {
+            const QDate day(year.toInt(), ZQueryKalikka->FieldByName(QStringLiteral("kk")).AsString().toInt(),
+                            ZQueryKalikka->FieldByName(QStringLiteral("paiva")).AsString().toInt());
+            if (!day.isValid())
+                throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(year));
+            return day;
+        }
+    }
+    return QDate::currentDate();
+}

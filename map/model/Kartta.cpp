@@ -169,13 +169,17 @@ void TKartta::ForgetSquare(int id) {
 }
 
 void TKartta::DeletePlace(int id) {
+    if (NewPlace && NewPlace->Id == id) NewPlace = nullptr;
     ForgetSquare(id);
     Places.RemoveById(id);
     Valid = false;
 }
 
 void TKartta::DeletePlaces(const TPaikkalista& list) {
-    for (const TPaikka* place : list.Items()) ForgetSquare(place->Id);
+    for (const TPaikka* place : list.Items()) {
+        if (NewPlace == place) NewPlace = nullptr;
+        ForgetSquare(place->Id);
+    }
     Places.RemoveAll(list);
 }
 
@@ -338,4 +342,74 @@ std::vector<TVaraus> TKartta::PeriodQuery(const QDate& first, const QDate& last,
         spans.push_back({row[0].toInt(), QDate::fromString(row[1].toString().left(10), Qt::ISODate),
                          QDate::fromString(row[2].toString().left(10), Qt::ISODate)});
     return spans;
+}
+
+void TKartta::MapMouseDown(Qt::MouseButton button, bool shift, QPoint at) {
+    if (button == Qt::RightButton) {
+        if (shift) {
+            FitView();
+        } else {
+            PreviousAngle = ScreenAngle({at.x(), at.y()});
+            Rotating = true;
+        }
+    } else if (button == Qt::LeftButton && Context.editMode) {
+        auto* place = new TPaikka();
+        const TIntPoint m = ScreenToMap({at.x(), at.y()});
+        place->SetPosition(QPoint(m.x, m.y), Zoom, ReadMarkerSize());
+        place->SetShape(1);
+        Places.Add(place);
+        NewPlace = place;
+        Refresh(true);
+        Placing = true;
+        LastMouseX = at.x();
+        LastMouseY = at.y();
+    } else if (button == Qt::LeftButton) {
+        LastMouseX = at.x();
+        LastMouseY = at.y();
+        Panning = true;
+    }
+}
+
+void TKartta::MapMouseMove(QPoint at) {
+    if (at.x() == LastMouseX && at.y() == LastMouseY) return;
+    if (Rotating) {
+        const float a = float(ScreenAngle({at.x(), at.y()}));
+        SetAngle(float(Angle + a - PreviousAngle));
+        PreviousAngle = a;
+    }
+    if (Panning) {
+        SetOffsetX(OffsetX + at.x() - LastMouseX);
+        SetOffsetY(OffsetY + at.y() - LastMouseY);
+    }
+    if (Placing && NewPlace) {
+        const TIntPoint m = ScreenToMap({at.x(), at.y()});
+        NewPlace->MapPos = QPoint(m.x, m.y);
+        Refresh(true);
+        DrawPlace(*NewPlace);
+    }
+    LastMouseX = at.x();
+    LastMouseY = at.y();
+}
+
+void TKartta::MapMouseUp(QPoint at) {
+    if (Rotating) {
+        SetAngle(float(ScreenAngle({at.x(), at.y()}) + Angle - PreviousAngle));
+        Rotating = false;
+    }
+    if (Panning) {
+        SetOffsetX(OffsetX + at.x() - LastMouseX);
+        SetOffsetY(OffsetY + at.y() - LastMouseY);
+        Panning = false;
+    }
+    if (Placing) {
+        Placing = false;
+        if (NewPlace) {
+            NewPlace->PlaceControl(*this);
+            positioned_.push_back(NewPlace); // raised to the front
+            IndexSquares();
+            NewPlace->IconFile = Context.newPlaceIcon ? Context.newPlaceIcon() : QString();
+            DrawPlace(*NewPlace);
+            if (Context.insertPlaceRow) Context.insertPlaceRow(*NewPlace);
+        }
+    }
 }

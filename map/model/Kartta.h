@@ -79,6 +79,13 @@ public:
     // Every reservation overlapping the days first ... last, ordered by their last day.
     static std::vector<TVaraus> PeriodQuery(const QDate& first, const QDate& last, const TLookup& lookup);
 
+    // The mouse on the map where no place takes it: turning, panning, fitting, and in edit mode
+    // putting down a new place. Positions are in the map control.
+    void MapMouseDown(Qt::MouseButton button, bool shift, QPoint at);
+    void MapMouseMove(QPoint at);
+    void MapMouseUp(QPoint at);
+    TPaikka* NewPlace = nullptr;
+
     // Paints one place into the bitmap now.
     void DrawPlace(TPaikka& place);
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QPainter;
+class TPaikka;
 class TRotImage;
 
 // What a place needs from the map and the main window while it draws and meets the mouse.
@@ -24,6 +25,13 @@ struct TPlaceContext {
     std::function<void(int id, int x, int y)> movePlaceRow;
     std::function<void(int id, const QString& title, QPoint screen)> showPopup;
     std::function<void()> refreshNow;
+    // The mouse rests on a place, or leaves it.
+    std::function<void(TPaikka& place)> showPlaceInfo;
+    std::function<void()> hideInfo;
+    // A place put down by a click in edit mode: its icon and its row (the type chosen in the main
+    // window).
+    std::function<QString()> newPlaceIcon;
+    std::function<void(const TPaikka& place)> insertPlaceRow;
 };
 
 class TPaikka {

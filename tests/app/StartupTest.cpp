@@ -187,7 +187,12 @@ TEST_F(StartFixture, FirstShowReadsAsetuksetAndPlacesTheInfoPanel) {
     EXPECT_EQ(Forms().main->TimerUpdate->interval(), 20);
     const TFormInfo* info = Forms().FormInfo;
     EXPECT_EQ(info->Motion.MaxOpacity, 200);
-    EXPECT_EQ(info->Motion.FadeOutDelay, 50);
+    // The first map load showed the loading panel (fading out after 5 ticks) and hid it again.
+    EXPECT_EQ(info->Motion.FadeOutDelay, 5);
+    EXPECT_EQ(info->CurrentPanel, info->PanelLadataan);
+    EXPECT_FALSE(info->isVisible());
+    ASSERT_TRUE(Forms().main->Map);
+    EXPECT_EQ(Forms().main->Map->ImageFileName, "varaaja.jpg");
     const QRect screen = info->screen()->geometry();
     EXPECT_EQ(info->x(), screen.width() - info->width() - 50);
     EXPECT_EQ(info->y(), screen.height() - info->height() - 50);
@@ -269,7 +274,7 @@ TEST_F(StartFixture, LoadingMessagesGoToTheInfoPanel) {
     ShowLoadingMessage(QString::fromUtf8("Haetaan Paikat"));
     ShowDistance("12.5 m");
     ShowArea("40 m2");
-    EXPECT_EQ(Forms().FormInfo->LabelLataus->text(), QString::fromUtf8("Haetaan Paikat"));
+    EXPECT_EQ(Forms().FormInfo->LabelLoadingMessage->text(), QString::fromUtf8("Haetaan Paikat"));
     EXPECT_EQ(Forms().FormInfo->LabelEtaisyys->text(), "12.5 m");
     EXPECT_EQ(Forms().FormInfo->LabelAla->text(), "40 m2");
 }
@@ -312,7 +317,7 @@ TEST_F(StartFixture, MapPictureMessagesAreTranslated) {
     ConnectImageMessages(image);
     WriteTinyBmp("tausta.bmp");
     EXPECT_FALSE(image.LoadMapImage("puuttuu.jpg", "tausta.bmp"));
-    EXPECT_EQ(Forms().FormInfo->LabelLataus->text(), "Opening Bmp"); // the background's status, translated
+    EXPECT_EQ(Forms().FormInfo->LabelLoadingMessage->text(), "Opening Bmp"); // the background's status, translated
     ASSERT_EQ(dialogs->records.size(), 1u);
     EXPECT_EQ(dialogs->records[0].text, "An error occurred while loading the image");
     EXPECT_EQ(dialogs->records[0].caption, "Oops!");

@@ -108,7 +108,9 @@ ConnectionSettings TestServerSettings(QString* whyNot) {
 #include "TempFolder.h"
 #include "data/booking/FormSQL.h"
 
+#include <QBuffer>
 #include <QDirIterator>
+#include <QImage>
 #include <QFile>
 
 std::unique_ptr<TConnection> NewServerDatabase(QString* name) {
@@ -145,6 +147,17 @@ TestProgramFolder::TestProgramFolder(const QByteArray& kielet, DbMode mode)
         folder_->Write(QString::fromLatin1(name), file.readAll());
     }
     if (!kielet.isEmpty()) folder_->Write(QStringLiteral("kielet.ini"), kielet);
+    // The picture background and a small placeholder map, so that a map load finds its files.
+    QFile background(dist + QStringLiteral("/gbs.sbg"));
+    background.open(QIODevice::ReadOnly);
+    folder_->Write(QStringLiteral("gbs.sbg"), background.readAll());
+    QImage placeholder(64, 48, QImage::Format_RGB888);
+    placeholder.fill(QColor(200, 220, 200));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    placeholder.save(&buffer, "JPG");
+    folder_->Write(QStringLiteral("maps/varaaja.jpg"), jpeg);
     const bool server = mode == DbMode::Server;
     connection_ = server ? NewServerDatabase(&database_) : NewEmbeddedDatabase(&database_);
     const QString database = database_;

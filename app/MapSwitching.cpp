@@ -1,0 +1,424 @@
+// The shown map: choosing and loading it, adding a map, replacing its base image, deleting it; the
+// places' mouse and the info panel's place details.
+#include "app/Forms.h"
+#include "app/Main.h"
+#include "base/DialogSeam.h"
+#include "base/Exceptions.h"
+#include "base/FileUtil.h"
+#include "base/IniFile.h"
+#include "data/booking/FormSQL.h"
+#include "i18n/MessageTable.h"
+#include "map/image/RotImageWidget.h"
+#include "map/model/Kartta.h"
+#include "map/model/PlaceSettings.h"
+#include "ui/controls/DBLookupComboBox.h"
+#include "ui/controls/Messages.h"
+#include "ui/info/FormInfo.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+QString CurrentMapField(const char* field) {
+    TFormSQL* sql = Forms().FormSQL;
+    if (!sql || !sql->ZQueryKartat->Active() || sql->ZQueryKartat->RecordCount() == 0 || sql->ZQueryKartat->Eof())
+        return {};
+    return sql->ZQueryKartat->FieldByName(QString::fromLatin1(field)).AsString();
+}
+} // namespace
+
+QString Tmain::DefaultMapImage() {
+    const QString file = ProgramFolder + QStringLiteral("/kuva.ini");
+    if (!QFileInfo::exists(file)) {
+        ShowError(Translate(QStringLiteral("Ei löydy tiedostoa:")) + file);
+        return {};
+    }
+    return IniFile::Read(file, QStringLiteral("Asetukset"), QStringLiteral("Tiedosto"));
+}
+
+void Tmain::SetDefaultMapImage(const QString& fileName) {
+    IniFile(ProgramFolder + QStringLiteral("/kuva.ini")).WriteString(QStringLiteral("Asetukset"), QStringLiteral("Tiedosto"), fileName);
+}
+
+QString Tmain::MapImageFileName() {
+    const QString file = CurrentMapField("tiedosto");
+    if (!file.isEmpty() && QFileInfo::exists(MapFolder + u'/' + file)) return file;
+    return DefaultMapImage();
+}
+
+void Tmain::LoadMap(const QString& requested) {
+    TimerUpdate->stop();
+    TFormInfo* info = Forms().FormInfo;
+    if (info && info->MaxOpacity() > 0) {
+        ShowLoadingPanel();
+        // The user sees the loading panel before the heavy work starts.
+        QElapsedTimer waited;
+        waited.start();
+        while (info->Motion.opacity() < info->MaxOpacity() && waited.elapsed() < 3000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(2);
+        }
+    }
+    if (Map) ViewStates.PutState(Map->CaptureViewState(), Map->ImageFileName);
+    hoveredPlace_ = pressedPlace_ = 0;
+    mapPressed_ = false;
+    SetMap(nullptr);
+    auto map = std::make_shared<TKartta>();
+    ConnectMap(*map);
+    SetMap(map);
+
+    QString fileName = requested;
+    QString path = MapFolder + u'/' + fileName;
+    const QString currentDir = QDir::currentPath();
+    TFormSQL* sql = Forms().FormSQL;
+    const int mapId = sql ? sql->CurrentMapId() : 0;
+    auto load = [&](const QString& imagePath) {
+        return map->LoadPlacesAndImage(
+            imagePath.toStdString(), mapId, [sql](const Statement& s) { return sql ? sql->Lookup(s) : ResultSet(); },
+            [sql]() -> std::optional<QDate> {
+                if (!sql) return std::nullopt;
+                return sql->EarliestActiveStart();
+            },
+            [this](const QDate& day) { SetSelectedDate(QDateTime(day, SelectedDate().time())); });
+    };
+    bool loaded = false, done = false;
+    if (fileName.isEmpty() || !QFileInfo::exists(path)) {
+        ShowMessage(Translate(QStringLiteral("Ei löydy tiedostoa ")) + path +
+                    Translate(QStringLiteral(" tarkista asetukset tietokanta.ini:stä")));
+        const QString folder = Dialogs().Folder(this, Translate(QStringLiteral("Valitse karttojen kansio")), MapFolder);
+        if (!folder.isEmpty()) {
+            const QString found = folder + u'/' + fileName;
+            if (!fileName.isEmpty() && QFileInfo(found).isFile()) {
+                QDir::setCurrent(currentDir);
+                // The image found there is what the user asked for: it stays shown.
+                loaded = load(found);
+                done = true;
+                IniFile(ProgramFolder + QStringLiteral("/tietokanta.ini"))
+                    .WriteString(QStringLiteral("tiedostot"), QStringLiteral("kartat"), folder);
+            } else {
+                ShowMessage(Translate(QStringLiteral("Ei löydy tiedostoa:")) + found);
+            }
+        } else {
+            ShowMessage(Translate(QStringLiteral("Karttojen lataaminen peruttu")));
+        }
+        if (!done) {
+            fileName = QStringLiteral("varaaja.jpg");
+            path = MapFolder + QStringLiteral("/varaaja.jpg");
+        }
+    }
+    if (!done) loaded = load(path);
+    QDir::setCurrent(currentDir);
+    if (!loaded) {
+        // Without a picture there is nothing to work on: the program ends.
+        close();
+        return;
+    }
+    map->ImageFileName = fileName;
+    map->RestoreViewState(ViewStates.FindState(fileName));
+    map->MapScale = sql ? sql->ReadMapScale(fileName) : 0;
+    if (info) info->HideNow();
+    TimerUpdate->start();
+    FillTypeCombo();
+}
+
+void Tmain::MapComboCloseUp() {
+    QDir::setCurrent(ProgramFolder);
+    const QString file = CurrentMapField("tiedosto");
+    if (Map && file == Map->ImageFileName) return;
+    LoadMap(file);
+    ReloadSettings();
+}
+
+QString Tmain::StoreMapImage(const QString& chosenPath) {
+    const QFileInfo chosen(chosenPath);
+    const QString fileName = chosen.fileName();
+    const QDir mapDir(QDir(ProgramFolder).absoluteFilePath(MapFolder));
+    if (chosen.absoluteDir().canonicalPath() == mapDir.canonicalPath()) return fileName;
+    const QString stored = QStringLiteral("v_") + fileName.toLower();
+    const QString target = mapDir.absoluteFilePath(stored);
+    // Whatever the chosen file is called, the copy lands in the map folder itself.
+    if (fileName.isEmpty() || QFileInfo(target).absoluteDir().absolutePath() != mapDir.absolutePath())
+        return {};
+    CopyFileKeepDate(chosen.absoluteFilePath(), target);
+    return stored;
+}
+
+void Tmain::AddMap(const QString& chosenPath) {
+    if (LoadingBaseMap) {
+        ShowMessage(Translate(QStringLiteral("Kuvaa ladataan jo pohjakartaksi, odota hetki...")));
+        return;
+    }
+    QCoreApplication::processEvents();
+    LoadingBaseMap = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{LoadingBaseMap};
+    const QString stored = StoreMapImage(chosenPath);
+    if (stored.isEmpty()) return;
+    TFormSQL* sql = Forms().FormSQL;
+    sql->InsertMap(QFileInfo(chosenPath).fileName(), stored);
+    QDir::setCurrent(ProgramFolder);
+    sql->RefreshMaps(Statement(" ORDER BY id DESC"));
+    DBLookupComboBoxKartta->KeyUp();
+    QDir::setCurrent(ProgramFolder);
+    SetDefaultMapImage(CurrentMapField("tiedosto"));
+    LoadMap(MapImageFileName());
+    LoadingBaseMap = false;
+    ReloadSettings();
+}
+
+void Tmain::ReplaceBaseImage(const QString& chosenPath) {
+    if (LoadingBaseMap) {
+        ShowMessage(Translate(QStringLiteral("Kuvaa ladataan jo pohjakartaksi, odota hetki...")));
+        return;
+    }
+    QCoreApplication::processEvents();
+    LoadingBaseMap = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{LoadingBaseMap};
+    const QString stored = StoreMapImage(chosenPath);
+    if (stored.isEmpty()) return;
+    TFormSQL* sql = Forms().FormSQL;
+    const QString key = DBLookupComboBoxKartta->KeyValue();
+    sql->ReplaceMapImage(stored);
+    QDir::setCurrent(ProgramFolder);
+    sql->RefreshMaps();
+    // The same map stays the current one.
+    if (DBLookupComboBoxKartta->SetKeyValue(key)) sql->ZQueryKartat->MoveTo(DBLookupComboBoxKartta->currentIndex());
+    LoadMap(MapImageFileName());
+}
+
+void Tmain::DeleteCurrentMap() {
+    TFormSQL* sql = Forms().FormSQL;
+    const int id = CurrentMapField("id").toInt();
+    const QString name = CurrentMapField("nimi");
+    if (id <= 0) {
+        ShowMessage(Translate(QStringLiteral("Valitse poistettava kartta aktiiviseksi")));
+        return;
+    }
+    if (!sql->DeleteMap(id, name)) return;
+    DBLookupComboBoxKartta->KeyUp();
+    const QString file = CurrentMapField("tiedosto");
+    if (sql->ZQueryKartat->RecordCount() > 0 && !file.isEmpty()) {
+        LoadMap(file);
+    } else {
+        // The placeholder only when no map is left.
+        ShowMessage(Translate(QStringLiteral("Kaikki kartat poistettu, Lisää uusi kartta")));
+        LoadMap(QStringLiteral("varaaja.jpg"));
+    }
+}
+
+void Tmain::OpenBooking(int placeId) {
+    // The booking window comes with its own part of the program.
+    statusBar()->showMessage(QStringLiteral("Varaus, paikka %1, %2: not available yet")
+                                 .arg(placeId)
+                                 .arg(SelectedDate().date().toString(QStringLiteral("d.M.yyyy"))),
+                             5000);
+}
+
+void Tmain::ShowPlaceInfo(const TPaikka& place) {
+    TFormInfo* info = Forms().FormInfo;
+    if (!info || info->MaxOpacity() <= 0) return;
+    TPlaceDetails d;
+    d.IdText = place.IdText();
+    d.PlaceName = place.PlaceName;
+    d.CustomerId = place.CustomerId;
+    d.Company = place.Company;
+    d.FirstName = place.FirstName;
+    d.LastName = place.LastName;
+    d.PeriodText = place.PeriodText;
+    d.Phone = place.Phone;
+    d.Email = place.Email;
+    d.Size = place.Size;
+    d.BookingInfo = place.BookingInfo;
+    d.GroupSize = place.GroupSize;
+    d.ExtraInfo = place.ExtraInfo;
+    d.WebAddress = place.WebAddress;
+    d.AreaText = place.AreaText;
+    d.PhotoFile = place.PhotoFile;
+    info->SetPlaceDetails(d);
+    info->SelectPanel(info->PanelTiedot);
+    info->SetFadeOutDelay(50);
+    info->ShowFading(this);
+}
+
+namespace {
+void ShowPanel(Tmain* main, QWidget* TFormInfo::*panel) {
+    TFormInfo* info = Forms().FormInfo;
+    if (!info || info->MaxOpacity() <= 0) return;
+    info->SelectPanel(info->*panel);
+    info->SetFadeOutDelay(5);
+    info->ShowFading(main);
+}
+} // namespace
+
+void Tmain::ShowLoadingPanel() { ShowPanel(this, &TFormInfo::PanelLadataan); }
+
+void Tmain::ShowAreaPanel() {
+    // A started tool always keeps its panel, also with the panel otherwise turned off.
+    TFormInfo* info = Forms().FormInfo;
+    if (info && info->MaxOpacity() <= 0) {
+        info->SelectPanel(info->PanelAlueInfo);
+        info->setWindowOpacity(1.0);
+        info->show();
+        return;
+    }
+    ShowPanel(this, &TFormInfo::PanelAlueInfo);
+}
+
+void Tmain::ShowScalePanel() {
+    TFormInfo* info = Forms().FormInfo;
+    if (info && info->MaxOpacity() <= 0) {
+        info->SelectPanel(info->PanelMittakaava);
+        info->setWindowOpacity(1.0);
+        info->show();
+        return;
+    }
+    ShowPanel(this, &TFormInfo::PanelMittakaava);
+}
+
+void Tmain::HideInfo() {
+    if (TFormInfo* info = Forms().FormInfo) info->HideFading();
+}
+
+void Tmain::ShowAbout() {
+    TFormInfo* info = Forms().FormInfo;
+    if (!info) return;
+    info->SetFadeOutDelay(250);
+    info->SelectPanel(info->PanelTietoja);
+    info->ShowFading(this);
+}
+
+void Tmain::CreatePopupMenu() {
+    PopupMenuPallo = new QMenu(this);
+    PopupMenuPallo->setObjectName(QStringLiteral("PopupMenuPallo"));
+    auto item = [this](const char* name, const QString& caption) {
+        QAction* a = PopupMenuPallo->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    QAction* title = item("PopupOtsikko", QStringLiteral("Paikka"));
+    title->setEnabled(false);
+    PopupMenuPallo->setDefaultAction(title);
+    connect(item("popupDelete", QStringLiteral("&Poista")), &QAction::triggered, this,
+            [this] { DeletePlaceAsked(PopupMenuPallo->property("tag").toInt()); });
+    connect(item("popupMuokkaa", QStringLiteral("&Muokkaa")), &QAction::triggered, this,
+            [this] { OpenBooking(PopupMenuPallo->property("tag").toInt()); });
+    connect(item("popupPiirto", QStringLiteral("P&iirto")), &QAction::triggered, this, [this] {
+        statusBar()->showMessage(QStringLiteral("Piirto: not available yet"), 5000);
+    });
+}
+
+void Tmain::DeletePlaceAsked(int placeId) {
+    if (!AskYesNo(Translate(QStringLiteral("Haluatko poistaa paikan nro.")) + u' ' + QString::number(placeId) + u'?'))
+        return;
+    Forms().FormSQL->DeletePlaceRow(placeId);
+    if (Map) {
+        if (hoveredPlace_ == placeId) hoveredPlace_ = 0;
+        if (pressedPlace_ == placeId) pressedPlace_ = 0;
+        Map->DeletePlace(placeId);
+        Map->Refresh(true);
+    }
+}
+
+void Tmain::ConnectMap(TKartta& map) {
+    TPlaceContext& c = map.Context;
+    c.editMode = EditMode;
+    c.showReservationOnLabel = ShowReservationOnLabel;
+    c.openBooking = [this](int id) { OpenBooking(id); };
+    c.movePlaceRow = [this](int id, int x, int y) {
+        Forms().FormSQL->MovePlaceRow(id, x, y, CurrentMapField("id").toInt());
+    };
+    c.showPopup = [this](int id, const QString& title, QPoint screen) {
+        PopupMenuPallo->setProperty("tag", id);
+        PopupMenuPallo->actions().front()->setText(title);
+        PopupMenuPallo->popup(screen);
+    };
+    TKartta* m = &map;
+    c.refreshNow = [m] { m->Refresh(true); };
+    c.showPlaceInfo = [this](TPaikka& place) { ShowPlaceInfo(place); };
+    c.hideInfo = [this] { HideInfo(); };
+    c.newPlaceIcon = [this] { return Forms().FormSQL->TypeIconByName(ComboBoxMuokkaa->currentText()); };
+    c.insertPlaceRow = [this](const TPaikka& place) {
+        Forms().FormSQL->InsertPlaceRow(place.Id, place.PlaceName, place.MapPos.x(), place.MapPos.y(),
+                                        ComboBoxMuokkaa->currentText(), CurrentMapField("id"));
+    };
+    map.Places.NewPlaceId = [] { return Forms().FormSQL ? Forms().FormSQL->NewPlaceId() : 1; };
+    map.Places.SetShowLabels(MenuItem(QStringLiteral("menuPaikkaTeksti"))->isChecked());
+    map.OnStatus = [](const std::string& key) { ShowLoadingMessage(Translate(QString::fromStdString(key))); };
+}
+
+bool Tmain::MapMouseEvent(QEvent* event) {
+    if (!Map) return false;
+    Map->Context.editMode = EditMode;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        const auto* e = static_cast<QMouseEvent*>(event);
+        const QPoint at = e->position().toPoint();
+        if (TPaikka* place = Map->PlaceAt(at)) {
+            pressedPlace_ = place->Id;
+            place->MouseDown(e->button(), at - place->Square().topLeft(), e->globalPosition().toPoint(), Map->Context);
+            return true;
+        }
+        mapPressed_ = true;
+        if (e->button() == Qt::RightButton || (e->button() == Qt::LeftButton && !EditMode))
+            MapView->setCursor(Qt::PointingHandCursor);
+        Map->MapMouseDown(e->button(), e->modifiers() & Qt::ShiftModifier, at);
+        return true;
+    }
+    case QEvent::MouseMove: {
+        const auto* e = static_cast<QMouseEvent*>(event);
+        const QPoint at = e->position().toPoint();
+        if (pressedPlace_) {
+            if (TPaikka* place = Map->Places.Find(pressedPlace_))
+                place->MouseMove(at - place->Square().topLeft(), Map->Context);
+            return true;
+        }
+        if (mapPressed_) {
+            Map->MapMouseMove(at);
+            return true;
+        }
+        // Resting on a place shows it; leaving it hides the panel.
+        TPaikka* place = Map->PlaceAt(at);
+        const int id = place ? place->Id : 0;
+        if (id != hoveredPlace_) {
+            if (hoveredPlace_) HideInfo();
+            hoveredPlace_ = id;
+            if (place) ShowPlaceInfo(*place);
+        }
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        const auto* e = static_cast<QMouseEvent*>(event);
+        if (pressedPlace_) {
+            if (TPaikka* place = Map->Places.Find(pressedPlace_)) place->MouseUp(Map->Context);
+            pressedPlace_ = 0;
+            return true;
+        }
+        if (mapPressed_) {
+            mapPressed_ = false;
+            Map->MapMouseUp(e->position().toPoint());
+            MapView->setCursor(Qt::CrossCursor);
+        }
+        return true;
+    }
+    case QEvent::Leave:
+        if (hoveredPlace_) HideInfo();
+        hoveredPlace_ = 0;
+        return false;
+    default: return false;
+    }
+}

@@ -1,0 +1,121 @@
+#include "ScriptedDialogs.h"
+
+#include "ui/info/FormInfo.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+QColor Text(QWidget* w) { return w->palette().color(QPalette::WindowText); }
+} // namespace
+
+TEST(FormInfo, ColoursFollowThePanelColour) {
+    ScopedDialogs dialogs;
+    TFormInfo info;
+    info.SelectPanel(info.PanelMittakaava);
+    // No colour chosen: black with white texts.
+    EXPECT_EQ(info.BorderColour, QColor(127, 127, 127));
+    EXPECT_EQ(Text(info.findChild<QLabel*>("Label5")), QColor(Qt::white));
+    struct Case {
+        QColor panel, text, border;
+    } cases[] = {
+        {QColor(10, 20, 100), Qt::white, QColor(132, 137, 177)},
+        {QColor(253, 254, 255), Qt::black, QColor(126, 127, 127)},
+        {QColor(10, 20, 30), Qt::white, QColor(132, 137, 142)},
+    };
+    for (const Case& c : cases) {
+        info.SetPanelColour(c.panel);
+        EXPECT_EQ(info.TextColour, c.text) << c.panel.name().toStdString();
+        EXPECT_EQ(info.BorderColour, c.border) << c.panel.name().toStdString();
+        EXPECT_EQ(Text(info.findChild<QLabel*>("Label5")), c.text);
+        EXPECT_EQ(info.PanelMittakaava->palette().color(QPalette::Window), c.panel);
+    }
+    info.SetPanelColour(QColor(10, 20, 100));
+    EXPECT_EQ(info.EditPiirrettyMatka->palette().color(QPalette::Base), QColor(98, 100, 120));
+    EXPECT_EQ(info.EditPiirrettyMatka->palette().color(QPalette::Text), QColor(186, 181, 141));
+    info.SelectPanel(info.PanelSkaalaus);
+    EXPECT_EQ(info.LabelPoimi->palette().color(QPalette::Window), QColor(49, 55, 109));
+    // The corners are see-through, the middle is not.
+    EXPECT_FALSE(info.mask().contains(QPoint(0, 0)));
+    EXPECT_TRUE(info.mask().contains(QPoint(info.width() / 2, info.height() / 2)));
+}
+
+TEST(FormInfo, SelectPanelSizesTheWindowAndSwapsPanels) {
+    ScopedDialogs dialogs;
+    TFormInfo info;
+    info.SelectPanel(info.PanelTietoja);
+    EXPECT_EQ(info.size(), QSize(297, 155));
+    EXPECT_EQ(info.PanelTietoja->pos(), QPoint(8, 8));
+    EXPECT_EQ(info.ImageFront->parentWidget(), info.PanelTietoja);
+    info.SelectPanel(info.PanelAlueInfo);
+    EXPECT_EQ(info.size(), info.PanelAlueInfo->size() + QSize(16, 16));
+    EXPECT_TRUE(info.PanelTietoja->isHidden());
+    EXPECT_EQ(info.PanelTietoja->parentWidget(), info.PanelInfo);
+    EXPECT_EQ(info.CurrentPanel, info.PanelAlueInfo);
+}
+
+TEST(FormInfo, DistanceBoxTakesDigitsAndOneComma) {
+    ScopedDialogs dialogs;
+    TFormInfo info;
+    info.EditPiirrettyMatka->clear();
+    QTest::keyClicks(info.EditPiirrettyMatka, "12.5x.,-");
+    EXPECT_EQ(info.EditPiirrettyMatka->text(), "12,5");
+    QTest::keyClick(info.EditPiirrettyMatka, Qt::Key_Backspace);
+    EXPECT_EQ(info.EditPiirrettyMatka->text(), "12,");
+
+    double saved = 0;
+    info.OnSaveScale = [&saved](double m) { saved = m; };
+    info.EditPiirrettyMatka->setText("12,5");
+    info.SaveScaleClick();
+    EXPECT_EQ(saved, 12.5);
+    EXPECT_FALSE(info.LabelMKtallennettu->isHidden());
+    info.EditPiirrettyMatka->setText("");
+    saved = 0;
+    info.SaveScaleClick();
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(dialogs->Texts().back(), "Annathan luvun numeroina!");
+}
+
+TEST(FormInfo, PlaceDetails) {
+    ScopedDialogs dialogs;
+    TFormInfo info;
+    TPlaceDetails d;
+    d.IdText = "12";
+    d.PlaceName = "A 12";
+    d.Company = "Oy X";
+    d.FirstName = "Maija";
+    d.Size = 10;
+    info.SetPlaceDetails(d);
+    EXPECT_EQ(info.LabelVarausNimi->text(), "Oy X (Maija )");
+    EXPECT_TRUE(info.AdvGlowButtonInfo->isHidden());
+    EXPECT_TRUE(info.Labelhenk->isHidden());
+    EXPECT_TRUE(info.LabelKOKO->isHidden());
+
+    d.LastName = "Meikäläinen";
+    d.GroupSize = "4";
+    d.AreaText = "120 m²";
+    d.BookingInfo = QString("sana ").repeated(30);
+    d.PhotoFile = "puuttuu.jpg";
+    info.SetPlaceDetails(d);
+    EXPECT_EQ(info.LabelVarausNimi->text(), "Oy X (Meikäläinen, Maija )");
+    EXPECT_EQ(info.Labelhenk->text(), "Ryhmän koko: 4 Henk.");
+    EXPECT_EQ(info.LabelKOKO->text(), "120 m²");
+    EXPECT_FALSE(info.AdvGlowButtonInfo->isHidden());
+    info.AdvGlowButtonInfo->click();
+    for (const QString& line : dialogs->Texts().back().split("\r\n")) EXPECT_LE(line.size(), 80);
+    info.AdvGlowButtonKuva->click();
+    EXPECT_EQ(dialogs->Texts().back(),
+              "Tiedostoa files/kamerakuvat/puuttuu.jpg ei löydy! Tarkistathan että se on oikeassa hakemistossa ja on "
+              "luettavissa.");
+}
+
+TEST(WrapText, BreaksAfterBlanksAndHyphens) {
+    EXPECT_EQ(WrapText("lyhyt"), "lyhyt");
+    EXPECT_EQ(WrapText("aaaa bbbb cccc", 9), "aaaa bbbb \r\ncccc");
+    EXPECT_EQ(WrapText("aaaa bbbb cccc", 7), "aaaa \r\nbbbb \r\ncccc");
+    EXPECT_EQ(WrapText("aaaa-bbbbbb", 6), "aaaa-\r\nbbbbbb");
+    EXPECT_EQ(WrapText(QString(100, 'x'), 80), QString(100, 'x')); // nowhere to break
+}
