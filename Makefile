@@ -29,6 +29,7 @@ program: build
 		pw=$$(tr -dc 'a-z' </dev/urandom | head -c 8); \
 		TONTORA_ADMIN_PASSWORD=$$pw $(BUILD)/bin/tontora-db --folder=$(PROGRAM) create --admin=admin \
 			--name="Pääkäyttäjä" --prefill && \
+		$(BUILD)/bin/tontora-demo --folder=$(PROGRAM) && \
 		echo "Demo login: admin / $$pw (pre-filled in the login window)"; \
 	fi
 

@@ -141,4 +141,4 @@ CREATE TABLE tiedostot (
 
 -- The area type and the four shape kinds the map draws.
 INSERT INTO muodot (id, nimi) VALUES (1, 'Ellipsi'), (2, 'Suorakaide'), (3, 'Pyöristetty suorakaide'), (4, 'Monikulmio');
-INSERT INTO tyyppi (id, nimi, kuva, poly, muoto) VALUES (1, 'Alue', '', '', 4);
+INSERT INTO tyyppi (id, nimi, kuva, poly, muoto) VALUES (1, 'Alue', '', '', 1);

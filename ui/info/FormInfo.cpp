@@ -219,8 +219,8 @@ void TFormInfo::CreatePanels() {
     // Place details.
     PanelTiedot = MakePanel(PanelInfo, "PanelTiedot", QSize(281, 181));
     QWidget* t = PanelTiedot;
-    MakeLabel(t, "LabelPaikka", QStringLiteral("Paikka"), QRect(8, 6, 50, 20), 11);
-    LabelPaikkaID = MakeLabel(t, "LabelPaikkaID", QString(), QRect(62, 6, 80, 20), 11);
+    MakeLabel(t, "LabelPaikka", QStringLiteral("Paikka"), QRect(8, 6, 62, 20), 11);
+    LabelPaikkaID = MakeLabel(t, "LabelPaikkaID", QString(), QRect(74, 6, 120, 20), 11);
     MakeLabel(t, "LabelNimi", QStringLiteral("Nimi:"), QRect(8, 30, 60, 16));
     LabelPaikkaNimi = MakeLabel(t, "LabelPaikkaNimi", QString(), QRect(70, 30, 160, 16));
     MakeLabel(t, "LabelVaraus", QStringLiteral("Varaus"), QRect(8, 48, 60, 16));
@@ -377,9 +377,6 @@ void TFormInfo::CreatePanels() {
     connect(LabelPalauta, &TClickLabel::Clicked, this, [this] {
         if (OnRestorePlaces) OnRestorePlaces();
     });
-
-    // The scale panel is the one left visible at design.
-    PanelMittakaava->show();
 }
 
 void TFormInfo::SelectPanel(QWidget* panel) {
