@@ -27,8 +27,15 @@ void CreateForms() {
     // With a database server there is nothing in the program folder worth a backup of its own.
     if (f.FormSQL->ServerMode()) f.main->MenuItem(QStringLiteral("Varmuuskopiointi"))->setEnabled(false);
     f.FormSQL->OnClosed = [](bool reloadMap) {
-        Q_UNUSED(reloadMap); // the map is reloaded here once maps are shown
-        Forms().main->RefreshView();
+        Tmain* main = Forms().main;
+        if (reloadMap && main->Map) {
+            main->SyncMapRow();
+            main->LoadMap(main->MapImageFileName());
+            // The note has been acted on.
+            Forms().FormSQL->LabelUpdate->clear();
+            Forms().FormSQL->LabelUpdate->hide();
+        }
+        main->RefreshView();
     };
     f.FormInfo = new TFormInfo;
     SetInfoLineSink([](InfoLine line, const QString& text) {
@@ -43,6 +50,13 @@ void CreateForms() {
     f.FormTiedosto = new TFormTiedosto;
     f.FormPoly = new TFormPoly;
     f.FormKartanTiedot = new TFormKartanTiedot;
+    f.FormKartanTiedot->Sql = f.FormSQL;
+    f.FormKartanTiedot->OnClosed = [] {
+        Tmain* main = Forms().main;
+        main->SyncMapRow();
+        main->LoadMap(main->MapImageFileName());
+        main->ReloadSettings();
+    };
     f.FormVari = new TFormVari;
 }
 

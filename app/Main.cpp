@@ -5,6 +5,7 @@
 #include "base/DialogSeam.h"
 #include "base/Exceptions.h"
 #include "data/booking/FormSQL.h"
+#include "data/site/FormKartanTiedot.h"
 #include "map/model/FormVari.h"
 #include "ui/controls/DBLookupComboBox.h"
 #include "ui/info/FormInfo.h"
@@ -330,7 +331,10 @@ void Tmain::CreateMenus() {
     });
     on("menuPoistakartta", &Tmain::DeleteCurrentMap);
     on("menuTietoja", &Tmain::ShowAbout);
-    for (const char* item : {"menuSkaalaus", "menuMassaPoisto", "menuKarttojenTiedot", "menuTulosta",
+    on("menuKarttojenTiedot", [this] {
+        if (Forms().FormKartanTiedot) Dialogs().ExecWindow(Forms().FormKartanTiedot);
+    });
+    for (const char* item : {"menuSkaalaus", "menuMassaPoisto", "menuTulosta",
                              "menuAsetaMittakaava", "Varmuuskopiointi"})
         on(item, [this, item] {
             statusBar()->showMessage(MenuItem(QString::fromLatin1(item))->text().remove(u'&') +

@@ -102,6 +102,8 @@ public:
     // The stored name of a chosen image: its own name inside the map folder, else "v_" + the name
     // in lower case after copying it there (never outside it). Empty when the copy failed.
     QString StoreMapImage(const QString& chosenPath);
+    // After the map list was read again: its current row is the map the combo shows.
+    void SyncMapRow();
 
     // Places and the info panel.
     void OpenBooking(int placeId);

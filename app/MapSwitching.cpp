@@ -130,6 +130,15 @@ void Tmain::LoadMap(const QString& requested) {
     FillTypeCombo();
 }
 
+void Tmain::SyncMapRow() {
+    TFormSQL* sql = Forms().FormSQL;
+    if (!sql) return;
+    if (DBLookupComboBoxKartta->currentIndex() >= 0)
+        sql->ZQueryKartat->MoveTo(DBLookupComboBoxKartta->currentIndex());
+    else
+        DBLookupComboBoxKartta->KeyUp(); // the shown map is gone: the first one
+}
+
 void Tmain::MapComboCloseUp() {
     QDir::setCurrent(ProgramFolder);
     const QString file = CurrentMapField("tiedosto");

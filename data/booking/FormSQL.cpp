@@ -188,6 +188,7 @@ void TFormSQL::CreatePages() {
     }
     layout->addWidget(StatusBar1);
     CreateEmployeeTab();
+    CreatePlacesTab();
     connect(PageAsiakkaat, &QTabWidget::currentChanged, this, [this](int index) {
         if (PageAsiakkaat->widget(index) == TabSheetTT) TabSheetTTShow();
     });

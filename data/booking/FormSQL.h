@@ -12,6 +12,9 @@
 #include <memory>
 
 class QCheckBox;
+class QComboBox;
+class QTableView;
+class QToolButton;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -151,6 +154,28 @@ public:
     QPushButton* ButtonTTlisaauusi;
     QLabel* LabelTTuusi;
 
+    // "Paikat" tab.
+    QTableView* DBGridPaikat = nullptr;
+    QLineEdit* EditPaikanNimi = nullptr;
+    QComboBox* ComboBoxID = nullptr;
+    QComboBox* ComboBoxtyyppi = nullptr;
+    QLineEdit* Editwww = nullptr;
+    QToolButton* AdvGlowButtonKuva = nullptr;
+    QLabel* KameraKuva = nullptr;
+    QToolButton* AdvGlowButtonPoistaKuva = nullptr;
+    QTextEdit* DBMemoPaikanLisatieto = nullptr;
+    QPushButton* ButtonPaikanNimi = nullptr;
+    QPushButton* buttonPoistaPaikka = nullptr;
+    // The current place number (set when a booking is opened for a place).
+    QLabel* Labelvarauksennro = nullptr;
+    void TabSheetPaikatShow();
+    void DBGridPaikatCellClick();
+    void ButtonPaikanNimiClick();
+    void buttonPoistaPaikkaClick();
+    void AdvGlowButtonPoistaKuvaClick();
+    // A photo chosen in the picture dialog: shown now, copied when the place is saved.
+    void ChoosePlacePhoto(const QString& path);
+
     void FormShow();
     void FormClose();
     void TabSheetTTShow();
@@ -168,6 +193,10 @@ private:
     void CreateQueries();
     void CreatePages();
     void CreateEmployeeTab();
+    void CreatePlacesTab();
+    void FillPlaceEdits();
+    void ShowReloadNote();
+    QString chosenPhoto_;
     void ShowEmployeeTab();
     bool ValidateEmployee(bool passwordRequired);
     void ClearEmployeeEdits();
@@ -176,6 +205,10 @@ private:
     bool serverMode_ = false;
     bool showingEmployeeTab_ = true;
 };
+
+// The free place numbers offered beside the current one: the lowest number of each gap in the
+// rising ids, never 1, and not a gap that ends right below the current place.
+QStringList FreePlaceIds(const std::vector<int>& ascendingIds, int currentPlace);
 
 // Empties the list and fills it with the items of the text between the delimiters; blanks stay,
 // an empty item is an empty string, an empty text gives no items.

@@ -141,7 +141,7 @@ TestProgramFolder::TestProgramFolder(const QByteArray& kielet, DbMode mode)
         file.open(QIODevice::ReadOnly);
         folder_->Write(source.mid(dist.size() + 1), file.readAll());
     }
-    for (const char* name : {"tietokanta.ini", "asetukset.ini", "kuva.ini"}) {
+    for (const char* name : {"tietokanta.ini", "asetukset.ini", "kuva.ini", "files/file_small.bmp"}) {
         QFile file(dist + u'/' + QString::fromLatin1(name));
         file.open(QIODevice::ReadOnly);
         folder_->Write(QString::fromLatin1(name), file.readAll());

@@ -1,0 +1,341 @@
+#include "app/Forms.h"
+#include "app/Main.h"
+#include "base/IniFile.h"
+#include "data/booking/FormSQL.h"
+#include "data/booking/LoginForm.h"
+#include "data/booking/LoginRecord.h"
+#include "map/image/RotImageWidget.h"
+#include "map/model/Kartta.h"
+#include "ui/controls/DBLookupComboBox.h"
+#include "ui/info/FormInfo.h"
+
+#include "DatabaseFixture.h"
+#include "ScriptedDialogs.h"
+#include "TempFolder.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+void WriteJpeg(const QString& path, int w, int h, QColor colour) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(colour);
+    QDir().mkpath(QFileInfo(path).path());
+    ASSERT_TRUE(img.save(path, "JPG"));
+}
+
+// A started Tontora with a logged-in writer and two maps whose images exist.
+struct Site : ::testing::Test {
+    TestProgramFolder dir{"[Kieli]\nPaakieli=11\nAlikieli=1\n"};
+    ScopedDialogs dialogs;
+    Tmain* main = nullptr;
+    TFormSQL* sql = nullptr;
+
+    Site() {
+        CurrentLogin() = TLoginRecord();
+        dir.Write("paikat.ini", "[Asetukset]\nVarattu=255,0,0\nVapaa=0,255,0\nMaksettu=0,0,255\nMaksamaton=1,2,3\n"
+                                "Valittu=10,20,30\nAlue=40,50,60\nReuna=70,80,90\nKoko=10\nNayta=0\n");
+        WriteJpeg(dir.Path() + "/maps/a.jpg", 400, 300, Qt::red);
+        WriteJpeg(dir.Path() + "/maps/b.jpg", 300, 200, Qt::blue);
+        TConnection& db = dir.Db();
+        db.Execute(Statement("INSERT INTO kartat(id,nimi,tiedosto) VALUES (1,'A','a.jpg'),(2,'B','b.jpg')"));
+        db.Execute(Statement("INSERT INTO tyyppi(id,nimi,kuva,poly,muoto) VALUES (2,'Teltta','','',1),(3,'Vaunu','','',2)"));
+        db.Execute(Statement("INSERT INTO paikka(id,nimi,x,y,tyyppi,kartta) VALUES (1,'1',100,100,2,1),(2,'2',50,50,2,2)"));
+        CreateForms();
+        main = Forms().main;
+        sql = Forms().FormSQL;
+        Forms().FormInfo->SetMotion(0, 20, 2, 0, 50); // no fading in tests
+        dialogs->answers.push_back(ScriptedDialogs::WindowScript([](QWidget*) {
+            Forms().LoginForm->EditPasswd->setText("salainen");
+            QTest::mouseClick(Forms().LoginForm->ButtonKirjaudu, Qt::LeftButton);
+            return 0;
+        }));
+        main->resize(800, 600);
+        main->FormShow();
+        main->MapView->resize(600, 400);
+        Forms().FormInfo->SetMaxOpacity(0);
+        dialogs->records.clear();
+    }
+    ~Site() override { DestroyForms(); }
+
+    void Choose(int row) {
+        main->DBLookupComboBoxKartta->setCurrentIndex(row);
+        emit main->DBLookupComboBoxKartta->RowChosen(row);
+        main->MapComboCloseUp();
+    }
+    QStringList Rows(const char* text) {
+        QStringList out;
+        for (const auto& row : dir.Db().Execute(Statement(text)).rows) {
+            QStringList cells;
+            for (const QVariant& v : row) cells << v.toString();
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+};
+} // namespace
+
+TEST_F(Site, FirstShowLoadsTheFirstMapWithItsPlaces) {
+    ASSERT_TRUE(main->Map);
+    EXPECT_EQ(main->Map->ImageFileName, "a.jpg");
+    EXPECT_EQ(main->Map->Places.Count(), 1);
+    EXPECT_TRUE(main->TimerUpdate->isActive());
+    EXPECT_EQ(dialogs->Texts(), QStringList());
+}
+
+TEST_F(Site, SwitchingMapsRestoresEachView) {
+    TKartta* a = main->Map.get();
+    a->SetZoom(0.5);
+    a->SetAngle(0.25f);
+    a->SetCentreX(120);
+    a->SetCentreY(80);
+    a->SetOffsetX(7);
+    a->SetOffsetY(-3);
+    // Choosing the shown map again does not reload it.
+    Choose(0);
+    EXPECT_EQ(main->Map.get(), a);
+    Choose(1);
+    EXPECT_EQ(main->Map->ImageFileName, "b.jpg");
+    EXPECT_EQ(main->Map->Places.Count(), 1);
+    EXPECT_EQ(main->Map->Places.Get(0)->Id, 2);
+    Choose(0);
+    TKartta& back = *main->Map;
+    EXPECT_EQ(back.Zoom, 0.5);
+    EXPECT_EQ(back.Angle, 0.25f);
+    EXPECT_EQ(back.CentreX, 120);
+    EXPECT_EQ(back.CentreY, 80);
+    EXPECT_EQ(back.OffsetX, 7);
+    EXPECT_EQ(back.OffsetY, -3);
+}
+
+TEST_F(Site, AddingAMapCopiesItUnderItsStoredName) {
+    TempProgramFolder elsewhere;
+    WriteJpeg(elsewhere.File("Kartta.JPG"), 320, 240, Qt::green);
+    const QDateTime stamp(QDate(2024, 5, 6), QTime(7, 8, 10));
+    QFile source(elsewhere.File("Kartta.JPG"));
+    ASSERT_TRUE(source.open(QIODevice::ReadWrite));
+    source.setFileTime(stamp, QFileDevice::FileModificationTime);
+    source.close();
+    QDir::setCurrent(dir.Path());
+    main->AddMap(elsewhere.File("Kartta.JPG"));
+    EXPECT_EQ(Rows("SELECT nimi,tiedosto FROM kartat WHERE id=3"), QStringList{"Kartta.JPG|v_kartta.jpg"});
+    const QFileInfo copy(dir.Path() + "/maps/v_kartta.jpg");
+    ASSERT_TRUE(copy.exists());
+    EXPECT_EQ(copy.lastModified(), stamp);
+    EXPECT_EQ(main->Map->ImageFileName, "v_kartta.jpg");
+    EXPECT_EQ(main->DBLookupComboBoxKartta->currentText(), "Kartta.JPG");
+    EXPECT_EQ(IniFile::Read(dir.Path() + "/kuva.ini", "Asetukset", "Tiedosto"), "v_kartta.jpg");
+    EXPECT_FALSE(main->LoadingBaseMap);
+
+    // A file of the map folder itself is not copied.
+    WriteJpeg(dir.Path() + "/maps/Oma.jpg", 100, 100, Qt::gray);
+    main->AddMap(dir.Path() + "/maps/Oma.jpg");
+    EXPECT_EQ(Rows("SELECT nimi,tiedosto FROM kartat WHERE id=4"), QStringList{"Oma.jpg|Oma.jpg"});
+    EXPECT_FALSE(QFileInfo::exists(dir.Path() + "/maps/v_oma.jpg"));
+    EXPECT_EQ(main->Map->ImageFileName, "Oma.jpg");
+
+    // One add at a time.
+    main->LoadingBaseMap = true;
+    main->AddMap(elsewhere.File("Kartta.JPG"));
+    EXPECT_EQ(dialogs->Texts().back(), "Kuvaa ladataan jo pohjakartaksi, odota hetki...");
+    EXPECT_EQ(Rows("SELECT count(*) FROM kartat"), QStringList{"4"});
+}
+
+TEST_F(Site, ReplacingTheBaseImageKeepsTheMapAndItsPlaces) {
+    TempProgramFolder elsewhere;
+    WriteJpeg(elsewhere.File("Uusi.jpg"), 500, 300, Qt::yellow);
+    main->ReplaceBaseImage(elsewhere.File("Uusi.jpg"));
+    EXPECT_EQ(Rows("SELECT tiedosto FROM kartat ORDER BY id"), (QStringList{"v_uusi.jpg", "b.jpg"}));
+    EXPECT_EQ(main->Map->ImageFileName, "v_uusi.jpg");
+    EXPECT_EQ(main->Map->Places.Count(), 1);
+    EXPECT_EQ(main->Map->MapWidth(), 500);
+}
+
+TEST_F(Site, MissingImagesFallBackOrAskForTheFolder) {
+    // An empty file name: MapImageFileName falls back to kuva.ini's image.
+    dir.Db().Execute(Statement("INSERT INTO kartat(id,nimi,tiedosto) VALUES (3,'C','')"));
+    sql->RefreshMaps();
+    sql->ZQueryKartat->MoveTo(2);
+    EXPECT_EQ(main->MapImageFileName(), "varaaja.jpg");
+
+    // Chosen in the combo it goes to the not-found path: the folder dialog, cancelled.
+    main->DBLookupComboBoxKartta->SetKeyValue("C");
+    Choose(2);
+    EXPECT_EQ(dialogs->Texts(),
+              (QStringList{"Ei löydy tiedostoa maps/ tarkista asetukset tietokanta.ini:stä",
+                           "Karttojen lataaminen peruttu"}));
+    EXPECT_EQ(main->Map->ImageFileName, "varaaja.jpg");
+
+    // An image that is elsewhere, found in the folder the user points to.
+    TempProgramFolder moved;
+    WriteJpeg(moved.File("b.jpg"), 300, 200, Qt::blue);
+    QFile::remove(dir.Path() + "/maps/b.jpg");
+    dialogs->records.clear();
+    dialogs->answers.push_back(moved.Path());
+    Choose(1);
+    EXPECT_EQ(dialogs->Texts(), QStringList{"Ei löydy tiedostoa maps/b.jpg tarkista asetukset tietokanta.ini:stä"});
+    EXPECT_EQ(main->Map->ImageFileName, "b.jpg");
+    EXPECT_EQ(main->Map->MapWidth(), 300);
+    EXPECT_EQ(IniFile::Read(dir.Path() + "/tietokanta.ini", "tiedostot", "kartat"), moved.Path());
+
+    // Pointed to a folder without it: the placeholder.
+    Choose(0);
+    dialogs->records.clear();
+    dialogs->answers.push_back(dir.Path());
+    Choose(1);
+    EXPECT_EQ(dialogs->Texts().back(), "Ei löydy tiedostoa:" + dir.Path() + "/b.jpg");
+    EXPECT_EQ(main->Map->ImageFileName, "varaaja.jpg");
+}
+
+TEST_F(Site, DeletingMapsShowsTheNextOneThenThePlaceholder) {
+    dialogs->answers.push_back(true);
+    main->DeleteCurrentMap();
+    EXPECT_EQ(main->Map->ImageFileName, "b.jpg"); // the next map's own image
+    EXPECT_EQ(main->DBLookupComboBoxKartta->currentText(), "B");
+    EXPECT_EQ(Rows("SELECT id FROM paikka"), QStringList{"2"});
+    dialogs->answers.push_back(true);
+    main->DeleteCurrentMap();
+    EXPECT_EQ(dialogs->Texts().back(), "Kaikki kartat poistettu, Lisää uusi kartta");
+    EXPECT_EQ(main->Map->ImageFileName, "varaaja.jpg");
+    dialogs->records.clear();
+    main->DeleteCurrentMap();
+    EXPECT_EQ(dialogs->Texts(), QStringList{"Valitse poistettava kartta aktiiviseksi"});
+}
+
+TEST_F(Site, MapMouseTurnsPansFitsAndPutsDownPlaces) {
+    TKartta& map = *main->Map;
+    map.FitView();
+    const QPoint centre(map.CentreX + map.OffsetX, map.CentreY + map.OffsetY);
+    // A quarter turn of the pointer around the centre turns the map a quarter turn.
+    const float before = map.Angle;
+    QTest::mousePress(main->MapView, Qt::RightButton, {}, centre + QPoint(100, 0));
+    QTest::mouseMove(main->MapView, centre + QPoint(0, 100));
+    QTest::mouseRelease(main->MapView, Qt::RightButton, {}, centre + QPoint(0, 100));
+    EXPECT_NEAR(std::remainder(map.Angle - before, 2 * M_PI), map.ScreenAngle({centre.x(), centre.y() + 100}) -
+                                                                  map.ScreenAngle({centre.x() + 100, centre.y()}),
+                1e-5);
+    EXPECT_NEAR(std::fabs(std::remainder(map.Angle - before, 2 * M_PI)), M_PI / 2, 1e-5);
+    // Shift with the right button fits and starts no turn.
+    QTest::mousePress(main->MapView, Qt::RightButton, Qt::ShiftModifier, QPoint(10, 10));
+    EXPECT_FALSE(map.Rotating);
+    EXPECT_EQ(map.Angle, 0.f);
+    QTest::mouseRelease(main->MapView, Qt::RightButton, Qt::ShiftModifier, QPoint(10, 10));
+    // Panning moves the map with the pointer.
+    const int x0 = map.OffsetX, y0 = map.OffsetY;
+    QTest::mousePress(main->MapView, Qt::LeftButton, {}, QPoint(50, 60));
+    QTest::mouseMove(main->MapView, QPoint(80, 40));
+    QTest::mouseRelease(main->MapView, Qt::LeftButton, {}, QPoint(90, 45));
+    EXPECT_EQ(map.OffsetX - x0, 40);
+    EXPECT_EQ(map.OffsetY - y0, -15);
+
+    // In edit mode a click on bare map puts down and stores a place of the chosen type.
+    CurrentLogin().CurrentUserWrite = 1;
+    main->ToggleEditMode();
+    main->ComboBoxMuokkaa->setCurrentIndex(main->ComboBoxMuokkaa->findText("Vaunu"));
+    QTest::mouseClick(main->MapView, Qt::LeftButton, {}, QPoint(300, 200));
+    const TIntPoint at = map.ScreenToMap({300, 200});
+    EXPECT_EQ(Rows("SELECT id,x,y,tyyppi,kartta FROM paikka WHERE id=3"),
+              QStringList{QString("3|%1|%2|3|1").arg(at.x).arg(at.y)});
+    EXPECT_EQ(map.Places.Count(), 2);
+    main->ComboBoxMuokkaa->setCurrentIndex(-1);
+    QTest::mouseClick(main->MapView, Qt::LeftButton, {}, QPoint(320, 210));
+    EXPECT_EQ(Rows("SELECT tyyppi FROM paikka WHERE id=4"), QStringList{"2"});
+}
+
+TEST_F(Site, PlacesAreDraggedAndDeletedInEditMode) {
+    TKartta& map = *main->Map;
+    map.FitView();
+    for (int i = 0; i < 20; ++i) map.Refresh(false); // the squares are placed once the view is still
+    TPaikka* place = map.Places.Find(1);
+    const QPoint square = place->Square().center();
+    ASSERT_EQ(map.PlaceAt(square), place);
+    CurrentLogin().CurrentUserWrite = 1;
+    main->ToggleEditMode();
+    QTest::mousePress(main->MapView, Qt::LeftButton, {}, square);
+    QTest::mouseMove(main->MapView, square + QPoint(30, 20));
+    QTest::mouseRelease(main->MapView, Qt::LeftButton, {}, square + QPoint(30, 20));
+    const TIntPoint moved = map.ScreenToMap({place->ScreenCentreX(), place->ScreenCentreY()});
+    EXPECT_EQ(Rows("SELECT x,y,kartta FROM paikka WHERE id=1"), QStringList{QString("%1|%2|1").arg(moved.x).arg(moved.y)});
+    EXPECT_GT(moved.x, 100);
+
+    // The pop-up menu deletes after asking.
+    dialogs->answers.push_back(true);
+    main->DeletePlaceAsked(1);
+    EXPECT_EQ(dialogs->Texts().back(), "Haluatko poistaa paikan nro. 1?");
+    EXPECT_EQ(map.Places.Count(), 0);
+    EXPECT_EQ(Rows("SELECT count(*) FROM paikka WHERE id=1"), QStringList{"0"});
+}
+
+TEST_F(Site, PlacesTabRenumbersAndKeepsPhotosInTheirFolder) {
+    dir.Db().Execute(Statement("INSERT INTO paikka(id,nimi,x,y,tyyppi,kartta) VALUES (7,'7',1,1,2,1),(9,'9',1,1,2,1)"));
+    dir.Db().Execute(Statement("INSERT INTO varaukset(paikka,asiakas,pvm,loppupvm) VALUES (7,1,'2026-1-1','2026-1-2')"));
+    QDir().mkpath(dir.Path() + "/files/kamerakuvat");
+    sql->ProgramFolder = dir.Path();
+    sql->Labelvarauksennro->setText("7");
+    sql->TabSheetPaikatShow();
+    QStringList offered;
+    for (int i = 0; i < sql->ComboBoxID->count(); ++i) offered << sql->ComboBoxID->itemText(i);
+    // Ids 1, 2, 7, 9: the gap below the current place is not offered.
+    EXPECT_EQ(offered, (QStringList{"7", "8"}));
+    EXPECT_EQ(sql->EditPaikanNimi->text(), "7");
+
+    // A photo from elsewhere is copied as kk + id + its name; the place gets number 8.
+    TempProgramFolder elsewhere;
+    WriteJpeg(elsewhere.File("IMG_0042.JPG"), 10, 10, Qt::red);
+    sql->ChoosePlacePhoto(elsewhere.File("IMG_0042.JPG"));
+    sql->EditPaikanNimi->setText("Rantapaikka \"7\"");
+    sql->ComboBoxID->setCurrentIndex(1);
+    sql->ButtonPaikanNimiClick();
+    EXPECT_EQ(Rows("SELECT id,nimi,kuva FROM paikka WHERE id=8"), QStringList{"8|Rantapaikka \"7\"|kk7IMG_0042.JPG"});
+    EXPECT_EQ(Rows("SELECT paikka FROM varaukset"), QStringList{"8"});
+    EXPECT_TRUE(QFileInfo::exists(dir.Path() + "/files/kamerakuvat/kk7IMG_0042.JPG"));
+    EXPECT_EQ(sql->Labelvarauksennro->text(), "8");
+    EXPECT_EQ(sql->LabelUpdate->text(), "Kartta-Näkymään päivittyy tilanne kun tämä suljetaan");
+
+    // A photo chosen inside the photo folder keeps its own name.
+    WriteJpeg(dir.Path() + "/files/kamerakuvat/oma.jpg", 10, 10, Qt::red);
+    sql->TabSheetPaikatShow();
+    sql->ChoosePlacePhoto(dir.Path() + "/files/kamerakuvat/oma.jpg");
+    sql->ComboBoxID->setCurrentIndex(0); // its own number: taken
+    sql->ButtonPaikanNimiClick();
+    EXPECT_EQ(dialogs->Texts().back(), "Paikan id oli jo käytössä.");
+    EXPECT_EQ(Rows("SELECT kuva FROM paikka WHERE id=8"), QStringList{"oma.jpg"});
+
+    // Deleting the photo removes the file; a name reaching outside the folder is refused.
+    QDir::setCurrent(dir.Path());
+    sql->KameraKuva->setText("oma.jpg");
+    sql->AdvGlowButtonPoistaKuvaClick();
+    EXPECT_EQ(dialogs->Texts().back(), "files/kamerakuvat/oma.jpg Tiedosto poistettu, muista painaa Tallennusta!");
+    EXPECT_FALSE(QFileInfo::exists(dir.Path() + "/files/kamerakuvat/oma.jpg"));
+    sql->KameraKuva->setText("../../kuva.ini");
+    sql->AdvGlowButtonPoistaKuvaClick();
+    EXPECT_EQ(dialogs->Texts().back(), "files/kamerakuvat/../../kuva.ini Ei voitu poistaa");
+    EXPECT_TRUE(QFileInfo::exists(dir.Path() + "/kuva.ini"));
+}
+
+TEST(FreePlaceIds, OffersTheLowestNumberOfEachGap) {
+    struct Case {
+        std::vector<int> ids;
+        int current;
+        QStringList offered;
+    } cases[] = {
+        {{1, 2, 5, 6, 9}, 6, {"3", "7"}},
+        {{1, 2, 5, 6, 9}, 5, {"7"}},
+        {{1, 2, 3}, 2, {}},
+        {{3, 4}, 4, {"2"}},
+        {{1, 4}, 4, {}},
+        {{}, 1, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FreePlaceIds(c.ids, c.current), c.offered) << c.current;
+}
