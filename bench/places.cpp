@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <cstdio>
 #include <QGraphicsEllipseItem>
 #include <QGraphicsPolygonItem>
 #include <QGraphicsRectItem>
@@ -209,6 +211,44 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsSet("TONTORA_PLACES_PNG")) {
         const TBitmap24& b = site.map.Bitmap();
         QImage(b.bytes.data(), b.width, b.height, b.stride, QImage::Format_BGR888).save(qEnvironmentVariable("TONTORA_PLACES_PNG"));
+    }
+    if (qEnvironmentVariableIsSet("TONTORA_PLACES_EXPLAIN")) {
+        // How the server runs the day query, and how long the query alone takes.
+        QString text;
+        site.map.RefreshDay(Today, "1", [&](const Statement& s) {
+            text = s.Text();
+            for (const QVariant& v : s.Values()) text.replace(text.indexOf(u'?'), 1, u'"' + v.toString() + u'"');
+            return site.db.Execute(s);
+        });
+        for (const auto& row : site.db.Execute(Statement(QStringLiteral("EXPLAIN ") + text)).rows) {
+            QStringList cells;
+            for (const QVariant& v : row) cells << v.toString();
+            std::printf("%s\n", qPrintable(cells.join(" | ")));
+        }
+        for (int i = 0; i < 3; ++i) {
+            QElapsedTimer t;
+            t.start();
+            site.db.Execute(Statement(text));
+            const qint64 plain = t.nsecsElapsed();
+            t.restart();
+            site.map.RefreshDay(Today, "1", site.lookup);
+            std::printf("query as text %.1f ms, day refresh %.1f ms\n", plain / 1e6, t.nsecsElapsed() / 1e6);
+        }
+        for (const char* variant :
+             {"SELECT paikka.id, tyyppi.kuva FROM paikka LEFT JOIN tyyppi ON tyyppi.id = paikka.tyyppi WHERE paikka.kartta =1",
+              "SELECT paikka.id, varaukset.id FROM paikka LEFT JOIN varaukset ON (varaukset.paikka = paikka.id AND "
+              "varaukset.pvm <= '2026-7-15' AND varaukset.loppupvm >= '2026-7-15') WHERE paikka.kartta =1",
+              "SELECT id FROM varaukset WHERE pvm <= '2026-7-15' AND loppupvm >= '2026-7-15'",
+              "SELECT count(*) FROM varaukset"}) {
+            QElapsedTimer t;
+            t.start();
+            const auto rows = site.db.Execute(Statement(variant)).rows.size();
+            std::printf("%.1f ms, %zu rows: %s\n", t.nsecsElapsed() / 1e6, rows, variant);
+        }
+        site.db.Execute(Statement("FLUSH STATUS"));
+        site.db.Execute(Statement(text));
+        for (const auto& row : site.db.Execute(Statement("SHOW SESSION STATUS LIKE 'Handler_%'")).rows)
+            if (row[1].toLongLong() > 0) std::printf("%s %s\n", qPrintable(row[0].toString()), qPrintable(row[1].toString()));
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

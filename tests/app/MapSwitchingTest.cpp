@@ -13,7 +13,9 @@
 #include "ScriptedDialogs.h"
 #include "TempFolder.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -338,4 +340,46 @@ TEST(FreePlaceIds, OffersTheLowestNumberOfEachGap) {
         {{}, 1, {}},
     };
     for (const Case& c : cases) EXPECT_EQ(FreePlaceIds(c.ids, c.current), c.offered) << c.current;
+}
+
+namespace {
+// The mouse resting at a point of the map control, without a button.
+void Hover(QWidget* widget, QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), widget->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+} // namespace
+
+TEST_F(Site, InfoPanelFollowsThePlaceUnderTheMouse) {
+    TKartta& map = *main->Map;
+    map.FitView();
+    for (int i = 0; i < 20; ++i) map.Refresh(false);
+    TPaikka* place = map.Places.Find(1);
+    place->Company = "Oy X";
+    place->FirstName = "Maija";
+    TFormInfo* info = Forms().FormInfo;
+    // Visibility 0 %: resting on a place changes nothing in the panel.
+    info->SetMaxOpacity(0);
+    Hover(main->MapView, place->Square().center());
+    EXPECT_NE(info->CurrentPanel, info->PanelTiedot);
+    EXPECT_FALSE(info->isVisible());
+    // ... but a started tool keeps its panel, at full opacity.
+    main->ShowAreaPanel();
+    EXPECT_TRUE(info->isVisible());
+    EXPECT_EQ(info->CurrentPanel, info->PanelAlueInfo);
+    EXPECT_EQ(info->windowOpacity(), 1.0);
+    info->HideNow();
+
+    info->SetMaxOpacity(200);
+    Hover(main->MapView, QPoint(1, 1));
+    Hover(main->MapView, place->Square().center());
+    EXPECT_EQ(info->CurrentPanel, info->PanelTiedot);
+    EXPECT_EQ(info->LabelPaikkaID->text(), "1");
+    EXPECT_EQ(info->LabelVarausNimi->text(), "Oy X (Maija )");
+    EXPECT_TRUE(info->isVisible());
+    EXPECT_EQ(info->Motion.FadeOutDelay, 50);
+    EXPECT_GT(info->Motion.FadeDirection, 0); // fading in
+    Hover(main->MapView, QPoint(1, 1));
+    EXPECT_LT(info->Motion.FadeDirection, 0); // and out again when the mouse leaves the place
 }
