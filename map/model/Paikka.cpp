@@ -15,6 +15,7 @@
 #include <QPolygon>
 #include <cmath>
 #include <map>
+#include <tuple>
 
 namespace {
 QString Nayta() { return IniFile::Read(PlaceSettingsFile(), QStringLiteral("Asetukset"), QStringLiteral("Nayta")); }
@@ -45,9 +46,118 @@ Cache& TheCache() {
     static Cache cache;
     return cache;
 }
+
+// A marker as the painter draws it, kept as a small picture: thousands of places share a few
+// dozen sizes and colours, and copying the opaque pixels is much quicker than rasterising each.
+// The painter draws without antialiasing, so every pixel is either the marker's or untouched.
+struct SpriteKey {
+    int shape, size;
+    QRgb fill, pen;
+    int brushStyle, penStyle;
+    qreal penWidth;
+    std::vector<int> points; // x, y, x, y, ... (shape 4 only)
+    auto Tie() const { return std::tie(shape, size, fill, pen, brushStyle, penStyle, penWidth, points); }
+    bool operator<(const SpriteKey& o) const { return Tie() < o.Tie(); }
+};
+
+struct Sprite {
+    int size = 0;           // square side, including a pixel of margin on each side
+    std::vector<QRgb> rgb;  // 0 where the marker leaves the canvas alone (alpha 0)
+};
+
+std::map<SpriteKey, Sprite>& Sprites() {
+    static std::map<SpriteKey, Sprite> sprites;
+    return sprites;
+}
+
+// Draws the marker's shape in the box through the painter (the one way markers are drawn).
+void DrawMarkerShape(QPainter& canvas, int shape, const QRect& box, int screenSize, const std::vector<QPoint>& points,
+                     std::vector<QPoint>* screenPoints) {
+    const int left = box.left(), top = box.top(), right = box.left() + box.width(), bottom = box.top() + box.height();
+    switch (shape) {
+    case 1: canvas.drawEllipse(box.adjusted(0, 0, -1, -1)); break;
+    case 2: canvas.drawRect(box.adjusted(0, 0, -1, -1)); break;
+    case 3: canvas.drawRoundedRect(box.adjusted(0, 0, -1, -1), screenSize / 3 / 2.0, screenSize / 3 / 2.0); break;
+    case 4: {
+        QPolygon marker;
+        screenPoints->resize(points.size());
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            (*screenPoints)[i] =
+                QPoint(left + points[i].x() * (right - left) / 100, top + points[i].y() * (bottom - top) / 100);
+            marker << (*screenPoints)[i];
+        }
+        canvas.drawPolygon(marker);
+        break;
+    }
+    default: break;
+    }
+}
+
+// The canvas's picture when the marker's pixels can be written into it directly.
+QImage* DirectTarget(QPainter& canvas) {
+    QPaintDevice* device = canvas.device();
+    if (!device || device->devType() != QInternal::Image) return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    if (image->format() != QImage::Format_BGR888 && image->format() != QImage::Format_RGB888) return nullptr;
+    if (canvas.hasClipping() || !canvas.transform().isIdentity() || canvas.opacity() != 1.0 ||
+        canvas.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        canvas.testRenderHint(QPainter::Antialiasing))
+        return nullptr;
+    return image;
+}
+
+const Sprite& MarkerSprite(QPainter& canvas, int shape, int screenSize, const std::vector<QPoint>& points) {
+    const QBrush& brush = canvas.brush();
+    const QPen& pen = canvas.pen();
+    SpriteKey key{shape, screenSize, brush.color().rgba(), pen.color().rgba(), int(brush.style()), int(pen.style()),
+                  pen.widthF(), {}};
+    if (shape == 4)
+        for (const QPoint& p : points) key.points.insert(key.points.end(), {p.x(), p.y()});
+    auto [it, added] = Sprites().try_emplace(std::move(key));
+    if (!added) return it->second;
+    const int h = screenSize / 2;
+    const int side = 2 * h + 3;
+    QImage picture(side, side, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    {
+        QPainter p(&picture);
+        p.setPen(pen);
+        p.setBrush(brush);
+        std::vector<QPoint> unused;
+        DrawMarkerShape(p, shape, QRect(1, 1, 2 * h, 2 * h), screenSize, points, &unused);
+    }
+    Sprite& sprite = it->second;
+    sprite.size = side;
+    sprite.rgb.resize(std::size_t(side) * std::size_t(side));
+    for (int y = 0; y < side; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < side; ++x) sprite.rgb[std::size_t(y) * std::size_t(side) + std::size_t(x)] = line[x];
+    }
+    return sprite;
+}
+
+void Blit(QImage& target, const Sprite& sprite, int left, int top) {
+    const bool bgr = target.format() == QImage::Format_BGR888;
+    const int x0 = std::max(0, -left), y0 = std::max(0, -top);
+    const int x1 = std::min(sprite.size, target.width() - left), y1 = std::min(sprite.size, target.height() - top);
+    for (int y = y0; y < y1; ++y) {
+        uchar* line = target.scanLine(top + y) + std::ptrdiff_t(left) * 3;
+        const QRgb* from = sprite.rgb.data() + std::size_t(y) * std::size_t(sprite.size);
+        for (int x = x0; x < x1; ++x) {
+            const QRgb c = from[x];
+            if (qAlpha(c) != 255) continue;
+            uchar* px = line + x * 3;
+            px[0] = uchar(bgr ? qBlue(c) : qRed(c));
+            px[1] = uchar(qGreen(c));
+            px[2] = uchar(bgr ? qRed(c) : qBlue(c));
+        }
+    }
+}
 } // namespace
 
 namespace PlaceDrawingCache {
+bool UseMarkerPictures = true;
+
 const QImage* Icon(const QString& fileName) {
     const QFileInfo info(fileName);
     auto& entry = TheCache().icons[fileName];
@@ -80,6 +190,7 @@ QColor AreaColour(bool outline) {
 }
 
 void Forget() {
+    Sprites().clear();
     const int passes = TheCache().passes;
     TheCache() = Cache();
     TheCache().passes = passes;
@@ -186,21 +297,19 @@ void TPaikka::Draw(QPainter& canvas, const TPlaceContext& context) {
         drawIcon();
     }
     ApplyMarkerColour(canvas);
-    switch (Shape) {
-    case 1: canvas.drawEllipse(box.adjusted(0, 0, -1, -1)); break;
-    case 2: canvas.drawRect(box.adjusted(0, 0, -1, -1)); break;
-    case 3: canvas.drawRoundedRect(box.adjusted(0, 0, -1, -1), ScreenSize / 3 / 2.0, ScreenSize / 3 / 2.0); break;
-    case 4: {
-        QPolygon marker;
-        ScreenPoints.resize(Points.size());
-        for (std::size_t i = 0; i < Points.size(); ++i) {
-            ScreenPoints[i] = QPoint(left + Points[i].x() * (right - left) / 100, top + Points[i].y() * (bottom - top) / 100);
-            marker << ScreenPoints[i];
+    if (Shape >= 1 && Shape <= 4) {
+        QImage* direct = PlaceDrawingCache::UseMarkerPictures ? DirectTarget(canvas) : nullptr;
+        if (direct) {
+            if (Shape == 4) { // the marker's corners on the screen, as drawing computes them
+                ScreenPoints.resize(Points.size());
+                for (std::size_t i = 0; i < Points.size(); ++i)
+                    ScreenPoints[i] = QPoint(left + Points[i].x() * (right - left) / 100,
+                                             top + Points[i].y() * (bottom - top) / 100);
+            }
+            Blit(*direct, MarkerSprite(canvas, Shape, ScreenSize, Points), left - 1, top - 1);
+        } else {
+            DrawMarkerShape(canvas, Shape, box, ScreenSize, Points, &ScreenPoints);
         }
-        canvas.drawPolygon(marker);
-        break;
-    }
-    default: break;
     }
     if (ShowLabel && ScreenSize >= 10) {
         QFont font = canvas.font();

@@ -104,6 +104,8 @@ private:
 bool PlaceShowsNames();
 
 namespace PlaceDrawingCache {
+// Markers are copied from pictures of them drawn once (the same pixels); off draws each one.
+extern bool UseMarkerPictures;
 const QImage* Icon(const QString& fileName);
 QColor AreaColour(bool outline); // "Alue" (hatch) or "Reuna" (outline)
 // While a Pass lives, the settings file is checked for changes once only.

@@ -169,3 +169,33 @@ TEST(PaikkaNames, CustomerName) {
     p.FirstName.clear();
     EXPECT_EQ(p.CustomerName(), "Virta");
 }
+
+TEST_F(PlaceFixture, MarkerPicturesGiveTheSamePixelsAsDrawing) {
+    // Every shape at sizes around the label limit, each booking state and a selected place (whose
+    // border is the canvas's last one), near the edges too, on both byte orders.
+    for (QImage::Format format : {QImage::Format_BGR888, QImage::Format_RGB888}) {
+        QImage drawn(97, 61, format), copied(97, 61, format);
+        for (bool pictures : {false, true}) {
+            PlaceDrawingCache::UseMarkerPictures = pictures;
+            QImage& image = pictures ? copied : drawn;
+            image.fill(QColor(200, 190, 180));
+            QPainter painter(&image);
+            int n = 0;
+            for (int shape = 1; shape <= 4; ++shape)
+                for (int size : {6, 7, 9, 10, 13, 24, 31}) {
+                    TPaikka p;
+                    p.SetPosition({(n * 23) % 110 - 5, (n * 37) % 70 - 4}, 1, size);
+                    p.SetShape(shape);
+                    p.SetPoints({{0, 0}, {100, 30}, {60, 100}, {10, 80}});
+                    p.MapPos = QPoint((n * 23) % 110 - 5, (n * 37) % 70 - 4);
+                    p.SetReserved(n % 2);
+                    p.SetPaid(n % 3 == 0);
+                    p.SetSelected(n % 5 == 0);
+                    p.Draw(painter, context);
+                    ++n;
+                }
+        }
+        PlaceDrawingCache::UseMarkerPictures = true;
+        EXPECT_EQ(drawn, copied) << format;
+    }
+}
