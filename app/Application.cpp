@@ -16,8 +16,28 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setObjectName(ApplicationObjectName);
 }
 
+namespace {
+struct Preview {
+    const void* owner = nullptr;
+    TApplication::KeyPreview preview;
+};
+Preview& ThePreview() {
+    static Preview p;
+    return p;
+}
+} // namespace
+
+void TApplication::SetKeyPreview(const void* owner, KeyPreview preview) { ThePreview() = {owner, std::move(preview)}; }
+
+void TApplication::ClearKeyPreview(const void* owner) {
+    if (ThePreview().owner == owner) ThePreview() = {};
+}
+
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {
+        // Here a key is seen once; the handlers below also see it for each parent it passes to.
+        if (event->type() == QEvent::KeyPress && ThePreview().preview)
+            ThePreview().preview(receiver, static_cast<QKeyEvent*>(event));
         return QApplication::notify(receiver, event);
     } catch (...) {
         QString kind, message;

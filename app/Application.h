@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <functional>
 
 using UnhandledErrorHandler = std::function<void(const QString& kind, const QString& message)>;
@@ -17,4 +18,9 @@ public:
     // Installed by the error window; without one, errors show in a plain error box.
     static void SetUnhandledErrorHandler(UnhandledErrorHandler handler);
     static void HandleUnhandledError(const QString& kind, const QString& message);
+
+    // Sees every key press once, before the control it goes to (the main window's key preview).
+    using KeyPreview = std::function<void(QObject* receiver, QKeyEvent* event)>;
+    static void SetKeyPreview(const void* owner, KeyPreview preview);
+    static void ClearKeyPreview(const void* owner);
 };

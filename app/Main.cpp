@@ -1,5 +1,6 @@
 #include "app/Main.h"
 
+#include "app/Application.h"
 #include "app/Forms.h"
 #include "app/ViewStates.h"
 #include "base/DialogSeam.h"
@@ -71,6 +72,7 @@ Tmain::Tmain(QWidget* parent) : QMainWindow(parent) {
 }
 
 Tmain::~Tmain() {
+    TApplication::ClearKeyPreview(this);
     if (MessageOwner() == this) SetMessageOwner(nullptr);
 }
 
@@ -171,7 +173,13 @@ void Tmain::CreateControls() {
     TimerUpdate->setObjectName(QStringLiteral("TimerUpdate"));
     TimerUpdate->setInterval(20);
     connect(TimerUpdate, &QTimer::timeout, this, &Tmain::TimerUpdateTimer);
-    qApp->installEventFilter(this);
+    // Key preview: the window sees every key of its controls first and passes it on.
+    TApplication::SetKeyPreview(this, [this](QObject* receiver, QKeyEvent* key) {
+        auto* widget = qobject_cast<QWidget*>(receiver);
+        if (!widget || widget->window() != this) return;
+        if (!key->isAutoRepeat() || key->key() != Qt::Key_Space)
+            FormKeyDown(VirtualKey(key->key(), key->modifiers() & Qt::KeypadModifier));
+    });
     connect(PageControlVaraaja, &QTabWidget::currentChanged, this, [this](int) { TabChanged(); });
 }
 
@@ -491,15 +499,7 @@ int Tmain::VirtualKey(int qtKey, bool keypad) {
 }
 
 bool Tmain::eventFilter(QObject* watched, QEvent* event) {
-    // Key preview: the window sees every key of its controls first and passes it on.
-    if (event->type() == QEvent::KeyPress) {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->window() == this) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if (!key->isAutoRepeat() || key->key() != Qt::Key_Space)
-                FormKeyDown(VirtualKey(key->key(), key->modifiers() & Qt::KeypadModifier));
-        }
-    } else if (watched == MapView && event->type() == QEvent::Resize) {
+    if (watched == MapView && event->type() == QEvent::Resize) {
         // After the control has taken its new size.
         QMetaObject::invokeMethod(this, [this] { if (Map) Map->CentreView(); }, Qt::QueuedConnection);
     } else if (watched == MapView && MapMouseEvent(event)) {

@@ -111,6 +111,16 @@ TEST_F(MainFixture, WheelNotchesKeysAndButtons) {
     EXPECT_EQ(drawings, 1); // "A" while a tool runs does nothing
 }
 
+TEST_F(MainFixture, AKeyZoomsOnceWhateverControlHasTheFocus) {
+    LoadMap();
+    main->show();
+    TKartta& map = *main->Map;
+    map.SetZoom(1.0);
+    // The button passes the key on to its parents; the window still zooms one step.
+    QTest::keyClick(main->AdvGlowButton1, Qt::Key_Minus);
+    EXPECT_NEAR(map.Zoom, 1.1, 1e-12);
+}
+
 TEST_F(MainFixture, EditModeNeedsTheWriteRight) {
     main->show();
     QTest::keyClick(main->DateTimePickerKartta, Qt::Key_Space); // key preview
