@@ -369,7 +369,7 @@ void FillDatabase(TConnection& db, std::vector<DemoMap>& maps, const QString& fo
         int shape;
     } types[] = {{Tent, "Telttapaikka", "", "", 1},
                  {Caravan, "Vaunupaikka", "", "", 2},
-                 {Cottage, "Mökki", "mokki.bmp", "", 3},
+                 {Cottage, "Mökki", "", "", 3},
                  {Kiosk, "Kioski", "", "0,0;100,0;100,60;50,100;0,60;", 4},
                  {Berth, "Venepaikka", "vene.bmp", "", 2},
                  {Stand, "Myyntipaikka", "", "", 2},
