@@ -134,6 +134,12 @@ void Tmain::CreateControls() {
     connect(ImageEilinen, &QToolButton::clicked, this, [this] { SetSelectedDate(SelectedDate().addDays(-1)); });
     connect(ImageHuominen, &QToolButton::clicked, this, [this] { SetSelectedDate(SelectedDate().addDays(1)); });
     connect(AdvGlowButtonEdit, &QToolButton::clicked, this, &Tmain::ToggleEditMode);
+    connect(AdvGlowButton1, &QToolButton::clicked, this, [this] {
+        TFormSQL* sql = Forms().FormSQL;
+        if (!sql) return;
+        sql->StartBooking(sql->NewPlaceId() - 1, SelectedDate().date());
+        sql->PageAsiakkaat->setCurrentWidget(sql->TabAsiakkaat);
+    });
     connect(AdvGlowButton2, &QToolButton::clicked, this, [this] {
         if (Map) Map->FitView();
     });

@@ -230,11 +230,7 @@ void Tmain::DeleteCurrentMap() {
 }
 
 void Tmain::OpenBooking(int placeId) {
-    // The booking window comes with its own part of the program.
-    statusBar()->showMessage(QStringLiteral("Varaus, paikka %1, %2: not available yet")
-                                 .arg(placeId)
-                                 .arg(SelectedDate().date().toString(QStringLiteral("d.M.yyyy"))),
-                             5000);
+    if (Forms().FormSQL) Forms().FormSQL->StartBooking(placeId, SelectedDate().date());
 }
 
 void Tmain::ShowPlaceInfo(const TPaikka& place) {

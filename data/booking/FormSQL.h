@@ -154,6 +154,10 @@ public:
     QPushButton* ButtonTTlisaauusi;
     QLabel* LabelTTuusi;
 
+    // Opens the booking of a place on a day: for now the place becomes the current one and the
+    // window shows (the booking page itself comes with its own part).
+    void StartBooking(int placeId, const QDate& day);
+
     // "Paikat" tab.
     QTableView* DBGridPaikat = nullptr;
     QLineEdit* EditPaikanNimi = nullptr;

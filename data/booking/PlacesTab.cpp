@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTextEdit>
 #include <QToolButton>
@@ -260,4 +261,14 @@ void TFormSQL::AdvGlowButtonPoistaKuvaClick() {
 void TFormSQL::ShowReloadNote() {
     LabelUpdate->setText(Translate(QStringLiteral("Kartta-Näkymään päivittyy tilanne kun tämä suljetaan")));
     LabelUpdate->show();
+}
+
+void TFormSQL::StartBooking(int placeId, const QDate& day) {
+    Labelvarauksennro->setText(QString::number(placeId));
+    show();
+    raise();
+    StatusBar1->showMessage(QStringLiteral("Tee Varaus (%1, %2): not available yet")
+                                .arg(placeId)
+                                .arg(day.toString(QStringLiteral("d.M.yyyy"))),
+                            8000);
 }
