@@ -128,6 +128,8 @@ void Tmain::LoadMap(const QString& requested) {
     if (info) info->HideNow();
     TimerUpdate->start();
     FillTypeCombo();
+    // The new map's places get the shown day's states also when the day stays the same.
+    RefreshView();
 }
 
 void Tmain::SyncMapRow() {

@@ -383,3 +383,14 @@ TEST_F(Site, InfoPanelFollowsThePlaceUnderTheMouse) {
     Hover(main->MapView, QPoint(1, 1));
     EXPECT_LT(info->Motion.FadeDirection, 0); // and out again when the mouse leaves the place
 }
+
+TEST_F(Site, ASwitchedMapShowsTheDaysStatesOnTheSameDay) {
+    dir.Db().Execute(Statement("INSERT INTO varaukset(paikka,asiakas,pvm,loppupvm,maksettu) VALUES (2,1,") +
+                     Value(SqlDate(main->SelectedDate().date())) + "," +
+                     Value(SqlDate(main->SelectedDate().date().addDays(2))) + ",'True')");
+    // It begins on the shown day: the load leaves the day as it is.
+    Choose(1);
+    ASSERT_EQ(main->Map->ImageFileName, "b.jpg");
+    EXPECT_TRUE(main->Map->Places.Find(2)->Reserved);
+    EXPECT_TRUE(main->Map->Places.Find(2)->Paid);
+}

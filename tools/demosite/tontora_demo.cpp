@@ -371,7 +371,7 @@ void FillDatabase(TConnection& db, std::vector<DemoMap>& maps, const QString& fo
                  {Caravan, "Vaunupaikka", "", "", 2},
                  {Cottage, "Mökki", "", "", 3},
                  {Kiosk, "Kioski", "", "0,0;100,0;100,60;50,100;0,60;", 4},
-                 {Berth, "Venepaikka", "vene.bmp", "", 2},
+                 {Berth, "Venepaikka", "", "", 2},
                  {Stand, "Myyntipaikka", "", "", 2},
                  {BigStand, "Iso myyntipaikka", "", "", 3}};
     for (const Type& t : types)
