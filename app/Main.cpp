@@ -95,6 +95,8 @@ void Tmain::CreateControls() {
         b->setToolTip(hint);
         b->setCheckable(checkable);
         b->setAutoRaise(true);
+        // Picture buttons: they never take the keyboard (the space bar toggles edit mode).
+        b->setFocusPolicy(Qt::NoFocus);
         return b;
     };
     ImageZoomOut = tool("ImageZoomOut", QStringLiteral("−"), QStringLiteral("Loitonna"), false);
@@ -123,6 +125,7 @@ void Tmain::CreateControls() {
     AdvGlowButton1->setObjectName(QStringLiteral("AdvGlowButton1"));
     AdvGlowButton1->setText(QStringLiteral("Hallinta"));
     AdvGlowButton1->setToolTip(QStringLiteral("Avaa Hallinta"));
+    AdvGlowButton1->setFocusPolicy(Qt::NoFocus);
     ComboBoxMuokkaa = new QComboBox(central);
     ComboBoxMuokkaa->setObjectName(QStringLiteral("ComboBoxMuokkaa"));
     ComboBoxMuokkaa->hide();

@@ -121,6 +121,13 @@ TEST_F(MainFixture, AKeyZoomsOnceWhateverControlHasTheFocus) {
     EXPECT_NEAR(map.Zoom, 1.1, 1e-12);
 }
 
+TEST_F(MainFixture, ToolbarButtonsNeverTakeTheKeyboard) {
+    // Otherwise the space bar would both toggle edit mode and press the focused button.
+    for (QToolButton* b : main->findChildren<QToolButton*>())
+        if (b->parentWidget() == main->PanelYlaPalkki || b == main->AdvGlowButton1)
+            EXPECT_EQ(b->focusPolicy(), Qt::NoFocus) << b->objectName().toStdString();
+}
+
 TEST_F(MainFixture, EditModeNeedsTheWriteRight) {
     main->show();
     QTest::keyClick(main->DateTimePickerKartta, Qt::Key_Space); // key preview
