@@ -175,6 +175,7 @@ void Tmain::CreateControls() {
     mapLayout->setContentsMargins(0, 0, 0, 0);
     mapLayout->addWidget(MapView);
     MapView->setMouseTracking(true);
+    MapView->setFocusPolicy(Qt::ClickFocus); // keys go to the window's preview, not to the list
     MapView->setCursor(Qt::CrossCursor);
     MapView->installEventFilter(this);
 

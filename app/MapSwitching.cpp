@@ -130,6 +130,7 @@ void Tmain::LoadMap(const QString& requested) {
     FillTypeCombo();
     // The new map's places get the shown day's states also when the day stays the same.
     RefreshView();
+    MapView->setFocus();
 }
 
 void Tmain::SyncMapRow() {
