@@ -238,12 +238,22 @@ int main(int argc, char** argv) {
              {"SELECT paikka.id, tyyppi.kuva FROM paikka LEFT JOIN tyyppi ON tyyppi.id = paikka.tyyppi WHERE paikka.kartta =1",
               "SELECT paikka.id, varaukset.id FROM paikka LEFT JOIN varaukset ON (varaukset.paikka = paikka.id AND "
               "varaukset.pvm <= '2026-7-15' AND varaukset.loppupvm >= '2026-7-15') WHERE paikka.kartta =1",
+              "SELECT paikka.id, varaukset.id FROM paikka LEFT JOIN varaukset ON (varaukset.paikka = paikka.id AND "
+              "varaukset.pvm <= DATE'2026-07-15' AND varaukset.loppupvm >= DATE'2026-07-15') WHERE paikka.kartta =1",
+              "EXPLAIN SELECT paikka.id, varaukset.id FROM paikka LEFT JOIN varaukset ON (varaukset.paikka = paikka.id AND "
+              "varaukset.pvm <= DATE'2026-07-15' AND varaukset.loppupvm >= DATE'2026-07-15') WHERE paikka.kartta =1",
               "SELECT id FROM varaukset WHERE pvm <= '2026-7-15' AND loppupvm >= '2026-7-15'",
               "SELECT count(*) FROM varaukset"}) {
             QElapsedTimer t;
             t.start();
-            const auto rows = site.db.Execute(Statement(variant)).rows.size();
-            std::printf("%.1f ms, %zu rows: %s\n", t.nsecsElapsed() / 1e6, rows, variant);
+            const auto result = site.db.Execute(Statement(variant));
+            std::printf("%.1f ms, %zu rows: %s\n", t.nsecsElapsed() / 1e6, result.rows.size(), variant);
+            if (QString::fromLatin1(variant).startsWith("EXPLAIN"))
+                for (const auto& row : result.rows) {
+                    QStringList cells;
+                    for (const QVariant& v : row) cells << v.toString();
+                    std::printf("  %s\n", qPrintable(cells.join(" | ")));
+                }
         }
         site.db.Execute(Statement("FLUSH STATUS"));
         site.db.Execute(Statement(text));
