@@ -4,6 +4,7 @@
 #include "data/booking/FormSQL.h"
 #include "data/booking/LoginForm.h"
 #include "data/booking/LoginRecord.h"
+#include "data/site/FormKartanTiedot.h"
 #include "map/image/RotImageWidget.h"
 #include "map/model/Kartta.h"
 #include "ui/controls/DBLookupComboBox.h"
@@ -393,4 +394,40 @@ TEST_F(Site, ASwitchedMapShowsTheDaysStatesOnTheSameDay) {
     ASSERT_EQ(main->Map->ImageFileName, "b.jpg");
     EXPECT_TRUE(main->Map->Places.Find(2)->Reserved);
     EXPECT_TRUE(main->Map->Places.Find(2)->Paid);
+}
+
+TEST_F(Site, MapDetailsWindowEditsTheChosenMap) {
+    TFormKartanTiedot* details = Forms().FormKartanTiedot;
+    details->FormShow();
+    EXPECT_TRUE(details->LabelTallennettu->isHidden());
+    ASSERT_EQ(details->DBLookupComboBoxKartta->count(), 2);
+    // Picking a map narrows the shared map list (and so the main window's list) to it.
+    details->DBLookupComboBoxKartta->setCurrentIndex(1);
+    emit details->DBLookupComboBoxKartta->RowChosen(1);
+    EXPECT_EQ(main->DBLookupComboBoxKartta->count(), 1);
+    EXPECT_EQ(details->DBEditNimi->text(), "B");
+
+    details->DBEditNimi->setText("");
+    details->AdvGlowButtonTallennaClick();
+    EXPECT_EQ(dialogs->Texts().back(), "Kartan nimi ei saa olla tyhjä!");
+    EXPECT_TRUE(details->LabelTallennettu->isHidden());
+
+    details->DBEditNimi->setText("Satama \"B\"");
+    details->DBEditPituuus->setText("120");
+    details->DBEditLeveys->setText("80");
+    details->DBEditMittakaava->setText("2,5");
+    details->AdvGlowButtonTallennaClick();
+    EXPECT_FALSE(details->LabelTallennettu->isHidden());
+    EXPECT_EQ(Rows("SELECT nimi,pituus,leveys,mittakaava FROM kartat WHERE id=2"), QStringList{"Satama \"B\"|120|80|2,5"});
+    EXPECT_EQ(sql->ReadMapScale("b.jpg"), 2.5);
+
+    details->DBEditMittakaava->setText("4.25");
+    details->Label6Click();
+    EXPECT_EQ(sql->ReadMapScale("b.jpg"), 4.25);
+
+    // Closing lists every map again and the main window loads its map anew.
+    TKartta* before = main->Map.get();
+    details->FormClose();
+    EXPECT_EQ(main->DBLookupComboBoxKartta->count(), 2);
+    EXPECT_NE(main->Map.get(), before);
 }
