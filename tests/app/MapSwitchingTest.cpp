@@ -431,3 +431,16 @@ TEST_F(Site, MapDetailsWindowEditsTheChosenMap) {
     EXPECT_EQ(main->DBLookupComboBoxKartta->count(), 2);
     EXPECT_NE(main->Map.get(), before);
 }
+
+TEST_F(Site, TheFirstPlaceOfAnEmptySiteIsNumberOne) {
+    dir.Db().Execute(Statement("DELETE FROM paikka"));
+    main->LoadMap("a.jpg");
+    ASSERT_EQ(main->Map->Places.Count(), 0);
+    CurrentLogin().CurrentUserWrite = 1;
+    main->ToggleEditMode();
+    QTest::mouseClick(main->MapView, Qt::LeftButton, {}, QPoint(100, 100));
+    ASSERT_EQ(main->Map->Places.Count(), 1);
+    EXPECT_EQ(main->Map->Places.Get(0)->Id, 1);
+    EXPECT_EQ(main->Map->Places.Get(0)->PlaceName, "1");
+    EXPECT_EQ(Rows("SELECT id,nimi FROM paikka"), QStringList{"1|1"});
+}
