@@ -1,5 +1,7 @@
 #include "app/Forms.h"
 
+#include <QTabWidget>
+
 #include "app/FormVirhe.h"
 #include "app/Main.h"
 #include "data/booking/FormSQL.h"
@@ -38,6 +40,15 @@ void CreateForms() {
         main->RefreshView();
     };
     f.FormInfo = new TFormInfo;
+    // The reservation's customer in the management window (the search itself comes with the
+    // customers' tab).
+    f.FormInfo->OnCustomerSearch = [](bool switchPage) {
+        TFormSQL* sql = Forms().FormSQL;
+        if (!sql) return;
+        sql->show();
+        sql->raise();
+        if (switchPage) sql->PageAsiakkaat->setCurrentWidget(sql->TabAsiakkaat);
+    };
     SetInfoLineSink([](InfoLine line, const QString& text) {
         TFormInfo* info = Forms().FormInfo;
         if (!info) return;

@@ -450,6 +450,9 @@ void Tmain::TimerUpdateTimer() {
 void Tmain::TabChanged() {
     if (!KartaTabActive()) {
         TimerUpdate->stop();
+        // The calendar lists the places in number order (the calendar itself comes with its window).
+        if (Map) Map->Places.SortById();
+        RefreshView();
         return;
     }
     if (Map) TimerUpdate->start();
