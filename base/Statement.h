@@ -48,6 +48,10 @@ public:
     template <typename T> friend Statement operator+(Statement s, const T& piece) { return s += piece, s; }
 
     const QString& Text() const { return text_; }
+    // How the server may join the tables of this statement (its join_cache_level, where the server
+    // has one; 0: its default). Hash joins read a large table once instead of once per row.
+    Statement& WithJoinCacheLevel(int level) { return joinCacheLevel_ = level, *this; }
+    int JoinCacheLevel() const { return joinCacheLevel_; }
     const std::vector<QVariant>& Values() const { return values_; }
     bool IsEmpty() const { return text_.isEmpty(); }
     // The statement as lines, the way a base statement and its clause are kept.
@@ -60,4 +64,5 @@ public:
 private:
     QString text_;
     std::vector<QVariant> values_;
+    int joinCacheLevel_ = 0;
 };

@@ -255,6 +255,19 @@ int main(int argc, char** argv) {
                     std::printf("  %s\n", qPrintable(cells.join(" | ")));
                 }
         }
+        for (int level : {2, 4}) {
+            site.db.Execute(Statement(QStringLiteral("SET SESSION join_cache_level=%1").arg(level)));
+            QElapsedTimer t;
+            t.start();
+            site.db.Execute(Statement(text));
+            std::printf("join_cache_level %d: %.1f ms\n", level, t.nsecsElapsed() / 1e6);
+            for (const auto& row : site.db.Execute(Statement(QStringLiteral("EXPLAIN ") + text)).rows) {
+                QStringList cells;
+                for (const QVariant& v : row) cells << v.toString();
+                std::printf("  %s\n", qPrintable(cells.join(" | ")));
+            }
+        }
+        site.db.Execute(Statement("SET SESSION join_cache_level=DEFAULT"));
         site.db.Execute(Statement("FLUSH STATUS"));
         site.db.Execute(Statement(text));
         for (const auto& row : site.db.Execute(Statement("SHOW SESSION STATUS LIKE 'Handler_%'")).rows)

@@ -261,8 +261,26 @@ ResultSet TConnection::Execute(const Statement& statement) {
     BusyCursor busy;
     const QByteArray text = statement.Text().toUtf8();
     return DatabaseThread::Instance().Run([&] {
-        if (statement.Values().empty()) return ExecuteText(text);
-        return ExecutePrepared(statement, text);
+        auto run = [&] { return statement.Values().empty() ? ExecuteText(text) : ExecutePrepared(statement, text); };
+        if (statement.JoinCacheLevel() <= 0 || joinCacheLevelKnown_ == 0) return run();
+        // Only for this statement; a server without the setting (MySQL) runs it as it is.
+        try {
+            ExecuteText(QByteArray("SET SESSION join_cache_level=") + QByteArray::number(statement.JoinCacheLevel()));
+            joinCacheLevelKnown_ = 1;
+        } catch (const EDatabaseError&) {
+            joinCacheLevelKnown_ = 0;
+            return run();
+        }
+        struct Restore {
+            TConnection* c;
+            ~Restore() {
+                try {
+                    c->ExecuteText("SET SESSION join_cache_level=DEFAULT");
+                } catch (const EDatabaseError&) {
+                }
+            }
+        } restore{this};
+        return run();
     });
 }
 
@@ -353,6 +371,7 @@ ResultSet TConnection::ExecutePrepared(const Statement& statement, const QByteAr
         binds[i].error = &errors[i];
     }
     if (count && api_->mysql_stmt_bind_result(stmt, binds.data())) failStatement();
+    result.rows.reserve(std::size_t(api_->mysql_stmt_num_rows(stmt)));
     for (;;) {
         const int status = api_->mysql_stmt_fetch(stmt);
         if (status == MYSQL_NO_DATA) break;

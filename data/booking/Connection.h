@@ -53,4 +53,5 @@ private:
 
     MariaDbApi* api_ = nullptr;
     st_mysql* mysql_ = nullptr;
+    int joinCacheLevelKnown_ = -1; // whether the server has join_cache_level: -1 not yet known
 };

@@ -37,6 +37,7 @@
     X(mysql_stmt_execute)                                                                                    \
     X(mysql_stmt_result_metadata)                                                                            \
     X(mysql_stmt_store_result)                                                                               \
+    X(mysql_stmt_num_rows)                                                                                   \
     X(mysql_stmt_bind_result)                                                                                \
     X(mysql_stmt_fetch)                                                                                      \
     X(mysql_stmt_fetch_column)                                                                               \

@@ -224,11 +224,17 @@ namespace {
 struct Row {
     const ResultSet& result;
     std::size_t row;
-    QString Text(int column) const { return column < 0 ? QString() : result.rows[row][std::size_t(column)].toString(); }
+    QString Text(int column) const {
+        if (column < 0) return {};
+        const QVariant& v = result.rows[row][std::size_t(column)];
+        if (v.userType() == QMetaType::QString) return *static_cast<const QString*>(v.constData()); // shared, no copy
+        return v.isValid() ? v.toString() : QString();
+    }
     int Int(int column) const { return Text(column).toInt(); }
 };
 
 QString DateText(const QString& iso) {
+    if (iso.isEmpty()) return iso;
     const QDate date = QDate::fromString(iso.left(10), Qt::ISODate);
     return date.isValid() ? date.toString(QStringLiteral("d.M.yyyy")) : iso;
 }
@@ -285,14 +291,18 @@ void TKartta::RefreshDay(const QDate& day, const QString& mapId, const TLookup& 
     if (clearStates) Places.ClearStates();
     if (mapId.isEmpty()) return;
     const QString d = SqlDate(day);
-    const ResultSet r = lookup(
+    Statement query =
         Statement("SELECT paikka.id, paikka.nimi, paikka.x, paikka.y, IF(varaukset.id!=\"\",\"True\",\"False\") AS "
                   "OnVarauksia, varaukset.asiakas, varaukset.pvm, varaukset.loppupvm, varaukset.maksettu, "
                   "varaukset.lisatieto1, varaukset.lisatieto2, varaukset.ryhmankoko, tyyppi.kuva, asiakkaat.yritys, "
                   "asiakkaat.etunimi, asiakkaat.sukunimi, asiakkaat.puh, asiakkaat.email FROM paikka LEFT JOIN tyyppi ON "
                   "tyyppi.id = paikka.tyyppi LEFT JOIN varaukset ON (varaukset.paikka = paikka.id AND varaukset.pvm <= ") +
         Value(d) + " AND varaukset.loppupvm >= " + Value(d) +
-        ") LEFT JOIN asiakkaat ON asiakkaat.id = varaukset.asiakas WHERE paikka.kartta =" + Value(mapId));
+        ") LEFT JOIN asiakkaat ON asiakkaat.id = varaukset.asiakas WHERE paikka.kartta =" + Value(mapId);
+    // Every place of the map meets the day's reservations: hashing those once is many times
+    // quicker than looking up each place's reservations in turn.
+    query.WithJoinCacheLevel(4);
+    const ResultSet r = lookup(query);
     const int id = r.ColumnIndex("id"), nimi = r.ColumnIndex("nimi"), x = r.ColumnIndex("x"), y = r.ColumnIndex("y"),
               on = r.ColumnIndex("OnVarauksia"), asiakas = r.ColumnIndex("asiakas"), pvm = r.ColumnIndex("pvm"),
               loppu = r.ColumnIndex("loppupvm"), maksettu = r.ColumnIndex("maksettu"), lisa1 = r.ColumnIndex("lisatieto1"),
