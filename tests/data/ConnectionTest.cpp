@@ -19,7 +19,27 @@ QStringList HostileTexts() {
             QString(10000, u'x') + QStringLiteral("end")};
 }
 
+// A join hint holds for its own statement only and changes no row.
+void JoinHintStaysWithItsStatement(TConnection& db) {
+    db.Execute(Statement("INSERT INTO paikka(id,nimi,kartta) VALUES (1,'1',1),(2,'2',1)"));
+    db.Execute(Statement("INSERT INTO varaukset(paikka,asiakas,pvm,loppupvm) VALUES (2,1,'2026-1-1','2026-1-5')"));
+    const QString before = db.Execute(Statement("SELECT @@session.join_cache_level")).rows[0][0].toString();
+    Statement join = Statement("SELECT paikka.id, varaukset.id FROM paikka LEFT JOIN varaukset ON "
+                               "(varaukset.paikka = paikka.id AND varaukset.pvm <= ") +
+                     Value("2026-1-3") + " AND varaukset.loppupvm >= " + Value("2026-1-3") +
+                     ") WHERE paikka.kartta =" + Value("1") + " ORDER BY paikka.id";
+    const ResultSet plain = db.Execute(join);
+    const ResultSet hinted = db.Execute(join.WithJoinCacheLevel(4));
+    EXPECT_EQ(hinted.rows, plain.rows);
+    ASSERT_EQ(hinted.rows.size(), 2u);
+    EXPECT_TRUE(hinted.rows[0][1].isNull());
+    EXPECT_EQ(db.Execute(Statement("SELECT @@session.join_cache_level")).rows[0][0].toString(), before);
+    db.Execute(Statement("DELETE FROM paikka"));
+    db.Execute(Statement("DELETE FROM varaukset"));
+}
+
 void RoundTrip(TConnection& db) {
+    JoinHintStaysWithItsStatement(db);
     for (const QString& text : HostileTexts()) {
         const ResultSet insert = db.Execute(Statement("INSERT INTO asiakkaat(yritys,lisatietoja) VALUES (") +
                                             Value(text.left(200)) + "," + Value(text) + ")");
