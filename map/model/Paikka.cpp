@@ -218,7 +218,11 @@ void TPaikka::SetId(int32_t n) { SetId(n, ShowNames()); }
 
 void TPaikka::SetId(int32_t n, bool showNames) {
     Id = n;
-    Label = showNames ? PlaceName : QString::number(n);
+    if (idTextOf_ != n) {
+        idText_ = QString::number(n);
+        idTextOf_ = n;
+    }
+    Label = showNames ? PlaceName : idText_;
 }
 
 bool PlaceShowsNames() { return ShowNames(); }

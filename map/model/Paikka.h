@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -74,7 +75,7 @@ public:
     void SetPoints(const std::vector<QPoint>& points);
     QString PointsText() const;
     void ParsePoints(const QString& text);
-    QString IdText() const { return QString::number(Id); }
+    QString IdText() const { return Id == idTextOf_ ? idText_ : QString::number(Id); }
     QString CustomerName() const;
 
     // The hit square: side ScreenSize centred on the marker (what PlaceControl set last).
@@ -96,6 +97,9 @@ public:
 private:
     void ApplyMarkerColour(QPainter& canvas) const;
     QRect square_{0, 0, 6, 6};
+    // Id as text, kept from the last SetId (day refreshes set it for every place).
+    QString idText_;
+    int32_t idTextOf_ = INT32_MIN;
 };
 
 // The icon and area colours a place draws with, read from disk once and again only when the file
