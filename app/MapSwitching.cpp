@@ -9,6 +9,7 @@
 #include "data/booking/FormSQL.h"
 #include "i18n/MessageTable.h"
 #include "map/image/RotImageWidget.h"
+#include "map/model/ImageMessages.h"
 #include "map/model/Kartta.h"
 #include "map/model/PlaceSettings.h"
 #include "ui/controls/DBLookupComboBox.h"
@@ -116,6 +117,17 @@ void Tmain::LoadMap(const QString& requested) {
         }
     }
     if (!done) loaded = load(path);
+    if (!loaded && fileName != QLatin1String("varaaja.jpg")) {
+        // An unreadable map image (the loader has said so) leaves the placeholder shown; only a
+        // placeholder that cannot be read either ends the program.
+        map = std::make_shared<TKartta>();
+        ConnectMap(*map);
+        SetMap(map);
+        fileName = QStringLiteral("varaaja.jpg");
+        path = MapFolder + QStringLiteral("/varaaja.jpg");
+        QDir::setCurrent(currentDir);
+        loaded = load(path);
+    }
     QDir::setCurrent(currentDir);
     if (!loaded) {
         // Without a picture there is nothing to work on: the program ends.
@@ -365,7 +377,7 @@ void Tmain::ConnectMap(TKartta& map) {
     };
     map.Places.NewPlaceId = [] { return Forms().FormSQL ? Forms().FormSQL->NewPlaceId() : 1; };
     map.Places.SetShowLabels(MenuItem(QStringLiteral("menuPaikkaTeksti"))->isChecked());
-    map.OnStatus = [](const std::string& key) { ShowLoadingMessage(Translate(QString::fromStdString(key))); };
+    ConnectImageMessages(map);
 }
 
 bool Tmain::MapMouseEvent(QEvent* event) {

@@ -444,3 +444,20 @@ TEST_F(Site, TheFirstPlaceOfAnEmptySiteIsNumberOne) {
     EXPECT_EQ(main->Map->Places.Get(0)->PlaceName, "1");
     EXPECT_EQ(Rows("SELECT id,nimi FROM paikka"), QStringList{"1|1"});
 }
+
+TEST_F(Site, AnUnreadableMapImageLeavesThePlaceholder) {
+    QFile corrupt(dir.Path() + "/maps/rikki.jpg");
+    ASSERT_TRUE(corrupt.open(QIODevice::WriteOnly));
+    corrupt.write(QByteArray("\xFF\xD8\xFF\xE0 not a picture", 20));
+    corrupt.close();
+    dir.Db().Execute(Statement("INSERT INTO kartat(id,nimi,tiedosto) VALUES (3,'Rikki','rikki.jpg')"));
+    sql->RefreshMaps();
+    Choose(2);
+    EXPECT_EQ(dialogs->Texts(), QStringList{"Kuvan latauksessa tapahtui virhe"});
+    ASSERT_TRUE(main->Map);
+    EXPECT_EQ(main->Map->ImageFileName, "varaaja.jpg");
+    EXPECT_TRUE(main->TimerUpdate->isActive());
+    // The other maps still load.
+    Choose(0);
+    EXPECT_EQ(main->Map->ImageFileName, "a.jpg");
+}
