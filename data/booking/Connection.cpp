@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QThread>
 
@@ -142,6 +143,10 @@ QStringList TConnection::EmbeddedServerArguments(const ConnectionSettings& setti
         else
             arguments << argument;
     }
+    // A starting server deletes every temporary table it finds in its temporary folder: with the
+    // shared one it would delete those of another program's server at work.
+    static QTemporaryDir temporary(QDir::temp().filePath(QStringLiteral("tontora-XXXXXX")));
+    if (temporary.isValid()) arguments << QStringLiteral("--tmpdir=") + temporary.path();
     // Without InnoDB the tables need a crash-safe engine; text is UTF-8 in Finnish order.
     arguments << QStringLiteral("--default-storage-engine=Aria")
               << QStringLiteral("--character-set-server=utf8mb4")

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -181,6 +182,11 @@ TEST(Connection, EmbeddedServerArgumentsResolveAgainstTheProgramFolder) {
     EXPECT_TRUE(arguments.contains("--key_buffer_size=32M"));
     EXPECT_TRUE(arguments.contains("--default-storage-engine=Aria"));
     EXPECT_TRUE(arguments.contains("--character-set-server=utf8mb4"));
+    // A temporary folder of this program's own, not the shared one.
+    const QStringList tmp = arguments.filter(QRegularExpression("^--tmpdir="));
+    ASSERT_EQ(tmp.size(), 1);
+    EXPECT_NE(tmp[0], "--tmpdir=" + QDir::tempPath());
+    EXPECT_TRUE(QFileInfo(tmp[0].mid(9)).isDir());
 }
 
 TEST(Connection, ASecondProgramOnTheSameDataFolderIsToldAtOnce) {

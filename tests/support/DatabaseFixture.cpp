@@ -59,7 +59,10 @@ struct TestServer {
         }
         const QString data = dir.filePath(QStringLiteral("data"));
         QProcess install;
-        install.start(installDb, {"--no-defaults", "--user=root", "--datadir=" + data,
+        // Its own temporary folder: a starting server empties the one it is given.
+        const QString tmp = dir.filePath(QStringLiteral("tmp"));
+        QDir().mkpath(tmp);
+        install.start(installDb, {"--no-defaults", "--user=root", "--datadir=" + data, "--tmpdir=" + tmp,
                                   "--auth-root-authentication-method=normal", "--skip-test-db"});
         if (!install.waitForFinished(120000) || install.exitCode() != 0) {
             error = QStringLiteral("mariadb-install-db failed: ") +
@@ -68,7 +71,7 @@ struct TestServer {
         }
         port = 20000 + int(QRandomGenerator::global()->bounded(20000));
         QProcess::startDetached(mariadbd,
-                                {"--no-defaults", "--user=root", "--datadir=" + data,
+                                {"--no-defaults", "--user=root", "--datadir=" + data, "--tmpdir=" + tmp,
                                  "--bind-address=127.0.0.1", "--port=" + QString::number(port),
                                  "--socket=" + dir.filePath("sock"), "--pid-file=" + dir.filePath("pid"),
                                  "--skip-name-resolve", "--log-error=" + dir.filePath("err.log")},
