@@ -1,7 +1,5 @@
 #include "app/Forms.h"
 
-#include <QTabWidget>
-
 #include "app/FormVirhe.h"
 #include "app/Main.h"
 #include "data/booking/FormSQL.h"
@@ -15,6 +13,7 @@
 #include "ui/info/FormInfo.h"
 
 #include <QAction>
+#include <QTabWidget>
 
 TForms& Forms() {
     static TForms forms;
@@ -36,6 +35,7 @@ void CreateForms() {
             // The note has been acted on.
             Forms().FormSQL->LabelUpdate->clear();
             Forms().FormSQL->LabelUpdate->hide();
+            return; // the load has read the shown day's states
         }
         main->RefreshView();
     };

@@ -406,7 +406,7 @@ void Tmain::FormShow() {
     if (forms.FormSQL) LoadMap(MapImageFileName());
     ReloadSettings();
     TimerUpdate->start();
-    RefreshView();
+    // The view's refresh: the map load above has just read the shown day's states.
     if (forms.FormInfo) {
         const QRect screen = forms.FormInfo->screen() ? forms.FormInfo->screen()->geometry() : QRect();
         forms.FormInfo->move(screen.width() - forms.FormInfo->width() - 50,

@@ -102,6 +102,9 @@ public:
     // The stored name of a chosen image: its own name inside the map folder, else "v_" + the name
     // in lower case after copying it there (never outside it). Empty when the copy failed.
     QString StoreMapImage(const QString& chosenPath);
+    // The common part of adding a map and replacing its image: one at a time, the chosen image
+    // stored in the map folder, then the work with its stored name; false when nothing was done.
+    bool StoreBaseMapImage(const QString& chosenPath, const std::function<void(const QString& stored)>& work);
     // After the map list was read again: its current row is the map the combo shows.
     void SyncMapRow();
 

@@ -82,6 +82,7 @@ void Tmain::LoadMap(const QString& requested) {
     const QString currentDir = QDir::currentPath();
     TFormSQL* sql = Forms().FormSQL;
     const int mapId = sql ? sql->CurrentMapId() : 0;
+    bool refreshed = false;
     auto load = [&](const QString& imagePath) {
         return map->LoadPlacesAndImage(
             imagePath.toStdString(), mapId, [sql](const Statement& s) { return sql ? sql->Lookup(s) : ResultSet(); },
@@ -89,7 +90,11 @@ void Tmain::LoadMap(const QString& requested) {
                 if (!sql) return std::nullopt;
                 return sql->EarliestActiveStart();
             },
-            [this](const QDate& day) { SetSelectedDate(QDateTime(day, SelectedDate().time())); });
+            [this, &refreshed](const QDate& day) {
+                const QDateTime shown(day, SelectedDate().time());
+                refreshed = refreshed || shown != SelectedDate(); // a new day refreshes the view
+                SetSelectedDate(shown);
+            });
     };
     bool loaded = false, done = false;
     if (fileName.isEmpty() || !QFileInfo::exists(path)) {
@@ -141,7 +146,7 @@ void Tmain::LoadMap(const QString& requested) {
     TimerUpdate->start();
     FillTypeCombo();
     // The new map's places get the shown day's states also when the day stays the same.
-    RefreshView();
+    if (!refreshed) RefreshView();
     MapView->setFocus();
 }
 
@@ -176,10 +181,10 @@ QString Tmain::StoreMapImage(const QString& chosenPath) {
     return stored;
 }
 
-void Tmain::AddMap(const QString& chosenPath) {
+bool Tmain::StoreBaseMapImage(const QString& chosenPath, const std::function<void(const QString& stored)>& work) {
     if (LoadingBaseMap) {
         ShowMessage(Translate(QStringLiteral("Kuvaa ladataan jo pohjakartaksi, odota hetki...")));
-        return;
+        return false;
     }
     QCoreApplication::processEvents();
     LoadingBaseMap = true;
@@ -188,45 +193,42 @@ void Tmain::AddMap(const QString& chosenPath) {
         ~Reset() { flag = false; }
     } reset{LoadingBaseMap};
     const QString stored = StoreMapImage(chosenPath);
-    if (stored.isEmpty()) return;
-    TFormSQL* sql = Forms().FormSQL;
-    sql->InsertMap(QFileInfo(chosenPath).fileName(), stored);
-    QDir::setCurrent(ProgramFolder);
-    sql->RefreshMaps(Statement(" ORDER BY id DESC"));
-    DBLookupComboBoxKartta->KeyUp();
-    QDir::setCurrent(ProgramFolder);
-    SetDefaultMapImage(CurrentMapField("tiedosto"));
-    LoadMap(MapImageFileName());
-    LoadingBaseMap = false;
-    ReloadSettings();
+    if (stored.isEmpty()) return false;
+    work(stored);
+    return true;
+}
+
+void Tmain::AddMap(const QString& chosenPath) {
+    const bool added = StoreBaseMapImage(chosenPath, [&](const QString& stored) {
+        TFormSQL* sql = Forms().FormSQL;
+        sql->InsertMap(QFileInfo(chosenPath).fileName(), stored);
+        QDir::setCurrent(ProgramFolder);
+        sql->RefreshMaps(Statement(" ORDER BY id DESC"));
+        DBLookupComboBoxKartta->KeyUp();
+        QDir::setCurrent(ProgramFolder);
+        SetDefaultMapImage(CurrentMapField("tiedosto"));
+        LoadMap(MapImageFileName());
+    });
+    if (added) ReloadSettings();
 }
 
 void Tmain::ReplaceBaseImage(const QString& chosenPath) {
-    if (LoadingBaseMap) {
-        ShowMessage(Translate(QStringLiteral("Kuvaa ladataan jo pohjakartaksi, odota hetki...")));
-        return;
-    }
-    QCoreApplication::processEvents();
-    LoadingBaseMap = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{LoadingBaseMap};
-    const QString stored = StoreMapImage(chosenPath);
-    if (stored.isEmpty()) return;
-    TFormSQL* sql = Forms().FormSQL;
-    const QString key = DBLookupComboBoxKartta->KeyValue();
-    sql->ReplaceMapImage(stored);
-    QDir::setCurrent(ProgramFolder);
-    sql->RefreshMaps();
-    // The same map stays the current one.
-    if (DBLookupComboBoxKartta->SetKeyValue(key)) sql->ZQueryKartat->MoveTo(DBLookupComboBoxKartta->currentIndex());
-    LoadMap(MapImageFileName());
+    StoreBaseMapImage(chosenPath, [&](const QString& stored) {
+        TFormSQL* sql = Forms().FormSQL;
+        const QString key = DBLookupComboBoxKartta->KeyValue();
+        sql->ReplaceMapImage(stored);
+        QDir::setCurrent(ProgramFolder);
+        sql->RefreshMaps();
+        // The same map stays the current one.
+        if (DBLookupComboBoxKartta->SetKeyValue(key))
+            sql->ZQueryKartat->MoveTo(DBLookupComboBoxKartta->currentIndex());
+        LoadMap(MapImageFileName());
+    });
 }
 
 void Tmain::DeleteCurrentMap() {
     TFormSQL* sql = Forms().FormSQL;
-    const int id = CurrentMapField("id").toInt();
+    const int id = sql->CurrentMapId();
     const QString name = CurrentMapField("nimi");
     if (id <= 0) {
         ShowMessage(Translate(QStringLiteral("Valitse poistettava kartta aktiiviseksi")));
@@ -275,9 +277,18 @@ void Tmain::ShowPlaceInfo(const TPaikka& place) {
 }
 
 namespace {
-void ShowPanel(Tmain* main, QWidget* TFormInfo::*panel) {
+// A tool's panel (keepForTools) appears also with the panel turned off, fully opaque: a started
+// tool must always be finishable.
+void ShowPanel(Tmain* main, QWidget* TFormInfo::*panel, bool keepForTools = false) {
     TFormInfo* info = Forms().FormInfo;
-    if (!info || info->MaxOpacity() <= 0) return;
+    if (!info) return;
+    if (info->MaxOpacity() <= 0) {
+        if (!keepForTools) return;
+        info->SelectPanel(info->*panel);
+        info->setWindowOpacity(1.0);
+        info->show();
+        return;
+    }
     info->SelectPanel(info->*panel);
     info->SetFadeOutDelay(5);
     info->ShowFading(main);
@@ -285,29 +296,8 @@ void ShowPanel(Tmain* main, QWidget* TFormInfo::*panel) {
 } // namespace
 
 void Tmain::ShowLoadingPanel() { ShowPanel(this, &TFormInfo::PanelLadataan); }
-
-void Tmain::ShowAreaPanel() {
-    // A started tool always keeps its panel, also with the panel otherwise turned off.
-    TFormInfo* info = Forms().FormInfo;
-    if (info && info->MaxOpacity() <= 0) {
-        info->SelectPanel(info->PanelAlueInfo);
-        info->setWindowOpacity(1.0);
-        info->show();
-        return;
-    }
-    ShowPanel(this, &TFormInfo::PanelAlueInfo);
-}
-
-void Tmain::ShowScalePanel() {
-    TFormInfo* info = Forms().FormInfo;
-    if (info && info->MaxOpacity() <= 0) {
-        info->SelectPanel(info->PanelMittakaava);
-        info->setWindowOpacity(1.0);
-        info->show();
-        return;
-    }
-    ShowPanel(this, &TFormInfo::PanelMittakaava);
-}
+void Tmain::ShowAreaPanel() { ShowPanel(this, &TFormInfo::PanelAlueInfo, true); }
+void Tmain::ShowScalePanel() { ShowPanel(this, &TFormInfo::PanelMittakaava, true); }
 
 void Tmain::HideInfo() {
     if (TFormInfo* info = Forms().FormInfo) info->HideFading();
@@ -359,7 +349,7 @@ void Tmain::ConnectMap(TKartta& map) {
     c.showReservationOnLabel = ShowReservationOnLabel;
     c.openBooking = [this](int id) { OpenBooking(id); };
     c.movePlaceRow = [this](int id, int x, int y) {
-        Forms().FormSQL->MovePlaceRow(id, x, y, CurrentMapField("id").toInt());
+        Forms().FormSQL->MovePlaceRow(id, x, y, Forms().FormSQL->CurrentMapId());
     };
     c.showPopup = [this](int id, const QString& title, QPoint screen) {
         PopupMenuPallo->setProperty("tag", id);
@@ -382,7 +372,6 @@ void Tmain::ConnectMap(TKartta& map) {
 
 bool Tmain::MapMouseEvent(QEvent* event) {
     if (!Map) return false;
-    Map->Context.editMode = EditMode;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {

@@ -194,6 +194,40 @@ void HitScene(benchmark::State& state) {
     for (auto _ : state) found += s.scene.items(QPointF(random() % 1920, random() % 1080)).size();
     benchmark::DoNotOptimize(found);
 }
+// How the server runs the day query: its plan, time and handler counts with the server's default
+// joins and with the hashed join the map asks for, then the whole day refresh.
+void ExplainDayQuery(Site& site) {
+    QString text;
+    site.map.RefreshDay(Today, "1", [&](const Statement& s) {
+        text = s.Text();
+        for (const QVariant& v : s.Values()) text.replace(text.indexOf(u'?'), 1, u'"' + v.toString() + u'"');
+        return site.db.Execute(s);
+    });
+    auto print = [](const ResultSet& result, const char* indent) {
+        for (const auto& row : result.rows) {
+            QStringList cells;
+            for (const QVariant& v : row) cells << v.toString();
+            std::printf("%s%s\n", indent, qPrintable(cells.join(" | ")));
+        }
+    };
+    for (int level : {2, 4}) {
+        site.db.Execute(Statement(QStringLiteral("SET SESSION join_cache_level=%1").arg(level)));
+        site.db.Execute(Statement("FLUSH STATUS"));
+        QElapsedTimer t;
+        t.start();
+        site.db.Execute(Statement(text));
+        std::printf("join_cache_level %d: %.1f ms\n", level, t.nsecsElapsed() / 1e6);
+        print(site.db.Execute(Statement("SHOW SESSION STATUS WHERE Variable_name LIKE 'Handler_read%' AND Value > 0")), "  ");
+        print(site.db.Execute(Statement(QStringLiteral("EXPLAIN ") + text)), "  ");
+    }
+    site.db.Execute(Statement("SET SESSION join_cache_level=DEFAULT"));
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        site.map.RefreshDay(Today, "1", site.lookup);
+        std::printf("day refresh %.1f ms\n", t.nsecsElapsed() / 1e6);
+    }
+}
 } // namespace
 
 BENCHMARK(DayRefreshOurs)->Unit(benchmark::kMillisecond);
@@ -212,67 +246,7 @@ int main(int argc, char** argv) {
         const TBitmap24& b = site.map.Bitmap();
         QImage(b.bytes.data(), b.width, b.height, b.stride, QImage::Format_BGR888).save(qEnvironmentVariable("TONTORA_PLACES_PNG"));
     }
-    if (qEnvironmentVariableIsSet("TONTORA_PLACES_EXPLAIN")) {
-        // How the server runs the day query, and how long the query alone takes.
-        QString text;
-        site.map.RefreshDay(Today, "1", [&](const Statement& s) {
-            text = s.Text();
-            for (const QVariant& v : s.Values()) text.replace(text.indexOf(u'?'), 1, u'"' + v.toString() + u'"');
-            return site.db.Execute(s);
-        });
-        for (const auto& row : site.db.Execute(Statement(QStringLiteral("EXPLAIN ") + text)).rows) {
-            QStringList cells;
-            for (const QVariant& v : row) cells << v.toString();
-            std::printf("%s\n", qPrintable(cells.join(" | ")));
-        }
-        for (int i = 0; i < 3; ++i) {
-            QElapsedTimer t;
-            t.start();
-            site.db.Execute(Statement(text));
-            const qint64 plain = t.nsecsElapsed();
-            t.restart();
-            site.map.RefreshDay(Today, "1", site.lookup);
-            std::printf("query as text %.1f ms, day refresh %.1f ms\n", plain / 1e6, t.nsecsElapsed() / 1e6);
-        }
-        for (const char* variant :
-             {"SELECT paikka.id, tyyppi.kuva FROM paikka LEFT JOIN tyyppi ON tyyppi.id = paikka.tyyppi WHERE paikka.kartta =1",
-              "SELECT paikka.id, varaukset.id FROM paikka LEFT JOIN varaukset ON (varaukset.paikka = paikka.id AND "
-              "varaukset.pvm <= '2026-7-15' AND varaukset.loppupvm >= '2026-7-15') WHERE paikka.kartta =1",
-              "SELECT paikka.id, varaukset.id FROM paikka LEFT JOIN varaukset ON (varaukset.paikka = paikka.id AND "
-              "varaukset.pvm <= DATE'2026-07-15' AND varaukset.loppupvm >= DATE'2026-07-15') WHERE paikka.kartta =1",
-              "EXPLAIN SELECT paikka.id, varaukset.id FROM paikka LEFT JOIN varaukset ON (varaukset.paikka = paikka.id AND "
-              "varaukset.pvm <= DATE'2026-07-15' AND varaukset.loppupvm >= DATE'2026-07-15') WHERE paikka.kartta =1",
-              "SELECT id FROM varaukset WHERE pvm <= '2026-7-15' AND loppupvm >= '2026-7-15'",
-              "SELECT count(*) FROM varaukset"}) {
-            QElapsedTimer t;
-            t.start();
-            const auto result = site.db.Execute(Statement(variant));
-            std::printf("%.1f ms, %zu rows: %s\n", t.nsecsElapsed() / 1e6, result.rows.size(), variant);
-            if (QString::fromLatin1(variant).startsWith("EXPLAIN"))
-                for (const auto& row : result.rows) {
-                    QStringList cells;
-                    for (const QVariant& v : row) cells << v.toString();
-                    std::printf("  %s\n", qPrintable(cells.join(" | ")));
-                }
-        }
-        for (int level : {2, 4}) {
-            site.db.Execute(Statement(QStringLiteral("SET SESSION join_cache_level=%1").arg(level)));
-            QElapsedTimer t;
-            t.start();
-            site.db.Execute(Statement(text));
-            std::printf("join_cache_level %d: %.1f ms\n", level, t.nsecsElapsed() / 1e6);
-            for (const auto& row : site.db.Execute(Statement(QStringLiteral("EXPLAIN ") + text)).rows) {
-                QStringList cells;
-                for (const QVariant& v : row) cells << v.toString();
-                std::printf("  %s\n", qPrintable(cells.join(" | ")));
-            }
-        }
-        site.db.Execute(Statement("SET SESSION join_cache_level=DEFAULT"));
-        site.db.Execute(Statement("FLUSH STATUS"));
-        site.db.Execute(Statement(text));
-        for (const auto& row : site.db.Execute(Statement("SHOW SESSION STATUS LIKE 'Handler_%'")).rows)
-            if (row[1].toLongLong() > 0) std::printf("%s %s\n", qPrintable(row[0].toString()), qPrintable(row[1].toString()));
-    }
+    if (qEnvironmentVariableIsSet("TONTORA_PLACES_EXPLAIN")) ExplainDayQuery(site);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -199,6 +199,8 @@ private:
     void CreateEmployeeTab();
     void CreatePlacesTab();
     void FillPlaceEdits();
+    // The type names of the type list other than the place's own, after it in the type combo.
+    void AddOtherTypeNames(bool withAreaType);
     void ShowReloadNote();
     QString chosenPhoto_;
     void ShowEmployeeTab();

@@ -171,22 +171,22 @@ void TFormSQL::TabSheetPaikatShow() {
     RefreshTypes();
     ZQueryPaikat->First();
     FillPlaceEdits();
-    const QString own = ComboBoxtyyppi->currentText();
-    const QString nameColumn = Translate(QStringLiteral("nimi"));
-    for (ZQueryTilat->First(); !ZQueryTilat->Eof(); ZQueryTilat->Next()) {
-        const QString name = ZQueryTilat->FieldByName(nameColumn).AsString();
-        if (name != own && name != QLatin1String("Alue") && name != QLatin1String("Area")) ComboBoxtyyppi->addItem(name);
-    }
+    AddOtherTypeNames(false);
 }
 
 void TFormSQL::DBGridPaikatCellClick() {
     RefreshTypes();
     FillPlaceEdits();
+    AddOtherTypeNames(true);
+}
+
+void TFormSQL::AddOtherTypeNames(bool withAreaType) {
     const QString own = ComboBoxtyyppi->currentText();
     const QString nameColumn = Translate(QStringLiteral("nimi"));
     for (ZQueryTilat->First(); !ZQueryTilat->Eof(); ZQueryTilat->Next()) {
         const QString name = ZQueryTilat->FieldByName(nameColumn).AsString();
-        if (name != own) ComboBoxtyyppi->addItem(name);
+        const bool area = name == QLatin1String("Alue") || name == QLatin1String("Area");
+        if (name != own && (withAreaType || !area)) ComboBoxtyyppi->addItem(name);
     }
 }
 

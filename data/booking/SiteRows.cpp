@@ -3,6 +3,7 @@
 #include "data/booking/FormSQL.h"
 
 #include "base/Exceptions.h"
+#include "base/Numbers.h"
 #include "i18n/MessageTable.h"
 #include "ui/controls/Messages.h"
 
@@ -120,16 +121,7 @@ QString ScaleText(double scale) {
     return locale.toString(scale, 'g', 15);
 }
 
-double ScaleValue(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return 0;
-    bool ok = false;
-    QLocale locale;
-    double v = locale.toDouble(t, &ok);
-    if (!ok) v = QLocale::c().toDouble(QString(t).replace(u',', u'.'), &ok);
-    if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
-    return v;
-}
+double ScaleValue(const QString& text) { return text.trimmed().isEmpty() ? 0 : DecimalValue(text); }
 } // namespace
 
 void TFormSQL::WriteMapScale(const QString& file, double scale) {

@@ -1,6 +1,6 @@
 #include "data/site/FormKartanTiedot.h"
 
-#include "base/Exceptions.h"
+#include "base/Numbers.h"
 #include "data/booking/FormSQL.h"
 #include "i18n/MessageTable.h"
 #include "i18n/TranslateWindow.h"
@@ -119,12 +119,7 @@ void TFormKartanTiedot::AdvGlowButtonTallennaClick() {
 }
 
 void TFormKartanTiedot::Label6Click() {
-    const QString text = DBEditMittakaava->text().trimmed();
-    bool ok = false;
-    double scale = QLocale().toDouble(text, &ok);
-    if (!ok) scale = QLocale::c().toDouble(QString(text).replace(u',', u'.'), &ok);
-    if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
-    Sql->WriteMapScale(CurrentFile(), scale);
+    Sql->WriteMapScale(CurrentFile(), DecimalValue(DBEditMittakaava->text().trimmed()));
 }
 
 bool TFormKartanTiedot::eventFilter(QObject* watched, QEvent* event) {

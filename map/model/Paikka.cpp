@@ -70,23 +70,24 @@ std::map<SpriteKey, Sprite>& Sprites() {
     return sprites;
 }
 
+// Shape 4's corners on the screen: percentages of the marker's box.
+void MarkerCorners(const std::vector<QPoint>& points, const QRect& box, std::vector<QPoint>* screenPoints) {
+    const int left = box.left(), top = box.top(), right = box.left() + box.width(), bottom = box.top() + box.height();
+    screenPoints->resize(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        (*screenPoints)[i] = QPoint(left + points[i].x() * (right - left) / 100, top + points[i].y() * (bottom - top) / 100);
+}
+
 // Draws the marker's shape in the box through the painter (the one way markers are drawn).
 void DrawMarkerShape(QPainter& canvas, int shape, const QRect& box, int screenSize, const std::vector<QPoint>& points,
                      std::vector<QPoint>* screenPoints) {
-    const int left = box.left(), top = box.top(), right = box.left() + box.width(), bottom = box.top() + box.height();
     switch (shape) {
     case 1: canvas.drawEllipse(box.adjusted(0, 0, -1, -1)); break;
     case 2: canvas.drawRect(box.adjusted(0, 0, -1, -1)); break;
     case 3: canvas.drawRoundedRect(box.adjusted(0, 0, -1, -1), screenSize / 3 / 2.0, screenSize / 3 / 2.0); break;
     case 4: {
-        QPolygon marker;
-        screenPoints->resize(points.size());
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            (*screenPoints)[i] =
-                QPoint(left + points[i].x() * (right - left) / 100, top + points[i].y() * (bottom - top) / 100);
-            marker << (*screenPoints)[i];
-        }
-        canvas.drawPolygon(marker);
+        MarkerCorners(points, box, screenPoints);
+        canvas.drawPolygon(QPolygon(QList<QPoint>(screenPoints->begin(), screenPoints->end())));
         break;
     }
     default: break;
@@ -304,12 +305,7 @@ void TPaikka::Draw(QPainter& canvas, const TPlaceContext& context) {
     if (Shape >= 1 && Shape <= 4) {
         QImage* direct = PlaceDrawingCache::UseMarkerPictures ? DirectTarget(canvas) : nullptr;
         if (direct) {
-            if (Shape == 4) { // the marker's corners on the screen, as drawing computes them
-                ScreenPoints.resize(Points.size());
-                for (std::size_t i = 0; i < Points.size(); ++i)
-                    ScreenPoints[i] = QPoint(left + Points[i].x() * (right - left) / 100,
-                                             top + Points[i].y() * (bottom - top) / 100);
-            }
+            if (Shape == 4) MarkerCorners(Points, box, &ScreenPoints);
             Blit(*direct, MarkerSprite(canvas, Shape, ScreenSize, Points), left - 1, top - 1);
         } else {
             DrawMarkerShape(canvas, Shape, box, ScreenSize, Points, &ScreenPoints);

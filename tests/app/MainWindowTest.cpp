@@ -123,9 +123,11 @@ TEST_F(MainFixture, AKeyZoomsOnceWhateverControlHasTheFocus) {
 
 TEST_F(MainFixture, ToolbarButtonsNeverTakeTheKeyboard) {
     // Otherwise the space bar would both toggle edit mode and press the focused button.
-    for (QToolButton* b : main->findChildren<QToolButton*>())
-        if (b->parentWidget() == main->PanelYlaPalkki || b == main->AdvGlowButton1)
+    for (QToolButton* b : main->findChildren<QToolButton*>()) {
+        if (b->parentWidget() == main->PanelYlaPalkki || b == main->AdvGlowButton1) {
             EXPECT_EQ(b->focusPolicy(), Qt::NoFocus) << b->objectName().toStdString();
+        }
+    }
 }
 
 TEST_F(MainFixture, EditModeNeedsTheWriteRight) {

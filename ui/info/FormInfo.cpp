@@ -1,5 +1,6 @@
 #include "ui/info/FormInfo.h"
 
+#include "base/Numbers.h"
 #include "i18n/MessageTable.h"
 #include "i18n/TranslateWindow.h"
 #include "ui/controls/Messages.h"
@@ -11,7 +12,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -178,7 +178,7 @@ TClickLabel* TFormInfo::CloseImage(QWidget* panel, const char* name) {
     SetTag(image, 1);
     const int w = 17, h = 17;
     QImage bitmap(w, h, QImage::Format_ARGB32);
-    bitmap.fill(QColor::fromRgb(KeyColour));
+    bitmap.fill(Qt::transparent); // the key colour: see-through
     {
         QPainter p(&bitmap);
         p.setPen(QColor(135, 135, 135));
@@ -189,10 +189,6 @@ TClickLabel* TFormInfo::CloseImage(QWidget* panel, const char* name) {
         p.drawLine(a, a, b + 1, b + 1);
         p.drawLine(a, b, b + 1, a - 1);
     }
-    // The key colour is transparent.
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if ((bitmap.pixel(x, y) & 0xFFFFFF) == KeyColour) bitmap.setPixel(x, y, 0);
     image->setPixmap(QPixmap::fromImage(bitmap));
     image->setAutoFillBackground(false);
     connect(image, &TClickLabel::Clicked, this, [this] {
@@ -396,8 +392,7 @@ void TFormInfo::SelectPanel(QWidget* panel) {
     ImageFront->setGeometry(panel->rect());
     ImageFront->show();
     ImageFront->raise();
-    PaintBackground();
-    Recolour();
+    Recolour(); // paints the background too
     panel->show();
 }
 
@@ -518,15 +513,12 @@ bool TFormInfo::eventFilter(QObject* watched, QEvent* event) {
 
 void TFormInfo::SaveScaleClick() {
     // The box types a comma whatever the system's separator; both are read.
-    const QString text = EditPiirrettyMatka->text().trimmed();
-    bool ok = false;
-    double metres = QLocale().toDouble(text, &ok);
-    if (!ok) metres = QLocale::c().toDouble(QString(text).replace(u',', u'.'), &ok);
-    if (!ok) {
+    const std::optional<double> metres = ReadDecimal(EditPiirrettyMatka->text());
+    if (!metres) {
         ShowError(Translate(QStringLiteral("Annathan luvun numeroina!")));
         return;
     }
-    if (OnSaveScale) OnSaveScale(metres);
+    if (OnSaveScale) OnSaveScale(*metres);
     LabelMKtallennettu->show();
     HideNow();
 }
