@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace {
 bool Exists(const std::string& name) {
@@ -131,9 +132,10 @@ void JpegFail(j_common_ptr info) {
     std::longjmp(error->jump, 1);
 }
 
-// Warnings (a truncated file, damaged data) count as failures: a map must not show grey rows.
+// A file that ends early fails: the map would show grey rows. Other warnings (stray bytes before
+// a marker, which many cameras and editors leave) are what other viewers pass over too.
 void JpegMessage(j_common_ptr info, int level) {
-    if (level < 0) JpegFail(info);
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) JpegFail(info);
 }
 
 PictureResult ReadJpeg(const std::string& fileName, int halvings) {

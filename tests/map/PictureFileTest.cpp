@@ -23,6 +23,11 @@ TEST(PictureFile, ReadsAndRefuses) {
     QByteArray garbled = jpg;
     for (qsizetype i = 400; i < 420; ++i) garbled[i] = char(0xFF);
     dir.Write("garbled.jpg", garbled);
+    // Stray bytes before the end marker: decoders warn and show the picture.
+    QByteArray extra = jpg;
+    ASSERT_TRUE(extra.endsWith("\xFF\xD9"));
+    extra.insert(extra.size() - 2, QByteArray(16, char(0)));
+    dir.Write("extra.jpg", extra);
     dir.Write("text.jpg", "this is no picture");
     QByteArray eightBit = bmp;
     eightBit[28] = 8;
@@ -38,12 +43,15 @@ TEST(PictureFile, ReadsAndRefuses) {
     } cases[] = {
         {"a.bmp", PictureResult::Ok},           {"a.jpg", PictureResult::Ok},
         {"truncated.bmp", PictureResult::Corrupt}, {"truncated.jpg", PictureResult::Corrupt},
+        {"extra.jpg", PictureResult::Ok},
         {"garbled.jpg", PictureResult::Corrupt},   {"text.jpg", PictureResult::Corrupt},
         {"8bit.bmp", PictureResult::Refused},      {"huge.bmp", PictureResult::TooLarge},
         {"missing.jpg", PictureResult::Missing},   {"kartta.png", PictureResult::Ok},
     };
     for (const Case& c : cases) EXPECT_EQ(Open(dir.File(c.name)), c.status) << c.name;
     EXPECT_EQ(OpenPictureFile(dir.File("kartta.png").toStdString(), 0).levels.at(0).width, 0);
+    EXPECT_EQ(OpenPictureFile(dir.File("extra.jpg").toStdString(), 0).levels.at(0).pixels,
+              OpenPictureFile(dir.File("a.jpg").toStdString(), 0).levels.at(0).pixels);
 
     // The BMP's pixels as written, bottom-up rows turned the right way, and the halved levels.
     const PictureResult a = OpenPictureFile(dir.File("a.bmp").toStdString(), 2);
