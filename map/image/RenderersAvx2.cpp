@@ -37,9 +37,17 @@ TONTORA_AVX2 inline __m256i LowWords(__m256i a, __m256i b) {
     return _mm256_blend_epi32(_mm256_permutevar8x32_epi32(a, pick), _mm256_permutevar8x32_epi32(b, pick), 0xF0);
 }
 
+// Byte offsets of the lanes' pixels (ix, iy) in a level, 0 for lanes off the map. Counted in 64
+// bits: a level of more than 716 million pixels lies beyond the reach of 32-bit offsets.
 struct Offsets {
-    alignas(32) int32_t at[8];
-    TONTORA_AVX2 explicit Offsets(__m256i offset) { _mm256_store_si256(reinterpret_cast<__m256i*>(at), offset); }
+    std::ptrdiff_t at[8];
+    TONTORA_AVX2 Offsets(__m256i inside, __m256i ix, __m256i iy, std::ptrdiff_t stride) {
+        alignas(32) int32_t in[8], x[8], y[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(in), inside);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(x), ix);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(y), iy);
+        for (int k = 0; k < 8; ++k) at[k] = in[k] ? std::ptrdiff_t(y[k]) * stride + std::ptrdiff_t(x[k]) * 3 : 0;
+    }
     // A pixel and its right-hand neighbour from one eight-byte read each: left gets the pixel's word,
     // right the neighbour's (their fourth bytes are not pixel data).
     TONTORA_AVX2 inline void LoadPair(const uint8_t* base, __m256i& left, __m256i& right) const {
@@ -92,7 +100,7 @@ TONTORA_AVX2 void BilinearAvx2(const TRenderParams& p, TBitmap24& bitmap, int32_
     const TPic& L = *p.level;
     const FloatPosition pos(p);
     const uint8_t* base = L.pixels.data();
-    const int32_t stride = L.width * 3;
+    const std::ptrdiff_t stride = std::ptrdiff_t(L.width) * 3;
     Lanes lanes;
     for (int32_t y = y0; y < y1; ++y) {
         const BackgroundRow bg(p.background, y);
@@ -109,9 +117,7 @@ TONTORA_AVX2 void BilinearAvx2(const TRenderParams& p, TBitmap24& bitmap, int32_
                 for (int k = 0; k < 8; ++k) bg.Put(x + k, out + std::size_t(x + k) * 3);
                 continue;
             }
-            const __m256i offset = _mm256_and_si256(
-                inside, _mm256_add_epi32(_mm256_mullo_epi32(iy, _mm256_set1_epi32(stride)), _mm256_mullo_epi32(ix, _mm256_set1_epi32(3))));
-            const Offsets at(offset);
+            const Offsets at(inside, ix, iy, stride);
             __m256i q00, q10, q01, q11;
             at.LoadPair(base, q00, q10);
             at.LoadPair(base + stride, q01, q11);
@@ -139,7 +145,7 @@ TONTORA_AVX2 void BicubicAvx2(const TRenderParams& p, TBitmap24& bitmap, int32_t
     const TPic& L = *p.level;
     const FloatPosition pos(p);
     const uint8_t* base = L.pixels.data();
-    const int32_t stride = L.width * 3;
+    const std::ptrdiff_t stride = std::ptrdiff_t(L.width) * 3;
     Lanes lanes;
     for (int32_t y = y0; y < y1; ++y) {
         const BackgroundRow bg(p.background, y);
@@ -156,10 +162,6 @@ TONTORA_AVX2 void BicubicAvx2(const TRenderParams& p, TBitmap24& bitmap, int32_t
                 for (int k = 0; k < 8; ++k) bg.Put(x + k, out + std::size_t(x + k) * 3);
                 continue;
             }
-            // Offset of pixel (ix - 1, iy - 1).
-            const __m256i offset = _mm256_and_si256(
-                inside, _mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(iy, _mm256_set1_epi32(1)), _mm256_set1_epi32(stride)),
-                                         _mm256_mullo_epi32(_mm256_sub_epi32(ix, _mm256_set1_epi32(1)), _mm256_set1_epi32(3))));
             const __m256 big = _mm256_set1_ps(10000.0f);
             const __m256 tx = _mm256_add_ps(fx, big), ty = _mm256_add_ps(fy, big);
             const __m256 dx = _mm256_sub_ps(tx, Trunc(tx)), dy = _mm256_sub_ps(ty, Trunc(ty));
@@ -170,10 +172,12 @@ TONTORA_AVX2 void BicubicAvx2(const TRenderParams& p, TBitmap24& bitmap, int32_t
                 ky[i] = Kernel8(Abs(_mm256_sub_ps(at, dy)));
             }
             __m256 sum[3] = {_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps()};
-            const Offsets at(offset);
+            // Offsets of pixel (ix - 1, iy - 1).
+            const __m256i one = _mm256_set1_epi32(1);
+            const Offsets at(inside, _mm256_sub_epi32(ix, one), _mm256_sub_epi32(iy, one), stride);
             for (int j = 0; j < 4; ++j) {
                 __m256i row[4];
-                const uint8_t* rowBase = base + std::size_t(j) * std::size_t(stride);
+                const uint8_t* rowBase = base + std::ptrdiff_t(j) * stride;
                 at.LoadPair(rowBase, row[0], row[1]);
                 at.LoadPair(rowBase + 6, row[2], row[3]);
                 for (int i = 0; i < 4; ++i) {
@@ -226,6 +230,7 @@ TONTORA_AVX2 void NearestAvx2(const TRenderParams& p, TBitmap24& bitmap, int32_t
     int k = 0;
     while ((1 << k) < L.factor) ++k;
     const uint8_t* base = L.pixels.data();
+    const std::ptrdiff_t stride = std::ptrdiff_t(L.width) * 3;
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     Lanes lanes;
     for (int32_t y = y0; y < y1; ++y) {
@@ -242,9 +247,7 @@ TONTORA_AVX2 void NearestAvx2(const TRenderParams& p, TBitmap24& bitmap, int32_t
                 const __m256i ix = TruncShift8(TruncShift8(TA, 10), k), iy = TruncShift8(TruncShift8(TB, 10), k);
                 const __m256i inside = Inside(ix, iy, 0, 0, L.width, L.height);
                 _mm256_store_si256(reinterpret_cast<__m256i*>(lanes.inside), inside);
-                const __m256i offset = _mm256_and_si256(
-                    inside, _mm256_add_epi32(_mm256_mullo_epi32(iy, _mm256_set1_epi32(L.width * 3)), _mm256_mullo_epi32(ix, _mm256_set1_epi32(3))));
-                const Offsets at(offset);
+                const Offsets at(inside, ix, iy, stride);
                 uint8_t* o = out + std::size_t(x) * 3;
                 for (int j = 0; j < 8; ++j, o += 3) {
                     if (lanes.inside[j]) {
@@ -269,7 +272,7 @@ TONTORA_AVX2 void LinearPlaneAvx2(const TRenderParams& p, TBitmap24& bitmap, int
     int k = 0;
     while ((1 << k) < L.factor) ++k;
     const uint8_t* base = L.pixels.data();
-    const int32_t stride = L.width * 3;
+    const std::ptrdiff_t stride = std::ptrdiff_t(L.width) * 3;
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), full = _mm256_set1_epi32(1024);
     Lanes lanes;
     for (int32_t y = y0; y < y1; ++y) {
@@ -293,9 +296,7 @@ TONTORA_AVX2 void LinearPlaneAvx2(const TRenderParams& p, TBitmap24& bitmap, int
                 const __m256i fx = _mm256_sub_epi32(TruncShift8(TA, k), _mm256_slli_epi32(ix, 10));
                 const __m256i fy = _mm256_sub_epi32(TruncShift8(TB, k), _mm256_slli_epi32(iy, 10));
                 const __m256i gx = _mm256_sub_epi32(full, fx), gy = _mm256_sub_epi32(full, fy);
-                const __m256i offset = _mm256_and_si256(
-                    inside, _mm256_add_epi32(_mm256_mullo_epi32(iy, _mm256_set1_epi32(stride)), _mm256_mullo_epi32(ix, _mm256_set1_epi32(3))));
-                const Offsets at(offset);
+                const Offsets at(inside, ix, iy, stride);
                 __m256i q00, q10, q01, q11;
                 at.LoadPair(base, q00, q10);
                 at.LoadPair(base + stride, q01, q11);

@@ -7,7 +7,9 @@
 #include <cmath>
 
 namespace {
-constexpr float TwoPi = 6.28318f; // the normalisation's own constant, not 2 pi
+// The normalisation's own constant, not 2 pi; the angle is compared and stepped with it in double
+// precision and stored in single precision after each step.
+constexpr double TwoPi = 6.28318;
 
 struct LevelBounds {
     double lower, upper;
@@ -95,8 +97,8 @@ void TRotImage::SetZoom(double z) {
 void TRotImage::SetAngle(float a) {
     if (a != Angle) Valid = false;
     Angle = a;
-    while (Angle > TwoPi) Angle -= TwoPi;
-    while (Angle < 0) Angle += TwoPi;
+    while (double(Angle) > TwoPi) Angle = float(double(Angle) - TwoPi);
+    while (double(Angle) < 0) Angle = float(double(Angle) + TwoPi);
     SinAngle = std::sin(double(Angle));
     CosAngle = std::cos(double(Angle));
     const int i = std::clamp(RoundEven(double(Angle) * 1000), 0, 6283);

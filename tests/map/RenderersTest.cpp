@@ -229,3 +229,37 @@ TEST(Renderers, LinearPlaneTieCutsAlongTheAntiDiagonal) {
     const int64_t expected = (0 * (1024 - 768 - 256) + 100 * 768 + 200 * 256) / 1024;
     EXPECT_EQ(b.Row(1)[9], uint8_t(expected));
 }
+
+TEST(Renderers, LevelsBeyondThirtyTwoBitOffsets) {
+    // 30000 x 30000 pixels: the rows near the bottom lie more than 2^31 bytes into the level. Only
+    // the corner the view reads is written; the rest of the buffer is never touched.
+    constexpr int side = 30000;
+    TPic level;
+    level.Allocate(side, side);
+    level.factor = 1;
+    std::mt19937 random(11);
+    for (int y = side - 300; y < side; ++y)
+        for (int x = side - 300; x < side; ++x) {
+            uint8_t* p = level.pixels.data() + (std::size_t(y) * side + std::size_t(x)) * 3;
+            p[0] = uint8_t(random()), p[1] = uint8_t(random()), p[2] = uint8_t(random());
+        }
+    const TPic background = Level(37, 23, 1, random);
+    const int w = 64, h = 48, cx = side - 150, cy = side - 150;
+    for (float angle : {0.0f, 0.4f, 2.5f}) {
+        const TRenderParams p = Params(level, background, 1.5, angle, cx, cy, w / 2 - cx, h / 2 - cy);
+        const Reference reference{p};
+        for (int mode : {1, 3, 5, 6}) {
+            const TBitmap24 b = Render(mode, p, w, h);
+            int wrong = 0;
+            for (int y = 0; y < h && wrong < 5; ++y)
+                for (int x = 0; x < w && wrong < 5; ++x) {
+                    uint8_t expected[3];
+                    reference.Pixel(mode, x, y, expected);
+                    if (Pixel(b, x, y) != std::vector<uint8_t>{expected[0], expected[1], expected[2]}) {
+                        ADD_FAILURE() << "mode " << mode << " angle " << angle << " pixel " << x << "," << y;
+                        ++wrong;
+                    }
+                }
+        }
+    }
+}

@@ -53,10 +53,17 @@ TEST(RotImage, AngleNormalisationAndLevels) {
     TRotImage& im = l.image;
     struct AngleCase {
         float set, stored;
-    } angles[] = {{7.0f, 7.0f - 6.28318f}, {-0.5f, -0.5f + 6.28318f}, {6.28318f, 6.28318f}, {0.0f, 0.0f}};
+    } angles[] = {
+        {7.0f, 0.71682f},  // 7 - 6.28318, rounded once to single precision
+        {-0.5f, 5.78318f},
+        {13.0f, 0.433639765f}, // two steps, each rounded: not 0.43364
+        // 6.28318 in single precision lies just above 6.28318: one step down to what is left.
+        {6.28318f, 2.36816405e-07f},
+        {0.0f, 0.0f},
+    };
     for (const AngleCase& c : angles) {
         im.SetAngle(c.set);
-        EXPECT_FLOAT_EQ(im.Angle, c.stored) << c.set;
+        EXPECT_EQ(im.Angle, c.stored) << c.set;
         const int i = int(std::nearbyint(double(im.Angle) * 1000));
         EXPECT_EQ(im.Sin1024, TRotImage::SinTable()[std::size_t(i)]);
     }
