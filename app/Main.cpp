@@ -9,6 +9,7 @@
 #include "data/site/FormKartanTiedot.h"
 #include "map/model/FormVari.h"
 #include "ui/controls/DBLookupComboBox.h"
+#include "ui/controls/DateTimePicker.h"
 #include "ui/info/FormInfo.h"
 #include "data/booking/LoginRecord.h"
 #include "map/image/RotImageWidget.h"
@@ -20,6 +21,7 @@
 #include "ui/controls/Messages.h"
 #include "ui/info/FormInfo.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -103,9 +105,8 @@ void Tmain::CreateControls() {
     ImageZoomIn = tool("ImageZoomIn", QStringLiteral("+"), QString::fromUtf8("Lähennä"), false);
     AdvGlowButton2 = tool("AdvGlowButton2", QStringLiteral("Reset"), QStringLiteral("Muokkaustila päälle tai pois"), false);
     ImageEilinen = tool("ImageEilinen", QStringLiteral("◀"), QString(), false);
-    DateTimePickerKartta = new QDateTimeEdit(QDateTime(QDate::currentDate(), QTime(12, 0)), PanelYlaPalkki);
+    DateTimePickerKartta = new TDateTimePicker(QDateTime(QDate::currentDate(), QTime(12, 0)), PanelYlaPalkki);
     DateTimePickerKartta->setObjectName(QStringLiteral("DateTimePickerKartta"));
-    DateTimePickerKartta->setCalendarPopup(true);
     DateTimePickerKartta->setDisplayFormat(QStringLiteral("d.M.yyyy"));
     ImageHuominen = tool("ImageHuominen", QStringLiteral("▶"), QString(), false);
     AdvGlowButtonEdit = tool("AdvGlowButtonEdit", QStringLiteral("Muokkaus"), QStringLiteral("Muokkaustila päälle tai pois"), true);
@@ -120,22 +121,32 @@ void Tmain::CreateControls() {
                                                       AdvGlowButtonPiirto, labelKartta, DBLookupComboBoxKartta})
         bar->addWidget(w);
     bar->addStretch(1);
-    // Outside the toolbar, so that they stay usable while a tool disables it.
+    // Beside the toolbar, directly on the window: they stay usable while a tool disables the
+    // toolbar.
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 4, 0);
+    top->setSpacing(4);
+    top->addWidget(PanelYlaPalkki, 1);
+    ComboBoxMuokkaa = new QComboBox(central);
+    ComboBoxMuokkaa->setObjectName(QStringLiteral("ComboBoxMuokkaa"));
+    ComboBoxMuokkaa->setMinimumWidth(140);
+    ComboBoxMuokkaa->hide();
+    top->addWidget(ComboBoxMuokkaa);
     AdvGlowButton1 = new QToolButton(central);
     AdvGlowButton1->setObjectName(QStringLiteral("AdvGlowButton1"));
     AdvGlowButton1->setText(QStringLiteral("Hallinta"));
     AdvGlowButton1->setToolTip(QStringLiteral("Avaa Hallinta"));
+    AdvGlowButton1->setAutoRaise(true);
     AdvGlowButton1->setFocusPolicy(Qt::NoFocus);
-    ComboBoxMuokkaa = new QComboBox(central);
-    ComboBoxMuokkaa->setObjectName(QStringLiteral("ComboBoxMuokkaa"));
-    ComboBoxMuokkaa->hide();
-    bar->addWidget(ComboBoxMuokkaa);
-    bar->addWidget(AdvGlowButton1);
-    layout->addWidget(PanelYlaPalkki);
+    top->addWidget(AdvGlowButton1);
+    layout->addLayout(top);
     connect(ImageZoomIn, &QToolButton::clicked, this, &Tmain::ZoomIn);
     connect(ImageZoomOut, &QToolButton::clicked, this, &Tmain::ZoomOut);
     connect(ImageEilinen, &QToolButton::clicked, this, [this] { SetSelectedDate(SelectedDate().addDays(-1)); });
     connect(ImageHuominen, &QToolButton::clicked, this, [this] { SetSelectedDate(SelectedDate().addDays(1)); });
+    // A day chosen in the drop-down calendar, or stepped with a key or the wheel, is shown at once.
+    connect(DateTimePickerKartta, &TDateTimePicker::CloseUp, this, &Tmain::RefreshView);
+    connect(DateTimePickerKartta, &TDateTimePicker::Stepped, this, &Tmain::RefreshView);
     connect(AdvGlowButtonEdit, &QToolButton::clicked, this, &Tmain::ToggleEditMode);
     connect(AdvGlowButton1, &QToolButton::clicked, this, [this] {
         TFormSQL* sql = Forms().FormSQL;
@@ -178,6 +189,7 @@ void Tmain::CreateControls() {
     MapView->setFocusPolicy(Qt::ClickFocus); // keys go to the window's preview, not to the list
     MapView->setCursor(Qt::CrossCursor);
     MapView->installEventFilter(this);
+    qApp->installEventFilter(this); // the wheel anywhere over the window
 
     TimerUpdate = new QTimer(this);
     TimerUpdate->setObjectName(QStringLiteral("TimerUpdate"));
@@ -425,7 +437,7 @@ void Tmain::RefreshView() {
     Map->RefreshDay(SelectedDate().date(), mapId, [sql](const Statement& s) { return sql->Lookup(s); });
 }
 
-QDateTime Tmain::SelectedDate() const { return DateTimePickerKartta->dateTime(); }
+QDateTime Tmain::SelectedDate() const { return DateTimePickerKartta->Value(); }
 
 void Tmain::SetSelectedDate(const QDateTime& date) {
     if (date == SelectedDate()) return;
@@ -508,18 +520,34 @@ int Tmain::VirtualKey(int qtKey, bool keypad) {
     default: break;
     }
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return 65 + (qtKey - Qt::Key_A);
-    return qtKey & 0xFF;
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return 48 + (qtKey - Qt::Key_0);
+    // Every other key (Shift, Control, function and multimedia keys) has no code the table knows.
+    return 0;
 }
 
+namespace {
+// Controls that step their own value with the wheel (the date picker, the combos).
+bool TurnsItsOwnWheel(QWidget* w) {
+    for (; w && !w->isWindow(); w = w->parentWidget())
+        if (qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w)) return true;
+    return false;
+}
+} // namespace
+
 bool Tmain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel) {
+        // The wheel zooms wherever it turns over the window (this filter is the application's).
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != this || TurnsItsOwnWheel(widget)) return false;
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        if (wheel->angleDelta().y() == 0) return false; // sideways or tilted: no zoom
+        MouseWheel(wheel->angleDelta().y(), MapView->mapFromGlobal(wheel->globalPosition()).toPoint());
+        return true;
+    }
     if (watched == MapView && event->type() == QEvent::Resize) {
         // After the control has taken its new size.
         QMetaObject::invokeMethod(this, [this] { if (Map) Map->CentreView(); }, Qt::QueuedConnection);
     } else if (watched == MapView && MapMouseEvent(event)) {
-        return true;
-    } else if (event->type() == QEvent::Wheel && watched == MapView) {
-        const auto* wheel = static_cast<QWheelEvent*>(event);
-        MouseWheel(wheel->angleDelta().y(), wheel->position().toPoint());
         return true;
     }
     return QMainWindow::eventFilter(watched, event);

@@ -11,7 +11,7 @@
 #include <QString>
 
 class QAction;
-class QDateTimeEdit;
+class TDateTimePicker;
 class QToolButton;
 class TDBLookupComboBox;
 class TKartta;
@@ -46,7 +46,7 @@ public:
     QToolButton* ImageZoomIn = nullptr;
     QToolButton* AdvGlowButton2 = nullptr;
     QToolButton* ImageEilinen = nullptr;
-    QDateTimeEdit* DateTimePickerKartta = nullptr;
+    TDateTimePicker* DateTimePickerKartta = nullptr;
     QToolButton* ImageHuominen = nullptr;
     QToolButton* AdvGlowButtonEdit = nullptr;
     QToolButton* AdvGlowButtonPiirto = nullptr;

@@ -10,9 +10,8 @@
 #include "ui/controls/DBLookupComboBox.h"
 #include "ui/info/FormInfo.h"
 
-#include "DatabaseFixture.h"
-#include "ScriptedDialogs.h"
-#include "TempFolder.h"
+#include "SiteFixture.h"
+#include "UserInput.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,64 +29,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-namespace {
-void WriteJpeg(const QString& path, int w, int h, QColor colour) {
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(colour);
-    QDir().mkpath(QFileInfo(path).path());
-    ASSERT_TRUE(img.save(path, "JPG"));
-}
-
-// A started Tontora with a logged-in writer and two maps whose images exist.
-struct Site : ::testing::Test {
-    TestProgramFolder dir{"[Kieli]\nPaakieli=11\nAlikieli=1\n"};
-    ScopedDialogs dialogs;
-    Tmain* main = nullptr;
-    TFormSQL* sql = nullptr;
-
-    Site() {
-        CurrentLogin() = TLoginRecord();
-        dir.Write("paikat.ini", "[Asetukset]\nVarattu=255,0,0\nVapaa=0,255,0\nMaksettu=0,0,255\nMaksamaton=1,2,3\n"
-                                "Valittu=10,20,30\nAlue=40,50,60\nReuna=70,80,90\nKoko=10\nNayta=0\n");
-        WriteJpeg(dir.Path() + "/maps/a.jpg", 400, 300, Qt::red);
-        WriteJpeg(dir.Path() + "/maps/b.jpg", 300, 200, Qt::blue);
-        TConnection& db = dir.Db();
-        db.Execute(Statement("INSERT INTO kartat(id,nimi,tiedosto) VALUES (1,'A','a.jpg'),(2,'B','b.jpg')"));
-        db.Execute(Statement("INSERT INTO tyyppi(id,nimi,kuva,poly,muoto) VALUES (2,'Teltta','','',1),(3,'Vaunu','','',2)"));
-        db.Execute(Statement("INSERT INTO paikka(id,nimi,x,y,tyyppi,kartta) VALUES (1,'1',100,100,2,1),(2,'2',50,50,2,2)"));
-        CreateForms();
-        main = Forms().main;
-        sql = Forms().FormSQL;
-        Forms().FormInfo->SetMotion(0, 20, 2, 0, 50); // no fading in tests
-        dialogs->answers.push_back(ScriptedDialogs::WindowScript([](QWidget*) {
-            Forms().LoginForm->EditPasswd->setText("salainen");
-            QTest::mouseClick(Forms().LoginForm->ButtonKirjaudu, Qt::LeftButton);
-            return 0;
-        }));
-        main->resize(800, 600);
-        main->FormShow();
-        main->MapView->resize(600, 400);
-        Forms().FormInfo->SetMaxOpacity(0);
-        dialogs->records.clear();
-    }
-    ~Site() override { DestroyForms(); }
-
-    void Choose(int row) {
-        main->DBLookupComboBoxKartta->setCurrentIndex(row);
-        emit main->DBLookupComboBoxKartta->RowChosen(row);
-        main->MapComboCloseUp();
-    }
-    QStringList Rows(const char* text) {
-        QStringList out;
-        for (const auto& row : dir.Db().Execute(Statement(text)).rows) {
-            QStringList cells;
-            for (const QVariant& v : row) cells << v.toString();
-            out << cells.join(u'|');
-        }
-        return out;
-    }
-};
-} // namespace
 
 TEST_F(Site, FirstShowLoadsTheFirstMapWithItsPlaces) {
     ASSERT_TRUE(main->Map);

@@ -1,0 +1,118 @@
+#include "UserInput.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QTest>
+#include <QWheelEvent>
+#include <QWidget>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
+
+namespace {
+// The control's window, shown and laid out: positions are read after this.
+QWindow* WindowOf(const QWidget* control) {
+    QWidget* window = control->window();
+    if (!window->isVisible()) {
+        window->show();
+        (void)QTest::qWaitForWindowExposed(window);
+    }
+    if (!window->windowHandle()) window->winId();
+    return window->windowHandle();
+}
+
+QPoint Point(const QWidget* control, QPoint at) { return at.isNull() ? control->rect().center() : at; }
+} // namespace
+
+namespace User {
+QPoint InWindow(const QWidget* control, QPoint at) { return control->mapTo(control->window(), Point(control, at)); }
+
+QPoint Centre(const QWidget* control) { return InWindow(control, QPoint()); }
+
+void Click(QWidget* control, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint at) {
+    QWindow* window = WindowOf(control);
+    QTest::mouseClick(window, button, modifiers, InWindow(control, at));
+}
+
+void DoubleClick(QWidget* control, QPoint at) {
+    QWindow* window = WindowOf(control);
+    QTest::mouseDClick(window, Qt::LeftButton, {}, InWindow(control, at));
+}
+
+void Press(QWidget* control, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+    QWindow* window = WindowOf(control);
+    QTest::mousePress(window, button, modifiers, InWindow(control, at));
+}
+
+void Move(QWidget* control, QPoint at, Qt::KeyboardModifiers modifiers) {
+    QWindow* window = WindowOf(control);
+    QTest::mouseEvent(QTest::MouseMove, window, Qt::NoButton, modifiers, InWindow(control, at));
+}
+
+void Release(QWidget* control, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+    QWindow* window = WindowOf(control);
+    QTest::mouseRelease(window, button, modifiers, InWindow(control, at));
+}
+
+void Choose(QComboBox* combo, int row) {
+    Click(combo);
+    QAbstractItemView* list = combo->view();
+    if (!list->isVisible()) return; // nothing to choose from
+    const QModelIndex index = list->model()->index(row, combo->modelColumn());
+    list->scrollTo(index);
+    QWidget* viewport = list->viewport();
+    const QPoint at = list->visualRect(index).center();
+    Press(viewport, at);
+    Release(viewport, at);
+}
+
+QWidget* WidgetAt(const QWidget* control, QPoint at) {
+    QWidget* window = control->window();
+    const QPoint p = InWindow(control, at);
+    QWidget* child = window->childAt(p);
+    return child ? child : window;
+}
+
+void Wheel(QWidget* control, QPoint at, QPoint angleDelta, Qt::KeyboardModifiers modifiers) {
+    // Delivered like the window system's wheel event: to the widget under the point, passed on to
+    // its parents while none takes it.
+    WindowOf(control);
+    QWidget* target = WidgetAt(control, at);
+    const QPointF global = control->mapToGlobal(QPointF(Point(control, at)));
+    QWheelEvent wheel(target->mapFromGlobal(global), global, QPoint(), angleDelta, Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(target, &wheel); // sendEvent would take the spontaneity away
+
+    QApplication::processEvents();
+}
+
+namespace {
+// The text a key types: printable ASCII only (letters in lower case without Shift).
+QString TextOf(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    if (key < 0x20 || key > 0x7e) return {};
+    const QChar c(key);
+    return (modifiers & Qt::ShiftModifier) ? QString(c) : QString(c.toLower());
+}
+
+void SendKey(QTest::KeyAction action, QWidget* inWindow, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QTest::sendKeyEvent(action, WindowOf(inWindow), key, TextOf(key, modifiers), modifiers);
+}
+} // namespace
+
+void Key(QWidget* inWindow, Qt::Key key, Qt::KeyboardModifiers modifiers) { SendKey(QTest::Click, inWindow, key, modifiers); }
+
+void KeyPress(QWidget* inWindow, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    SendKey(QTest::Press, inWindow, key, modifiers);
+}
+
+void KeyRelease(QWidget* inWindow, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    SendKey(QTest::Release, inWindow, key, modifiers);
+}
+
+void Type(QWidget* inWindow, const QString& text) {
+    QWindow* window = WindowOf(inWindow);
+    // Latin-1 characters: the key code is the upper-case character itself.
+    for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, window, Qt::Key(c.toUpper().unicode()), QString(c), {});
+}
+} // namespace User
