@@ -40,6 +40,7 @@ void CreateForms() {
         main->RefreshView();
     };
     f.FormInfo = new TFormInfo;
+    f.FormSQL->OnShown = [] { Forms().FormInfo->HideNow(); };
     // The reservation's customer in the management window (the search itself comes with the
     // customers' tab).
     f.FormInfo->OnCustomerSearch = [](bool switchPage) {
@@ -69,6 +70,13 @@ void CreateForms() {
         main->ReloadSettings();
     };
     f.FormVari = new TFormVari;
+    // Closing the colour window shows the map again with the settings it saved.
+    f.FormVari->OnClosed = [] {
+        Tmain* main = Forms().main;
+        main->SyncMapRow();
+        main->LoadMap(main->MapImageFileName());
+        main->ReloadSettings();
+    };
 }
 
 namespace {

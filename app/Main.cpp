@@ -216,6 +216,12 @@ struct MenuEntry {
     bool submenu;
 };
 
+// The image quality items and their resampling modes.
+const std::pair<const char*, int> qualityItems[] = {{"menuKuvanLaatuRaakaInt", 1},
+                                                    {"menuKuvanLaatuKolmiotasoInt", 3},
+                                                    {"menuKuvanLaatuBilinear", 5},
+                                                    {"menuKuvanLaatuBicubic", 6}};
+
 // The main menu as designed; radio items start unchecked.
 const MenuEntry menuEntries[] = {
     {"menuMain", "menuTiedosto", "&Tiedosto", nullptr, nullptr, nullptr, true},
@@ -315,9 +321,7 @@ void Tmain::CreateMenus() {
     auto on = [this](const char* item, auto action) {
         connect(MenuItem(QString::fromLatin1(item)), &QAction::triggered, this, action);
     };
-    const std::pair<const char*, int> quality[] = {{"menuKuvanLaatuRaakaInt", 1}, {"menuKuvanLaatuKolmiotasoInt", 3},
-                                                   {"menuKuvanLaatuBilinear", 5}, {"menuKuvanLaatuBicubic", 6}};
-    for (auto [item, mode] : quality)
+    for (auto [item, mode] : qualityItems)
         on(item, [this, mode = mode] {
             if (Map) Map->SetResamplingMode(mode);
         });
@@ -377,6 +381,12 @@ void Tmain::CreateMenus() {
             [] { ShowMessage(Translate(QStringLiteral("Under Construction"))); });
 }
 
+void Tmain::ApplyViewSettings(TKartta& map) {
+    for (auto [item, mode] : qualityItems)
+        if (MenuItem(QString::fromLatin1(item))->isChecked()) map.SetResamplingMode(mode);
+    map.SetShowLabels(MenuItem(QStringLiteral("menuPaikkaTeksti"))->isChecked());
+}
+
 QMenu* Tmain::Menu(const QString& name) const {
     return findChild<QMenu*>(name);
 }
@@ -387,6 +397,7 @@ QAction* Tmain::MenuItem(const QString& name) const {
 
 void Tmain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    if (event->spontaneous()) return; // restored from minimised: shown already
     if (shown_) return;
     shown_ = true;
     // Runs once the window is on screen, through the event loop so that errors reach the error window.
@@ -404,13 +415,23 @@ void Tmain::FormShow() {
         TQuery* maps = forms.FormSQL->ZQueryKartat;
         connect(DBLookupComboBoxKartta, &TDBLookupComboBox::RowChosen, maps, [maps](int row) { maps->MoveTo(row); });
         connect(DBLookupComboBoxKartta, qOverload<int>(&QComboBox::activated), this, [this] { MapComboCloseUp(); });
+        // Whenever the shared list is read again (narrowed by another window, or after a write),
+        // the combo goes on showing the map that is shown.
+        connect(maps, &QAbstractItemModel::modelReset, this, &Tmain::ShowShownMapInCombo);
         if (forms.FormSQL->ZQueryKartat->RecordCount() == 0)
             ShowMessage(Translate(QStringLiteral("Tietokannasta ei löydy yhtään karttaa, lisääthän uuden")));
         else
             DBLookupComboBoxKartta->SetKeyField(QStringLiteral("nimi"));
         DBLookupComboBoxKartta->KeyUp(); // with no map chosen yet: the first one
     }
-    if (forms.FormInfo) forms.FormInfo->SetMotion(200, 20, 2, 0, 50);
+    if (TFormInfo* info = forms.FormInfo) {
+        info->SetMotion(200, 20, 2, 0, 50);
+        // Until the first map has loaded the panel stands over the middle of this window.
+        info->SelectPanel(info->PanelLadataan);
+        info->move(frameGeometry().center() - QPoint(info->width() / 2, info->height() / 2));
+        info->Motion.PosX = info->x();
+        info->Motion.PosY = info->y();
+    }
     if (!QFileInfo::exists(QStringLiteral("asetukset.ini")))
         ShowMessage(Translate(QStringLiteral("Ei löydy kaikia ohjelman asetuksia, tarkista asetukset.ini")));
     ShowReservationOnLabel = IniFile::Read(QStringLiteral("asetukset.ini"), QStringLiteral("Karttanakyma"),
@@ -430,10 +451,7 @@ void Tmain::RefreshView() {
     TFormSQL* sql = Forms().FormSQL;
     if (!KartaTabActive()) return; // the calendar table comes with its own window
     if (!Map || !sql) return;
-    // The shown map is the map list's current row.
-    const QString mapId = sql->ZQueryKartat->Active() && sql->ZQueryKartat->RecordCount() > 0
-                              ? sql->ZQueryKartat->FieldByName(QStringLiteral("id")).AsString()
-                              : QString();
+    const QString mapId = Map->MapId > 0 ? QString::number(Map->MapId) : QString();
     Map->RefreshDay(SelectedDate().date(), mapId, [sql](const Statement& s) { return sql->Lookup(s); });
 }
 

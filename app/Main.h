@@ -105,8 +105,12 @@ public:
     // The common part of adding a map and replacing its image: one at a time, the chosen image
     // stored in the map folder, then the work with its stored name; false when nothing was done.
     bool StoreBaseMapImage(const QString& chosenPath, const std::function<void(const QString& stored)>& work);
-    // After the map list was read again: its current row is the map the combo shows.
+    // The map list's current row becomes the shown map (the first map when it is gone).
     void SyncMapRow();
+    // The combo shows the shown map when the map list holds it.
+    void ShowShownMapInCombo();
+    // The checked image quality and place texts of the menus, on a newly loaded map.
+    void ApplyViewSettings(TKartta& map);
 
     // Places and the info panel.
     void OpenBooking(int placeId);
@@ -137,6 +141,8 @@ private:
     QPoint MapCentre() const;
     void CreatePopupMenu();
     bool MapMouseEvent(QEvent* event);
+    // Ends a press whose release did not reach the map, as that release would have.
+    void FinishPendingPress(QPoint at);
     bool shown_ = false;
     // The mouse on the map: the place it rests on and the one (or the map) a button went down on.
     int hoveredPlace_ = 0;

@@ -140,7 +140,9 @@ void Tmain::LoadMap(const QString& requested) {
         return;
     }
     map->ImageFileName = fileName;
+    map->MapId = mapId;
     map->RestoreViewState(ViewStates.FindState(fileName));
+    ApplyViewSettings(*map);
     map->MapScale = sql ? sql->ReadMapScale(fileName) : 0;
     if (info) info->HideNow();
     TimerUpdate->start();
@@ -153,10 +155,29 @@ void Tmain::LoadMap(const QString& requested) {
 void Tmain::SyncMapRow() {
     TFormSQL* sql = Forms().FormSQL;
     if (!sql) return;
+    ShowShownMapInCombo();
     if (DBLookupComboBoxKartta->currentIndex() >= 0)
         sql->ZQueryKartat->MoveTo(DBLookupComboBoxKartta->currentIndex());
     else
         DBLookupComboBoxKartta->KeyUp(); // the shown map is gone: the first one
+}
+
+void Tmain::ShowShownMapInCombo() {
+    TFormSQL* sql = Forms().FormSQL;
+    if (!sql || !Map || Map->MapId <= 0) return;
+    TQuery* maps = sql->ZQueryKartat;
+    int column = -1;
+    for (int c = 0; c < maps->columnCount(); ++c)
+        if (maps->headerData(c, Qt::Horizontal).toString().compare(QLatin1String("id"), Qt::CaseInsensitive) == 0)
+            column = c;
+    if (column < 0) return;
+    const QString id = QString::number(Map->MapId);
+    for (int row = 0; row < maps->rowCount(); ++row)
+        if (maps->index(row, column).data().toString() == id) {
+            const QSignalBlocker quiet(DBLookupComboBoxKartta);
+            DBLookupComboBoxKartta->setCurrentIndex(row);
+            return;
+        }
 }
 
 void Tmain::MapComboCloseUp() {
@@ -204,7 +225,7 @@ void Tmain::AddMap(const QString& chosenPath) {
         sql->InsertMap(QFileInfo(chosenPath).fileName(), stored);
         QDir::setCurrent(ProgramFolder);
         sql->RefreshMaps(Statement(" ORDER BY id DESC"));
-        DBLookupComboBoxKartta->KeyUp();
+        DBLookupComboBoxKartta->ChooseRow(0); // the new map, the first of the list
         QDir::setCurrent(ProgramFolder);
         SetDefaultMapImage(CurrentMapField("tiedosto"));
         LoadMap(MapImageFileName());
@@ -213,6 +234,7 @@ void Tmain::AddMap(const QString& chosenPath) {
 }
 
 void Tmain::ReplaceBaseImage(const QString& chosenPath) {
+    SyncMapRow(); // the shown map gets the image
     StoreBaseMapImage(chosenPath, [&](const QString& stored) {
         TFormSQL* sql = Forms().FormSQL;
         const QString key = DBLookupComboBoxKartta->KeyValue();
@@ -228,6 +250,7 @@ void Tmain::ReplaceBaseImage(const QString& chosenPath) {
 
 void Tmain::DeleteCurrentMap() {
     TFormSQL* sql = Forms().FormSQL;
+    SyncMapRow(); // the shown map is the one deleted
     const int id = sql->CurrentMapId();
     const QString name = CurrentMapField("nimi");
     if (id <= 0) {
@@ -322,6 +345,11 @@ void Tmain::CreatePopupMenu() {
     QAction* title = item("PopupOtsikko", QStringLiteral("Paikka"));
     title->setEnabled(false);
     PopupMenuPallo->setDefaultAction(title);
+    // The menu takes the release of the press that opened it, however the menu closes.
+    connect(PopupMenuPallo, &QMenu::aboutToShow, this, [this] {
+        if (TPaikka* place = Map ? Map->Places.Find(pressedPlace_) : nullptr) place->Dragging = false;
+        pressedPlace_ = 0;
+    });
     connect(item("popupDelete", QStringLiteral("&Poista")), &QAction::triggered, this,
             [this] { DeletePlaceAsked(PopupMenuPallo->property("tag").toInt()); });
     connect(item("popupMuokkaa", QStringLiteral("&Muokkaa")), &QAction::triggered, this,
@@ -348,26 +376,37 @@ void Tmain::ConnectMap(TKartta& map) {
     c.editMode = EditMode;
     c.showReservationOnLabel = ShowReservationOnLabel;
     c.openBooking = [this](int id) { OpenBooking(id); };
-    c.movePlaceRow = [this](int id, int x, int y) {
-        Forms().FormSQL->MovePlaceRow(id, x, y, Forms().FormSQL->CurrentMapId());
-    };
+    TKartta* m = &map;
+    // Places are stored under the map that is shown, whatever row of the map list is current.
+    c.movePlaceRow = [m](int id, int x, int y) { Forms().FormSQL->MovePlaceRow(id, x, y, m->MapId); };
     c.showPopup = [this](int id, const QString& title, QPoint screen) {
         PopupMenuPallo->setProperty("tag", id);
         PopupMenuPallo->actions().front()->setText(title);
         PopupMenuPallo->popup(screen);
     };
-    TKartta* m = &map;
     c.refreshNow = [m] { m->Refresh(true); };
     c.showPlaceInfo = [this](TPaikka& place) { ShowPlaceInfo(place); };
     c.hideInfo = [this] { HideInfo(); };
     c.newPlaceIcon = [this] { return Forms().FormSQL->TypeIconByName(ComboBoxMuokkaa->currentText()); };
-    c.insertPlaceRow = [this](const TPaikka& place) {
+    c.insertPlaceRow = [this, m](const TPaikka& place) {
         Forms().FormSQL->InsertPlaceRow(place.Id, place.PlaceName, place.MapPos.x(), place.MapPos.y(),
-                                        ComboBoxMuokkaa->currentText(), CurrentMapField("id"));
+                                        ComboBoxMuokkaa->currentText(), QString::number(m->MapId));
     };
     map.Places.NewPlaceId = [] { return Forms().FormSQL ? Forms().FormSQL->NewPlaceId() : 1; };
-    map.Places.SetShowLabels(MenuItem(QStringLiteral("menuPaikkaTeksti"))->isChecked());
     ConnectImageMessages(map);
+}
+
+void Tmain::FinishPendingPress(QPoint at) {
+    if (!Map) return;
+    if (pressedPlace_) {
+        if (TPaikka* place = Map->Places.Find(pressedPlace_)) place->MouseUp(Map->Context);
+        pressedPlace_ = 0;
+    }
+    if (mapPressed_) {
+        mapPressed_ = false;
+        Map->MapMouseUp(at);
+        MapView->setCursor(Qt::CrossCursor);
+    }
 }
 
 bool Tmain::MapMouseEvent(QEvent* event) {
@@ -377,6 +416,8 @@ bool Tmain::MapMouseEvent(QEvent* event) {
     case QEvent::MouseButtonDblClick: {
         const auto* e = static_cast<QMouseEvent*>(event);
         const QPoint at = e->position().toPoint();
+        // A release that went elsewhere (to a menu, another window) ends the press it belonged to.
+        FinishPendingPress(at);
         if (TPaikka* place = Map->PlaceAt(at)) {
             pressedPlace_ = place->Id;
             place->MouseDown(e->button(), at - place->Square().topLeft(), e->globalPosition().toPoint(), Map->Context);
@@ -391,6 +432,7 @@ bool Tmain::MapMouseEvent(QEvent* event) {
     case QEvent::MouseMove: {
         const auto* e = static_cast<QMouseEvent*>(event);
         const QPoint at = e->position().toPoint();
+        if (e->buttons() == Qt::NoButton) FinishPendingPress(at); // its release never came
         if (pressedPlace_) {
             if (TPaikka* place = Map->Places.Find(pressedPlace_))
                 place->MouseMove(at - place->Square().topLeft(), Map->Context);

@@ -3,13 +3,17 @@
 #include "base/Exceptions.h"
 
 #include <QLocale>
+#include <cmath>
 
 std::optional<double> ReadDecimal(const QString& text) {
-    const QString t = text.trimmed();
+    QString t = text.trimmed();
+    t.replace(u',', u'.');
+    if (t.count(u'.') > 1) return std::nullopt; // 1.234,5 and the like: separators that group
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
-    double value = QLocale().toDouble(t, &ok);
-    if (!ok) value = QLocale::c().toDouble(QString(t).replace(u',', u'.'), &ok);
-    if (!ok) return std::nullopt;
+    const double value = c.toDouble(t, &ok);
+    if (!ok || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 
@@ -18,3 +22,15 @@ double DecimalValue(const QString& text) {
     if (!value) throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
     return *value;
 }
+
+namespace {
+QLocale Plain() {
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
+}
+} // namespace
+
+QString DecimalText(double value) { return Plain().toString(value, 'g', QLocale::FloatingPointShortest); }
+
+QString DecimalText(double value, int decimals) { return Plain().toString(value, 'f', decimals); }

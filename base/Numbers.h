@@ -1,5 +1,6 @@
-// Decimal numbers typed by users or stored as text: the machine's own number format first, then
-// either separator ("," or ".") so that a value written on another machine reads the same.
+// Decimal numbers typed by users or stored as text. Either "," or "." is the decimal separator,
+// whatever the machine's language, and nothing groups the thousands: "1,250" is one and a quarter
+// on every machine, and a value written on one machine reads the same on another.
 #pragma once
 
 #include <QString>
@@ -9,3 +10,7 @@
 std::optional<double> ReadDecimal(const QString& text);
 // The same, or a conversion error naming the text.
 double DecimalValue(const QString& text);
+// The number with the machine's decimal separator and without thousands separators: as few
+// digits as read back the same value, or the given number of decimals.
+QString DecimalText(double value);
+QString DecimalText(double value, int decimals);

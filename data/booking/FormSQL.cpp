@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -418,6 +419,7 @@ bool TFormSQL::CheckLogin(const QString& password, const QString& name) {
 
 void TFormSQL::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (event->spontaneous()) return; // restored from minimised: shown already
     FormShow();
 }
 
@@ -435,6 +437,7 @@ void TFormSQL::FormShow() {
     } else {
         LabelLisatiedot->setText(Translate(QStringLiteral("Lisätietoja")));
     }
+    if (OnShown) OnShown(); // the info panel hides
     KeepCustomerFilter = false;
     LabelUpdate->clear();
     LabelUpdate->hide();

@@ -77,7 +77,8 @@ public:
 
     // Map rows.
     void InsertMap(const QString& name, const QString& file);
-    void UpdateMapDetails(const QString& name, const QString& file, const QString& scale, const QString& width,
+    // False, with its message, when the name is empty or the scale is no number.
+    bool UpdateMapDetails(const QString& name, const QString& file, const QString& scale, const QString& width,
                           const QString& length);
     void WriteMapScale(const QString& file, double scale);
     double ReadMapScale(const QString& file);
@@ -97,6 +98,8 @@ public:
 
     // What the main window does when this window closes: reload the map or only refresh the view.
     std::function<void(bool reloadMap)> OnClosed;
+    // What showing this window does to the others (hides the info panel).
+    std::function<void()> OnShown;
 
     QString ProgramFolder;
     bool KeepCustomerFilter = false;

@@ -8,6 +8,7 @@
 #include "ui/controls/DBLookupComboBox.h"
 #include "ui/controls/Messages.h"
 
+#include <QShowEvent>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
@@ -78,6 +79,7 @@ bool TLoginForm::Execute() {
 
 void TLoginForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (event->spontaneous()) return; // restored from minimised: shown already
     FormShow();
 }
 

@@ -101,27 +101,27 @@ void TFormSQL::InsertMap(const QString& name, const QString& file) {
              Statement("INSERT INTO kartat (nimi,tiedosto) VALUES (") + Value(name) + "," + Value(file) + ")");
 }
 
-void TFormSQL::UpdateMapDetails(const QString& name, const QString& file, const QString& scale,
+bool TFormSQL::UpdateMapDetails(const QString& name, const QString& file, const QString& scale,
                                 const QString& width, const QString& length) {
     if (name.isEmpty()) {
         ShowMessage(Translate(QStringLiteral("Kartan nimi ei saa olla tyhjä!")));
-        return;
+        return false;
+    }
+    // A scale that is no number would leave the map without one at its next load.
+    if (!scale.trimmed().isEmpty() && !ReadDecimal(scale)) {
+        ShowError(Translate(QStringLiteral("Annathan luvun numeroina!")));
+        return false;
     }
     RunQuery(ZQueryKartat, 0, false,
              Statement("UPDATE kartat SET nimi=") + Value(name) + ",pituus=" + Value(length) + ",leveys=" +
                  Value(width) + ",mittakaava=" + Value(scale) + " WHERE tiedosto=" + Value(file));
+    return true;
 }
 
 namespace {
-// Scales are written in the machine's own number format and read back in it; a value written in
-// the other common format (a full stop or a comma) is read as well. Empty reads as 0.
-QString ScaleText(double scale) {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(scale, 'g', 15);
-}
-
-double ScaleValue(const QString& text) { return text.trimmed().isEmpty() ? 0 : DecimalValue(text); }
+// Scales are written with the machine's own decimal separator and read with either. Empty, or a
+// text that is no number, reads as no scale.
+double ScaleValue(const QString& text) { return ReadDecimal(text).value_or(0); }
 } // namespace
 
 void TFormSQL::WriteMapScale(const QString& file, double scale) {
@@ -130,7 +130,7 @@ void TFormSQL::WriteMapScale(const QString& file, double scale) {
         return;
     }
     RunQuery(ZQueryKalikka, 0, false,
-             Statement("UPDATE kartat SET mittakaava=") + Value(ScaleText(scale)) + " WHERE tiedosto=" + Value(file));
+             Statement("UPDATE kartat SET mittakaava=") + Value(DecimalText(scale)) + " WHERE tiedosto=" + Value(file));
 }
 
 double TFormSQL::ReadMapScale(const QString& file) {

@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPushButton>
 
@@ -84,6 +83,7 @@ void TFormKartanTiedot::ShowCurrentRow() {
 
 void TFormKartanTiedot::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (event->spontaneous()) return; // restored from minimised: shown already
     FormShow();
 }
 
@@ -94,7 +94,8 @@ void TFormKartanTiedot::FormShow() {
     DBLookupComboBoxKartta->SetListSource(Sql->ZQueryKartat, QStringLiteral("tiedosto"), QStringLiteral("tiedosto"));
     ShowCurrentRow();
     const QString file = CurrentFile();
-    if (!file.isEmpty()) DBEditMittakaava->setText(QLocale().toString(Sql->ReadMapScale(file)));
+    // The scale as stored, to its last digit: saving it again changes nothing.
+    if (!file.isEmpty()) DBEditMittakaava->setText(DecimalText(Sql->ReadMapScale(file)));
     if (Sql->ZQueryKartat->RecordCount() == 0)
         ShowMessage(Translate(QStringLiteral("Tietokannasta ei löydy yhtään karttaa, lisääthän uuden")));
     DBLookupComboBoxKartta->setCurrentIndex(Sql->ZQueryKartat->RecordCount() > 0 ? 0 : -1);
@@ -109,17 +110,23 @@ void TFormKartanTiedot::DBLookupComboBoxKarttaCloseUp() {
 
 void TFormKartanTiedot::AdvGlowButtonTallennaClick() {
     const QString file = CurrentFile();
-    Sql->UpdateMapDetails(DBEditNimi->text(), file, DBEditMittakaava->text(), DBEditLeveys->text(),
-                          DBEditPituuus->text());
+    const bool saved = Sql->UpdateMapDetails(DBEditNimi->text(), file, DBEditMittakaava->text(),
+                                             DBEditLeveys->text(), DBEditPituuus->text());
     // The note only when something was saved.
-    LabelTallennettu->setVisible(!DBEditNimi->text().isEmpty());
+    LabelTallennettu->setVisible(saved);
+    if (!saved) return; // the typed values stay for mending
     Sql->RefreshMaps(Statement("WHERE tiedosto=") + Value(file));
     Sql->ZQueryKartat->First();
     ShowCurrentRow();
 }
 
 void TFormKartanTiedot::Label6Click() {
-    Sql->WriteMapScale(CurrentFile(), DecimalValue(DBEditMittakaava->text().trimmed()));
+    const std::optional<double> scale = ReadDecimal(DBEditMittakaava->text());
+    if (!scale) {
+        ShowError(Translate(QStringLiteral("Annathan luvun numeroina!")));
+        return;
+    }
+    Sql->WriteMapScale(CurrentFile(), *scale);
 }
 
 bool TFormKartanTiedot::eventFilter(QObject* watched, QEvent* event) {

@@ -8,6 +8,7 @@
 #include "ui/controls/Messages.h"
 
 #include <QGroupBox>
+#include <QShowEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -72,6 +73,7 @@ void TFormVari::SetButtonColour(QPushButton* button, const QColor& colour) {
 
 void TFormVari::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (event->spontaneous()) return; // restored from minimised: shown already
     FormShow();
 }
 

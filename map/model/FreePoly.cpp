@@ -1,6 +1,6 @@
 #include "map/model/FreePoly.h"
 
-#include <QLocale>
+#include "base/Numbers.h"
 #include <QPainter>
 #include <QPolygon>
 #include <cmath>
@@ -91,9 +91,9 @@ void TFreePoly::DrawOutline(QPainter& painter) const {
 }
 
 QString TFreePoly::AreaText(double area) const {
-    return QLocale().toString(area, 'f', AreaDecimals) + AreaUnit;
+    return DecimalText(area, AreaDecimals) + AreaUnit;
 }
 
 QString TFreePoly::DistanceText(double distance) const {
-    return QLocale().toString(distance, 'f', DistanceDecimals) + DistanceUnit;
+    return DecimalText(distance, DistanceDecimals) + DistanceUnit;
 }

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <unordered_map>
 
 namespace {
@@ -65,6 +66,7 @@ void TKartta::ShowVisible(TFreePoly& polygon, bool position) {
     if (position) positioned_.clear();
     // Paikat.ini is looked at once for the whole pass, not once for every area.
     const PlaceDrawingCache::Pass pass;
+    std::exception_ptr drawError;
     for (TPaikka* place : Places.Items()) {
         if (!place->IsArea && !polygon.Contains(place->MapPos.x(), place->MapPos.y())) continue;
         place->SetZoom(Zoom);
@@ -73,10 +75,20 @@ void TKartta::ShowVisible(TFreePoly& polygon, bool position) {
             positioned_.push_back(place);
             squaresOnTop_ = true;
         } else if (canvas) {
-            place->Draw(canvas->Painter(), Context);
+            // A place that cannot be drawn (a missing icon, a bad colour) does not stop the others.
+            try {
+                place->Draw(canvas->Painter(), Context);
+            } catch (...) {
+                if (!drawError) drawError = std::current_exception();
+            }
         }
     }
     if (position) IndexSquares();
+    // Told once for the map: the same fault would come back at every change of the view.
+    if (drawError && !drawErrorReported_) {
+        drawErrorReported_ = true;
+        std::rethrow_exception(drawError);
+    }
 }
 
 void TKartta::IndexSquares() {
@@ -123,10 +135,15 @@ void TKartta::Refresh(bool force) {
     if (!Places.PlacementValid) ShowVisible(visible, true);
     if (!render) return;
     Refreshing = true;
+    struct Done {
+        TKartta& map;
+        ~Done() {
+            map.Refreshing = false;
+            if (map.OnRepaint) map.OnRepaint();
+        }
+    } done{*this};
     Render();
     ShowVisible(visible, false);
-    if (OnRepaint) OnRepaint();
-    Refreshing = false;
 }
 
 TPaikkalista TKartta::SelectInside(TFreePoly& polygon) {

@@ -29,6 +29,7 @@ public:
     ~TKartta() override;
 
     QString ImageFileName;
+    int MapId = 0; // the map's row (kartat.id); 0 for a map without one
     double MapScale = 0;
     bool Placing = false, Panning = false, Rotating = false;
     int32_t LastMouseX = 0, LastMouseY = 0;
@@ -46,7 +47,7 @@ public:
     // The visible part of the map, 5 map pixels larger on each side, clockwise.
     TFreePoly VisiblePolygon() const;
     // Paints (position false) or positions the squares of (position true) the places inside the
-    // polygon; areas always.
+    // polygon; areas always. The first drawing error of the map is raised after the pass, once.
     void ShowVisible(TFreePoly& polygon, bool position);
     void SetHitAreasOnTop(bool b);
     // The place whose square takes the mouse at the screen point: none while the picture is on top.
@@ -96,6 +97,7 @@ private:
     void ForgetSquare(int id);
 
     bool squaresOnTop_ = false;
+    bool drawErrorReported_ = false;
     std::vector<const TPaikka*> positioned_; // squares placed by the last positioning, in raise order
     // The placed squares by cells of the screen, each cell's entries in raise order.
     static constexpr int CellSize = 32;

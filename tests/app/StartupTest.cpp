@@ -352,6 +352,7 @@ TEST_F(StartFixture, RefreshViewReadsTheShownDaysStates) {
     main->DBLookupComboBoxKartta->setCurrentIndex(1);
     emit main->DBLookupComboBoxKartta->RowChosen(1);
     auto map = std::make_shared<TKartta>();
+    map->MapId = 2;
     map->LoadPlaces(2, [](const Statement& s) { return Forms().FormSQL->Lookup(s); });
     main->SetMap(map);
     main->SetSelectedDate(QDateTime(QDate(2025, 6, 2), QTime(12, 0)));

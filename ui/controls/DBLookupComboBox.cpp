@@ -75,7 +75,10 @@ void TDBLookupComboBox::KeyUp() {
 
 void TDBLookupComboBox::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Up && !event->modifiers()) {
+        // Like Down: a row chosen with the key is chosen for good.
+        const int before = currentIndex();
         KeyUp();
+        if (currentIndex() != before) emit activated(currentIndex());
         return;
     }
     QComboBox::keyPressEvent(event);

@@ -22,6 +22,8 @@ public:
     bool SetKeyValue(const QString& key);
     // The Up arrow key: the first row when none is chosen yet, else the previous one.
     void KeyUp();
+    // The row becomes the chosen one, as if the user had chosen it.
+    void ChooseRow(int row) { Choose(row); }
 
 signals:
     // A row was chosen by the user or by KeyUp (row of the list source).
