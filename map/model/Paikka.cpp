@@ -318,7 +318,12 @@ void TPaikka::Draw(QPainter& canvas, const TPlaceContext& context) {
         const QFontMetrics metrics(font);
         const int w = metrics.horizontalAdvance(Label), th = metrics.height();
         canvas.setBrush(Qt::NoBrush);
+        // The text in the canvas's font colour (black); the pen keeps the border colour for the
+        // next place, as a font colour would.
+        const QPen border = canvas.pen();
+        canvas.setPen(LabelColour);
         canvas.drawText(QPoint(left + (ScreenSize - w) / 2, top + (ScreenSize - th) / 2 + metrics.ascent()), Label);
+        canvas.setPen(border);
     }
     drawIcon();
     // An empty or unreadable setting (asetukset.ini missing) means "no": raising here would stop

@@ -37,6 +37,9 @@ struct TPlaceContext {
 
 class TPaikka {
 public:
+    // The colour of the labels: the canvas's font colour.
+    static constexpr QRgb LabelColour = 0xFF000000;
+
     // Reads the five booking colours from paikat.ini (a conversion error when one is missing).
     TPaikka();
 

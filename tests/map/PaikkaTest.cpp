@@ -67,6 +67,33 @@ TEST_F(PlaceFixture, ScreenSizeAndLabels) {
     EXPECT_EQ(p.Label, "A 12");
 }
 
+TEST_F(PlaceFixture, LabelsAreDrawnInTheFontColour) {
+    // An unpaid border of pure blue: the text must not take it.
+    dir.Write("paikat.ini", QByteArray(settings).replace("Maksamaton=1,2,3", "Maksamaton=0,0,255"));
+    TPaikka p;
+    p.SetPosition({32, 32}, 1, 25);
+    p.SetShape(0); // no marker: only the label lands on the canvas
+    p.SetShowLabel(true);
+    p.PlaceName = "88";
+    p.SetId(88);
+    QPainter painter(&canvas);
+    p.Draw(painter, context);
+    painter.end();
+    int dark = 0;
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x) {
+            const QColor c = canvas.pixelColor(x, y);
+            EXPECT_TRUE(c.red() == c.green() && c.green() == c.blue()) << x << "," << y << " " << c.name().toStdString();
+            if (c.red() < 64) ++dark;
+        }
+    EXPECT_GT(dark, 10); // black text, not a faint trace
+    // The canvas's pen still holds the place's border colour for the place drawn next.
+    QPainter next(&canvas);
+    p.SetShape(2);
+    p.Draw(next, context);
+    EXPECT_EQ(next.pen().color(), QColor(0, 0, 255));
+}
+
 TEST_F(PlaceFixture, ColoursShapesAndTheReservationLabel) {
     TPaikka p;
     p.SetPosition({20, 20}, 1, 20);
