@@ -193,7 +193,14 @@ QString Tmain::StoreMapImage(const QString& chosenPath) {
     const QString fileName = chosen.fileName();
     const QDir mapDir(QDir(ProgramFolder).absoluteFilePath(MapFolder));
     if (chosen.absoluteDir().canonicalPath() == mapDir.canonicalPath()) return fileName;
-    const QString stored = QStringLiteral("v_") + fileName.toLower();
+    // "v_" and the name in lower case; when another image already lies under that name (two maps
+    // whose names differ only in case, from two folders) the next free "v_name_2.jpg" and so on.
+    const QString lower = fileName.toLower();
+    const int dot = int(lower.lastIndexOf(u'.'));
+    const QString base = dot > 0 ? lower.left(dot) : lower, extension = dot > 0 ? lower.mid(dot) : QString();
+    QString stored = QStringLiteral("v_") + lower;
+    for (int n = 2; QFileInfo::exists(mapDir.absoluteFilePath(stored)); ++n)
+        stored = QStringLiteral("v_%1_%2%3").arg(base).arg(n).arg(extension);
     const QString target = mapDir.absoluteFilePath(stored);
     // Whatever the chosen file is called, the copy lands in the map folder itself.
     if (fileName.isEmpty() || QFileInfo(target).absoluteDir().absolutePath() != mapDir.absolutePath())
@@ -337,6 +344,8 @@ void Tmain::ShowAbout() {
 void Tmain::CreatePopupMenu() {
     PopupMenuPallo = new QMenu(this);
     PopupMenuPallo->setObjectName(QStringLiteral("PopupMenuPallo"));
+    // A click beside the open menu only closes it: it puts down no place on the map.
+    PopupMenuPallo->setAttribute(Qt::WA_NoMouseReplay);
     auto item = [this](const char* name, const QString& caption) {
         QAction* a = PopupMenuPallo->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));

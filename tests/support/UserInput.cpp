@@ -3,6 +3,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
@@ -64,6 +66,18 @@ void Choose(QComboBox* combo, int row) {
     const QPoint at = list->visualRect(index).center();
     Press(viewport, at);
     Release(viewport, at);
+}
+
+void ChooseMenu(QMenuBar* bar, const std::initializer_list<QMenu*>& menus, QAction* item) {
+    QWidget* opener = bar;
+    for (QMenu* menu : menus) {
+        const QRect at = opener == bar ? bar->actionGeometry(menu->menuAction())
+                                       : static_cast<QMenu*>(opener)->actionGeometry(menu->menuAction());
+        Click(opener, Qt::LeftButton, {}, at.center());
+        if (!menu->isVisible()) (void)QTest::qWaitFor([menu] { return menu->isVisible(); }, 1000);
+        opener = menu;
+    }
+    Click(opener, Qt::LeftButton, {}, static_cast<QMenu*>(opener)->actionGeometry(item).center());
 }
 
 QWidget* WidgetAt(const QWidget* control, QPoint at) {

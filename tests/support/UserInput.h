@@ -6,9 +6,13 @@
 
 #include <QPoint>
 #include <QString>
+#include <initializer_list>
 #include <Qt>
 
+class QAction;
 class QComboBox;
+class QMenu;
+class QMenuBar;
 class QWidget;
 
 namespace User {
@@ -37,6 +41,9 @@ void Type(QWidget* inWindow, const QString& text);
 
 // Opens the combo's list with a click and clicks the row in it.
 void Choose(QComboBox* combo, int row);
+
+// Opens the menus of the bar one after another with clicks and clicks the item in the last one.
+void ChooseMenu(QMenuBar* bar, const std::initializer_list<QMenu*>& menus, QAction* item);
 
 // The widget a real press at the control's point would reach (the top child there).
 QWidget* WidgetAt(const QWidget* control, QPoint at = QPoint());
