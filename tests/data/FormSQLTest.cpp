@@ -3,6 +3,8 @@
 
 #include "base/Exceptions.h"
 #include "data/booking/FormSQL.h"
+#include "i18n/Lng.h"
+#include "i18n/MessageTable.h"
 #include "i18n/TranslateWindow.h"
 
 #include <QFile>
@@ -102,8 +104,8 @@ TEST_P(ManagementFixture, LanguageChoosesTheStatementFolder) {
     }
 }
 
-TEST_P(ManagementFixture, EnglishStatementsKeepTheColumnsInOrder) {
-    // Every base statement of both languages runs, and the reservation list keeps its column order.
+TEST_P(ManagementFixture, EnglishStatementsAliasTheTranslatedColumns) {
+    // Every base statement of both languages runs; the reservation list keeps its column order.
     QWidget window;
     QStringList finnish;
     for (const char* kielet : {"[Kieli]\nPaakieli=11\n", "[Kieli]\nPaakieli=9\n"}) {
@@ -122,6 +124,39 @@ TEST_P(ManagementFixture, EnglishStatementsKeepTheColumnsInOrder) {
     EXPECT_EQ(finnish, (QStringList{"nro", "alkupvm", "loppupvm", "Maksettu", "Hinta", "ryhmankoko",
                                     "lisatieto", "Yritys", "Etunimi", "Sukunimi", "Alue", "Paikka", "Tila",
                                     "Tallennettu", "Tyontekija"}));
+
+    // In English the columns that the program reads by their translated names are aliased to the
+    // English texts of the shipped message table; the others keep their names.
+    QFile::copy(TONTORA_LANG_LCF, folder.Path() + "/lang.lcf");
+    folder.Write("kielet.ini", "[Kieli]\nPaakieli=9\nAlikieli=1\n");
+    TLng messages;
+    struct Case {
+        int kind;
+        QStringList translated, kept;
+    } cases[] = {
+        {1, {"yritys", "etunimi", "sukunimi", "postiosoite", "postinumero", "katuosoite", "laskutusosoite", "puh",
+             "email", "kansalaisuus", "lisatietoja"},
+         {"id", "kokonimi", "asiakasryhmat"}},
+        {2, {"nimi", "muoto"}, {"id", "kuva", "poly", "muodon_nimi"}},
+        {3, {"nimi", "hinta"}, {"id", "x"}},
+        {4, {"nimi"}, {"id", "x", "y", "tyyppi", "kartta", "lisakentta1", "lisakentta2", "kuva", "tyypin_nimi"}},
+        {5, {"nro", "Paikka", "Yritys"}, {"alkupvm", "loppupvm", "Maksettu", "Hinta", "Etunimi", "Tila"}},
+        {10, {"nimi"}, {"id"}},
+    };
+    for (const Case& c : cases) {
+        form->RunQuery(form->ZQueryKalikka, c.kind, true, {});
+        const QStringList columns = form->ZQueryKalikka->Columns();
+        // Column names are matched without regard to case.
+        auto has = [&](const QString& name) { return columns.contains(name, Qt::CaseInsensitive); };
+        for (const QString& name : c.translated) {
+            const QString english = Translate(name);
+            EXPECT_TRUE(has(english)) << c.kind << " " << english.toStdString();
+            if (english.compare(name, Qt::CaseInsensitive) != 0) {
+                EXPECT_FALSE(has(name)) << c.kind << " " << name.toStdString();
+            }
+        }
+        for (const QString& name : c.kept) EXPECT_TRUE(has(name)) << c.kind << " " << name.toStdString();
+    }
 }
 
 TEST_P(ManagementFixture, AStatementWithoutRowsOpensOnlyOnZQueryMaksu) {

@@ -56,7 +56,8 @@ TEST_F(QueryFixture, MapQueryCreatesTheMapsPlaces) {
 
 TEST_F(QueryFixture, DayQuerySetsTheBookingStates) {
     map.LoadPlaces(7, lookup);
-    map.RefreshDay(QDate(2025, 3, 5), "7", lookup);
+    ResultSet returned;
+    map.RefreshDay(QDate(2025, 3, 5), "7", [&](const Statement& s) { return returned = lookup(s); });
     const TPaikka* a1 = map.Places.Find(1);
     EXPECT_TRUE(a1->Reserved);
     EXPECT_TRUE(a1->Paid);
@@ -65,9 +66,19 @@ TEST_F(QueryFixture, DayQuerySetsTheBookingStates) {
     EXPECT_EQ(a1->PeriodText, "1.3.2025 - 10.3.2025");
     EXPECT_EQ(a1->GroupSize, "4");
     EXPECT_EQ(a1->Label, "A 1"); // Nayta 1: names
+    // Place 4 has two reservations that day, one paid by customer 2 and one unpaid by customer 1: of
+    // its rows, the one the server returned last gives its state.
+    const int id = returned.ColumnIndex("id"), customer = returned.ColumnIndex("asiakas");
+    QStringList customers;
+    for (const auto& row : returned.rows)
+        if (row[std::size_t(id)].toInt() == 4) customers << row[std::size_t(customer)].toString();
+    ASSERT_EQ(customers.size(), 2);
+    const bool lastIsPuro = customers.back() == "2";
     const TPaikka* two = map.Places.Find(4);
     EXPECT_TRUE(two->Reserved);
-    EXPECT_EQ(two->LastName, two->CustomerId == "2" ? "Puro" : "Virta"); // the last row returned wins
+    EXPECT_EQ(two->CustomerId, customers.back());
+    EXPECT_EQ(two->LastName, lastIsPuro ? "Puro" : "Virta");
+    EXPECT_EQ(two->Paid, lastIsPuro);
     EXPECT_FALSE(map.Places.Find(2)->Reserved);
     EXPECT_FALSE(map.Valid);
     // The next day the place is free again and its booking texts are empty.

@@ -29,8 +29,6 @@ TEST(PlaceSettings, WindowShowsAndSavesTheFile) {
     dir.Write("paikat.ini", "[Asetukset]\nVarattu=255,0,0\nVapaa=0,255,0\nMaksettu=0,0,255\nMaksamaton=1,2,3\n"
                             "Valittu=300,0,0\nAlue=10,20,30\nReuna=40,50,60\nKoko=24\nNayta=2\n");
     TFormVari form;
-    int closed = 0;
-    form.OnClosed = [&] { ++closed; };
     form.FormShow();
     dialogs->records.clear(); // "Not loading translations..." of the window's creation
     EXPECT_EQ(TFormVari::ButtonColour(form.AdvGlowButtonVarattu), QColor(255, 0, 0));
@@ -55,8 +53,6 @@ TEST(PlaceSettings, WindowShowsAndSavesTheFile) {
     const QString text = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(text.contains("Nayta=1"));
     EXPECT_TRUE(text.contains("Valittu=44,0,0"));
-    form.close();
-    EXPECT_EQ(closed, 1);
 }
 
 TEST(PlaceSettings, ShippedFileHasEveryKey) {

@@ -37,10 +37,8 @@ TEST(InfoMotion, FadeFollowsTheSineCurveWithItsDelays) {
     m.FadeOutDelay = 3;
     m.StartFadeIn();
     while (m.FadeRunning) m.FadeTick();
-    std::vector<int> expected;
-    for (int level = 20; level < 200; level += 20) expected.push_back(int(std::nearbyint(std::sin(level * M_PI / 400) * 200)));
-    expected.push_back(200);
-    EXPECT_EQ(w.opacities, expected);
+    // sin(level / 200 * pi / 2) * 200 for the levels 20, 40, ... 180, then the maximum itself.
+    EXPECT_EQ(w.opacities, (std::vector<int>{31, 62, 91, 118, 141, 162, 178, 190, 198, 200}));
     EXPECT_EQ(m.FadeLevel, 180); // the last level inside the fade
     // Fading out waits three ticks, then steps from the last level.
     w.opacities.clear();
@@ -49,7 +47,7 @@ TEST(InfoMotion, FadeFollowsTheSineCurveWithItsDelays) {
     m.FadeTick();
     EXPECT_TRUE(w.opacities.empty());
     while (m.FadeRunning) m.FadeTick();
-    EXPECT_EQ(w.opacities, (std::vector<int>{m.Curve(130), m.Curve(80), m.Curve(30), 0}));
+    EXPECT_EQ(w.opacities, (std::vector<int>{171, 118, 47, 0})); // levels 130, 80, 30
     EXPECT_EQ(m.Curve(100), 141); // sin(pi/4) * 200 = 141.42
     m.SetMaxOpacity(0);
     EXPECT_TRUE(w.hidden);
