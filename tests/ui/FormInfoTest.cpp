@@ -1,7 +1,9 @@
 #include "ScriptedDialogs.h"
+#include "UserInput.h"
 
 #include "ui/info/FormInfo.h"
 
+#include <QAbstractButton>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -110,6 +112,44 @@ TEST(FormInfo, PlaceDetails) {
     EXPECT_EQ(dialogs->Texts().back(),
               "Tiedostoa files/kamerakuvat/puuttuu.jpg ei löydy! Tarkistathan että se on oikeassa hakemistossa ja on "
               "luettavissa.");
+}
+
+TEST(FormInfo, EveryControlWithAnActionOrAHintIsReachable) {
+    ScopedDialogs dialogs;
+    TFormInfo info;
+    info.SetMotion(200, 20, 2, 0, 50);
+    int searches = 0;
+    info.OnCustomerSearch = [&](bool) { ++searches; };
+    TPlaceDetails d;
+    d.IdText = "12";
+    d.Company = "Oy X";
+    d.BookingInfo = "Tuo oman grillin";
+    d.ExtraInfo = "Rannan puoleinen paikka";
+    d.WebAddress = "www.example.org";
+    d.PhotoFile = "kuva.jpg";
+    d.AreaText = "120 m2";
+    info.SetPlaceDetails(d);
+    for (QWidget* panel : {info.PanelTiedot, info.PanelLadataan, info.PanelTietoja, info.PanelAlueInfo,
+                           info.PanelMittakaava, info.PanelSkaalaus}) {
+        info.SelectPanel(panel);
+        info.show();
+        for (QWidget* control : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (control->isHidden() || control == info.ImageFront) continue;
+            const bool acts = qobject_cast<QAbstractButton*>(control) || qobject_cast<QLineEdit*>(control) ||
+                              qobject_cast<TClickLabel*>(control) || !control->toolTip().isEmpty();
+            if (!acts) continue;
+            QWidget* reached = User::WidgetAt(control);
+            EXPECT_TRUE(reached == control || control->isAncestorOf(reached))
+                << control->objectName().toStdString() << " is covered by " << reached->objectName().toStdString();
+        }
+    }
+    // The place note shows on a click, and the booking name starts the customer search.
+    info.SelectPanel(info.PanelTiedot);
+    User::Click(info.ImagePinfo);
+    EXPECT_EQ(dialogs->Texts().back(), "Rannan puoleinen paikka");
+    User::Click(info.LabelVarausNimi);
+    EXPECT_EQ(searches, 1);
+    EXPECT_FALSE(info.Motion.Dragging); // neither click started a drag
 }
 
 TEST(WrapText, BreaksAfterBlanksAndHyphens) {

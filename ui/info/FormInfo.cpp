@@ -434,9 +434,13 @@ void TFormInfo::Recolour() {
             w->setPalette(pal);
         }
     }
-    // The drag surface lies over the labels; buttons, edits and the tag-1 controls stay above it.
+    // The drag surface lies over the plain labels; buttons, edits, the labels that answer a click
+    // or carry a hint, and the tag-1 controls stay above it.
+    auto reachable = [](QWidget* w) {
+        return !qobject_cast<QLabel*>(w) || qobject_cast<TClickLabel*>(w) || !w->toolTip().isEmpty();
+    };
     for (QObject* child : children)
-        if (auto* w = qobject_cast<QWidget*>(child); w && w != ImageFront && !qobject_cast<QLabel*>(w)) w->raise();
+        if (auto* w = qobject_cast<QWidget*>(child); w && w != ImageFront && reachable(w)) w->raise();
     for (QObject* child : children)
         if (auto* w = qobject_cast<QWidget*>(child); w && Tag(w) == 1) w->raise();
     // The close images keep their own transparent pixels over the panel's colour.
