@@ -356,11 +356,11 @@ void Tmain::CreateMenus() {
     // Items whose work comes later say so instead of doing nothing.
     const QString imageFilter = QStringLiteral("JPG (*.jpg *.JPG);;BMP (*.bmp *.BMP)");
     on("menuLisaaKartta", [this, imageFilter] {
-        const QString path = Dialogs().OpenFile(this, QStringLiteral("Kuvatiedosto"), QString(), imageFilter);
+        const QString path = Dialogs().OpenFile(this, Translate(QStringLiteral("Kuvatiedosto")), QString(), imageFilter);
         if (!path.isEmpty()) AddMap(path);
     });
     on("menuVaihdapohjakartta", [this, imageFilter] {
-        const QString path = Dialogs().OpenFile(this, QStringLiteral("Kuvatiedosto"), QStringLiteral("."), imageFilter);
+        const QString path = Dialogs().OpenFile(this, Translate(QStringLiteral("Kuvatiedosto")), QStringLiteral("."), imageFilter);
         if (!path.isEmpty()) ReplaceBaseImage(path);
     });
     on("menuPoistakartta", &Tmain::DeleteCurrentMap);

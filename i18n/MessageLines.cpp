@@ -142,6 +142,11 @@ const QStringList& DesignMessageLines() {
         u"Aseta Skaala=Aseta Skaala"_s,
         u"Iconin pitää olla 24x21 pixeliä=Iconin pitää olla 24x21 pixeliä"_s,
         u"="_s,
+        // Texts added after the first table; the lines above keep their numbers.
+        u"Valitse karttojen kansio=Valitse karttojen kansio"_s,
+        u"Kuvatiedosto=Kuvatiedosto"_s,
+        u"Kuva=Kuva"_s,
+        u"Kuvat=Kuvat"_s,
     };
     return lines;
 }

@@ -69,6 +69,8 @@ template <typename Get, typename Set> bool SetIfDifferent(const QString& text, G
 // Caption, Hint and Text of one component.
 bool SetTextProperty(QObject* o, const QString& property, const QString& text) {
     if (Is(property, "Hint")) {
+        // A submenu's hint is its item's: shown where the item is hovered.
+        if (auto* m = qobject_cast<QMenu*>(o)) o = m->menuAction();
         if (auto* a = qobject_cast<QAction*>(o)) {
             a->setStatusTip(text);
             return SetIfDifferent(text, [a] { return a->toolTip(); }, [a](const QString& t) { a->setToolTip(t); });

@@ -45,8 +45,11 @@ void TFormSQL::CreatePlacesTab() {
     DBGridPaikat->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->addWidget(DBGridPaikat, 0, 0, 1, 4);
     int row = 1;
-    auto label = [this, grid, &row](const QString& caption, QWidget* field, QWidget* extra = nullptr) {
-        grid->addWidget(new QLabel(caption, TabSheetPaikat), row, 0);
+    auto label = [this, grid, &row](const char* name, const QString& caption, QWidget* field,
+                                    QWidget* extra = nullptr) {
+        auto* l = new QLabel(caption, TabSheetPaikat);
+        l->setObjectName(QString::fromLatin1(name));
+        grid->addWidget(l, row, 0);
         grid->addWidget(field, row, 1);
         if (extra) grid->addWidget(extra, row, 2);
         ++row;
@@ -56,16 +59,16 @@ void TFormSQL::CreatePlacesTab() {
         return w;
     };
     EditPaikanNimi = new QLineEdit(TabSheetPaikat);
-    label(QStringLiteral("Nimi"), named(EditPaikanNimi, "EditPaikanNimi"));
+    label("LabelPaikanNimi", QStringLiteral("Nimi"), named(EditPaikanNimi, "EditPaikanNimi"));
     ComboBoxID = new QComboBox(TabSheetPaikat);
     ComboBoxID->setEditable(true);
-    label(QStringLiteral("ID"), named(ComboBoxID, "ComboBoxID"),
-          new QLabel(QStringLiteral("Vain vapaat ID:t näytetään"), TabSheetPaikat));
+    label("LabelID", QStringLiteral("ID"), named(ComboBoxID, "ComboBoxID"),
+          named(new QLabel(QStringLiteral("Vain vapaat ID:t näytetään"), TabSheetPaikat), "LabelVapaatID"));
     ComboBoxtyyppi = new QComboBox(TabSheetPaikat);
     ComboBoxtyyppi->setEditable(true);
-    label(QStringLiteral("Tila"), named(ComboBoxtyyppi, "ComboBoxtyyppi"));
+    label("LabelTila", QStringLiteral("Tila"), named(ComboBoxtyyppi, "ComboBoxtyyppi"));
     Editwww = new QLineEdit(TabSheetPaikat);
-    label(QStringLiteral("www"), named(Editwww, "Editwww"));
+    label("LabelWww", QStringLiteral("www"), named(Editwww, "Editwww"));
     KameraKuva = new QLabel(TabSheetPaikat);
     AdvGlowButtonKuva = new QToolButton(TabSheetPaikat);
     AdvGlowButtonKuva->setText(QStringLiteral("Kuva..."));
@@ -76,11 +79,11 @@ void TFormSQL::CreatePlacesTab() {
     AdvGlowButtonPoistaKuva->hide();
     named(AdvGlowButtonKuva, "AdvGlowButtonKuva");
     named(AdvGlowButtonPoistaKuva, "AdvGlowButtonPoistaKuva");
-    label(QStringLiteral("Kuva"), named(KameraKuva, "KameraKuva"), AdvGlowButtonKuva);
+    label("LabelKuva", QStringLiteral("Kuva"), named(KameraKuva, "KameraKuva"), AdvGlowButtonKuva);
     grid->addWidget(AdvGlowButtonPoistaKuva, row - 1, 3);
     DBMemoPaikanLisatieto = new QTextEdit(TabSheetPaikat);
     DBMemoPaikanLisatieto->setMaximumHeight(70);
-    label(QStringLiteral("Lisätieto"), named(DBMemoPaikanLisatieto, "DBMemoPaikanLisatieto"));
+    label("LabelLisatieto", QStringLiteral("Lisätieto"), named(DBMemoPaikanLisatieto, "DBMemoPaikanLisatieto"));
     ButtonPaikanNimi = new QPushButton(QStringLiteral("Tallenna"), TabSheetPaikat);
     ButtonPaikanNimi->setEnabled(false);
     buttonPoistaPaikka = new QPushButton(QStringLiteral("Poista Valittu"), TabSheetPaikat);
@@ -120,8 +123,9 @@ void TFormSQL::CreatePlacesTab() {
     connect(ButtonPaikanNimi, &QPushButton::clicked, this, &TFormSQL::ButtonPaikanNimiClick);
     connect(buttonPoistaPaikka, &QPushButton::clicked, this, &TFormSQL::buttonPoistaPaikkaClick);
     connect(AdvGlowButtonKuva, &QToolButton::clicked, this, [this] {
-        const QString path = Dialogs().OpenFile(this, QStringLiteral("Kuva"), QString(),
-                                                QStringLiteral("Kuvat (*.jpg *.jpeg *.png *.bmp *.gif)"));
+        const QString path = Dialogs().OpenFile(this, Translate(QStringLiteral("Kuva")), QString(),
+                                                Translate(QStringLiteral("Kuvat")) +
+                                                    QStringLiteral(" (*.jpg *.jpeg *.png *.bmp *.gif)"));
         if (!path.isEmpty()) ChoosePlacePhoto(path);
     });
     connect(AdvGlowButtonPoistaKuva, &QToolButton::clicked, this, &TFormSQL::AdvGlowButtonPoistaKuvaClick);

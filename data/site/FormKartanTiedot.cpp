@@ -26,23 +26,28 @@ TFormKartanTiedot::TFormKartanTiedot(QWidget* parent) : QDialog(parent) {
     form->addRow(title);
     DBLookupComboBoxKartta = new TDBLookupComboBox(this);
     DBLookupComboBoxKartta->setObjectName(QStringLiteral("DBLookupComboBoxKartta"));
-    form->addRow(QStringLiteral("Muokattava :"), DBLookupComboBoxKartta);
-    auto edit = [this, form](const char* name, const QString& caption, const QString& unit) {
+    auto label = [this](const char* name, const QString& caption) {
+        auto* l = new QLabel(caption, this);
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
+    form->addRow(label("LabelMuokattava", QStringLiteral("Muokattava :")), DBLookupComboBoxKartta);
+    auto edit = [this, form, label](const char* name, QLabel* caption, const char* unitName) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));
-        if (unit.isEmpty()) {
+        if (!unitName) {
             form->addRow(caption, e);
         } else {
             auto* row = new QHBoxLayout;
             row->addWidget(e);
-            row->addWidget(new QLabel(unit, this));
+            row->addWidget(label(unitName, QStringLiteral("M")));
             form->addRow(caption, row);
         }
         return e;
     };
-    DBEditNimi = edit("DBEditNimi", QStringLiteral("Nimi :"), QString());
-    DBEditPituuus = edit("DBEditPituuus", QStringLiteral("Pituus :"), QStringLiteral("M"));
-    DBEditLeveys = edit("DBEditLeveys", QStringLiteral("Leveys :"), QStringLiteral("M"));
+    DBEditNimi = edit("DBEditNimi", label("LabelNimi", QStringLiteral("Nimi :")), nullptr);
+    DBEditPituuus = edit("DBEditPituuus", label("LabelPituus", QStringLiteral("Pituus :")), "LabelPituusYksikko");
+    DBEditLeveys = edit("DBEditLeveys", label("LabelLeveys", QStringLiteral("Leveys :")), "LabelLeveysYksikko");
     DBEditMittakaava = new QLineEdit(this);
     DBEditMittakaava->setObjectName(QStringLiteral("DBEditMittakaava"));
     Label6 = new QLabel(QStringLiteral("Mittakaava :"), this);

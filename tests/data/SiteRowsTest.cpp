@@ -104,8 +104,12 @@ TEST_P(SiteRows, MapRowsAndTheirScale) {
     EXPECT_EQ(Column("SELECT nimi,pituus,leveys,mittakaava FROM kartat WHERE tiedosto='toinen.bmp'"),
               QStringList{"Uusi|30|20|1,5"});
     EXPECT_EQ(form->ReadMapScale(QStringLiteral("toinen.bmp")), 1.5);
+    // A scale that is no number is refused; one stored so reads as no scale.
+    form->UpdateMapDetails(QStringLiteral("Uusi"), QStringLiteral("toinen.bmp"), "1,5x", "20", "30");
+    EXPECT_EQ(dialogs->Texts().back(), "Annathan luvun numeroina!");
+    EXPECT_EQ(form->ReadMapScale(QStringLiteral("toinen.bmp")), 1.5);
     Run("UPDATE kartat SET mittakaava='abc' WHERE tiedosto='toinen.bmp'");
-    EXPECT_THROW(form->ReadMapScale(QStringLiteral("toinen.bmp")), EConvertError);
+    EXPECT_EQ(form->ReadMapScale(QStringLiteral("toinen.bmp")), 0);
 
     // The current row of the map list is the map that gets the new image.
     form->RefreshMaps(Statement(" ORDER BY id DESC"));

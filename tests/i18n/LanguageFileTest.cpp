@@ -321,7 +321,7 @@ TEST_F(LanguageFixture, ShippedFileHasEveryMessageInEnglish) {
         EXPECT_EQ(r.text.section('=', 0, 0), lines[n].section('=', 0, 0)) << n;
         translated[size_t(n)] = true;
     }
-    EXPECT_EQ(std::count(translated.begin(), translated.end(), true), 136);
+    EXPECT_EQ(std::count(translated.begin(), translated.end(), true), lines.size()); // every line
     // The column names that the English statements alias (lang/en/*.sql).
     QStringList english;
     for (const LanguageRecord& r : *records) english << r.text;

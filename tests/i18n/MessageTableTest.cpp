@@ -5,12 +5,17 @@
 #include "ScriptedDialogs.h"
 #include "TempFolder.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <memory>
 
 TEST(MessageTable, DesignLines) {
     const QStringList& lines = DesignMessageLines();
-    ASSERT_EQ(lines.size(), 136);
+    // The first table's 136 lines, then the lines added later.
+    ASSERT_EQ(lines.size(), 140);
     EXPECT_EQ(lines[0], QString::fromUtf8("Ei löydy tiedostoa:=Ei löydy tiedostoa:"));
     EXPECT_EQ(lines[44],
               QString::fromUtf8(" Tiedosto poistettu, muista painaa Tallennusta!= Tiedosto poistettu, muista "
@@ -18,6 +23,7 @@ TEST(MessageTable, DesignLines) {
     EXPECT_EQ(lines[118], "Maksettu=Payed");
     EXPECT_EQ(lines[134], "Iconin pitää olla 24x21 pixeliä=Iconin pitää olla 24x21 pixeliä");
     EXPECT_EQ(lines[135], "=");
+    EXPECT_EQ(lines[136], "Valitse karttojen kansio=Valitse karttojen kansio");
     int differing = 0;
     for (const QString& line : lines)
         differing += line.section('=', 0, 0) != line.section('=', 1);
@@ -61,4 +67,33 @@ TEST(MessageTable, TranslateBeforeAndWhileTheMessageWindowExists) {
         EXPECT_EQ(Translate("anything else"), "anything else");
     }
     EXPECT_EQ(Translate("Maksettu"), "Maksettu");
+}
+
+TEST(MessageTable, EveryKeyTheProgramTranslatesHasItsLine) {
+    // The keys as they stand in the sources: Translate(QStringLiteral("...")).
+    const QRegularExpression call(QString::fromUtf8(R"re(Translate\(\s*QStringLiteral\(\s*"((?:[^"\\]|\\.)*)"\s*\)\s*\))re"));
+    QStringList keys;
+    for (const char* folder : {"app", "base", "data", "i18n", "map", "ui"}) {
+        QDirIterator files(QStringLiteral(TONTORA_SOURCE_DIR "/") + QString::fromLatin1(folder), {"*.cpp", "*.h"},
+                           QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(file.readAll());
+            for (const QRegularExpressionMatch& m : call.globalMatch(text))
+                keys << m.captured(1).replace(QStringLiteral("\\\""), QStringLiteral("\""));
+        }
+    }
+    keys.removeDuplicates();
+    ASSERT_GT(keys.size(), 40);
+    // Every line of the table has its English line in the shipped file (LanguageFileTest).
+    const QStringList& design = DesignMessageLines();
+    auto hasKey = [](const QStringList& lines, const QString& key) {
+        for (const QString& line : lines)
+            if (line.section(u'=', 0, 0).compare(key, Qt::CaseInsensitive) == 0) return true;
+        return false;
+    };
+    for (const QString& key : keys) {
+        EXPECT_TRUE(hasKey(design, key)) << "no line for " << key.toStdString();
+    }
 }

@@ -1,0 +1,70 @@
+// With kielet.ini asking for English and the shipped language file, no window shows a Finnish
+// design text: every text that the windows show in Finnish reads differently in English, unless it
+// is the same word in both languages.
+#include "app/FormVirhe.h"
+#include "data/site/FormKartanTiedot.h"
+#include "data/site/FormTiedosto.h"
+#include "i18n/Lng.h"
+#include "map/model/FormVari.h"
+#include "map/tools/FormPoly.h"
+
+#include "DesignTexts.h"
+#include "SiteFixture.h"
+
+#include <QFile>
+#include <QSet>
+
+namespace {
+// Texts that read the same in Finnish and in English.
+const QSet<QString> sameInBoth = {
+    "Tontora", "+", "−", "◀", "▶", "↶", "→", "!", "i", "www", "Reset", "OK", "Email:", "ID", "M", "m", "Zoom",
+    "&Zoom", "&5%", "&10%", "&20%", "&30%", "&100%", "&90%", "&80%", "&70%", "&60%", "&50%", "&0%", "FormInfo",
+    "Language Editor", "Info", "&Info", "X", "xxx", "0", "1",
+};
+
+QMap<QString, QString> WindowTexts() {
+    QMap<QString, QString> texts;
+    const TForms& f = Forms();
+    for (QWidget* window : std::initializer_list<QWidget*>{f.main, f.FormVirhe, f.FormSQL, f.FormInfo, f.LoginForm,
+                                                          f.FormTiedosto, f.FormPoly, f.FormKartanTiedot, f.FormVari})
+        texts.insert(DesignTexts(window));
+    return texts;
+}
+
+struct Language : Site {
+    static QMap<QString, QString> StartedIn(const QByteArray& kielet);
+};
+} // namespace
+
+TEST(English, NoWindowShowsAFinnishDesignText) {
+    QMap<QString, QString> finnish, english;
+    for (auto [kielet, texts] : {std::pair{QByteArray("[Kieli]\nPaakieli=11\nAlikieli=1\n"), &finnish},
+                                 std::pair{QByteArray("[Kieli]\nPaakieli=9\nAlikieli=1\n"), &english}}) {
+        ScopedDialogs dialogs;
+        TestProgramFolder dir(kielet);
+        QFile lcf(TONTORA_LANG_LCF);
+        ASSERT_TRUE(lcf.open(QIODevice::ReadOnly));
+        dir.Write("lang.lcf", lcf.readAll());
+        CurrentLogin() = TLoginRecord();
+        WriteJpeg(dir.Path() + "/maps/a.jpg", 100, 80, Qt::red);
+        dir.Db().Execute(Statement("INSERT INTO kartat(id,nimi,tiedosto) VALUES (1,'A','a.jpg')"));
+        CreateForms();
+        Forms().FormInfo->SetMotion(0, 20, 2, 0, 50);
+        dialogs->answers.push_back(ScriptedDialogs::WindowScript([](QWidget*) {
+            Forms().LoginForm->EditPasswd->setText("salainen");
+            User::Click(Forms().LoginForm->ButtonKirjaudu);
+            return 0;
+        }));
+        Forms().main->show();
+        EXPECT_TRUE(QTest::qWaitFor([] { return Forms().main->TimerUpdate->isActive(); }, 10000));
+        *texts = WindowTexts();
+        DestroyForms();
+    }
+    QSet<QString> finnishTexts;
+    for (const QString& t : finnish) finnishTexts.insert(t);
+    QStringList left;
+    for (auto it = english.begin(); it != english.end(); ++it)
+        if (finnishTexts.contains(it.value()) && !sameInBoth.contains(it.value()))
+            left << it.key() + " = " + it.value();
+    EXPECT_EQ(left, QStringList());
+}
