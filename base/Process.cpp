@@ -2,10 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+#include <signal.h>
 
 namespace {
 std::vector<std::function<void()>>& Hooks() {
@@ -30,6 +32,32 @@ void EndProcess(int code) {
     std::_Exit(code);
 }
 
+namespace {
+const char* const predecessorVariable = "TONTORA_PREDECESSOR";
+}
+
 bool StartOwnExecutable() {
-    return QProcess::startDetached(QCoreApplication::applicationFilePath(), {}, QDir::currentPath());
+    QProcess process;
+    process.setProgram(QCoreApplication::applicationFilePath());
+    process.setWorkingDirectory(QDir::currentPath());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(predecessorVariable), QString::number(QCoreApplication::applicationPid()));
+    process.setProcessEnvironment(environment);
+    return process.startDetached();
+}
+
+qint64 PredecessorProcess() {
+    bool ok = false;
+    const qint64 pid = qEnvironmentVariable(predecessorVariable).toLongLong(&ok);
+    return ok && pid > 0 && pid != QCoreApplication::applicationPid() ? pid : 0;
+}
+
+bool ProcessIsRunning(qint64 pid) {
+    if (pid <= 0 || ::kill(pid_t(pid), 0) != 0) return false;
+    // The third field of /proc/<pid>/stat is the state; Z is a process that has ended.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close < 0 || close + 2 >= line.size() || line.at(close + 2) != 'Z';
 }

@@ -8,5 +8,10 @@
 void AddProcessEndHook(std::function<void()> hook);
 // Runs the hooks, then ends the process without unwinding.
 [[noreturn]] void EndProcess(int code);
-// Starts the program's own executable again, in the current directory.
+// Starts the program's own executable again, in the current directory; the new program knows
+// this one as its predecessor.
 bool StartOwnExecutable();
+// The process that started this one with StartOwnExecutable, 0 for none.
+qint64 PredecessorProcess();
+// Whether the process runs (one that has ended but not been reaped yet does not).
+bool ProcessIsRunning(qint64 pid);

@@ -1,6 +1,7 @@
 #include "data/booking/Connection.h"
 
 #include "base/Exceptions.h"
+#include "base/Process.h"
 #include "data/booking/DatabaseThread.h"
 #include "data/booking/MariaDbApi.h"
 
@@ -17,6 +18,28 @@
 #include <memory>
 #include <sys/file.h>
 #include <unistd.h>
+
+int LockFile(const QString& path, qint64 predecessor) {
+    const QByteArray name = path.toLocal8Bit();
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        throw EDatabaseError(QStringLiteral("Cannot use the data folder %1: %2")
+                                 .arg(QFileInfo(path).path(), QString::fromLocal8Bit(std::strerror(errno))));
+    // Another program that is ending gets a moment; the program that restarted this one is waited
+    // for as long as it runs (it lets the folder go when it ends), up to two minutes.
+    QElapsedTimer waited;
+    waited.start();
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool predecessorRuns = predecessor > 0 && ProcessIsRunning(predecessor) && waited.elapsed() < 120000;
+        if (waited.elapsed() > 3000 && !predecessorRuns) {
+            ::close(fd);
+            throw EDatabaseError(QStringLiteral("The database in %1 is in use by another Tontora. Close it first.")
+                                     .arg(QFileInfo(path).path()));
+        }
+        QThread::msleep(100);
+    }
+    return fd;
+}
 
 namespace {
 // Shows the busy cursor while a statement runs.
@@ -62,24 +85,7 @@ void LockDataFolder(const QString& dataFolder) {
         throw EDatabaseError(
             QStringLiteral("Another data folder is already in use by this program: %1").arg(lockedFolder));
     }
-    const QByteArray name = QDir(dataFolder).filePath(QStringLiteral("tontora.lock")).toLocal8Bit();
-    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
-        throw EDatabaseError(QStringLiteral("Cannot use the data folder %1: %2")
-                                 .arg(dataFolder, QString::fromLocal8Bit(std::strerror(errno))));
-    // A restarted program may find its predecessor still ending: give it a moment.
-    QElapsedTimer waited;
-    waited.start();
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (waited.elapsed() > 3000) {
-            ::close(fd);
-            throw EDatabaseError(
-                QStringLiteral("The database in %1 is in use by another Tontora. Close it first.")
-                    .arg(dataFolder));
-        }
-        QThread::msleep(100);
-    }
-    lockedFd = fd;
+    lockedFd = LockFile(QDir(dataFolder).filePath(QStringLiteral("tontora.lock")), PredecessorProcess());
     lockedFolder = dataFolder;
 }
 

@@ -22,6 +22,11 @@ struct ConnectionSettings {
     int serverConnectTimeout = 10; // seconds, server mode without a timeout property
 };
 
+// Takes the lock file of an embedded data folder and returns its descriptor, held until the process
+// ends. Another program holding it gets three seconds to let it go; the predecessor (the program
+// that restarted this one, 0 for none) is waited for while it runs. EDatabaseError when in use.
+int LockFile(const QString& path, qint64 predecessor);
+
 class TConnection {
 public:
     TConnection() = default;

@@ -1,6 +1,7 @@
 #include "DatabaseFixture.h"
 
 #include "base/Exceptions.h"
+#include "base/Process.h"
 #include "data/booking/DatabaseSetup.h"
 #include "data/booking/PasswordHash.h"
 
@@ -9,6 +10,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -205,6 +211,46 @@ TEST(Connection, ASecondProgramOnTheSameDataFolderIsToldAtOnce) {
     EXPECT_NE(other.exitCode(), 0);
     EXPECT_TRUE(
         QString::fromLocal8Bit(other.readAllStandardError()).contains("is in use by another Tontora"));
+}
+
+TEST(Connection, ARestartedProgramWaitsForItsPredecessorToLetTheFolderGo) {
+    QTemporaryDir folder;
+    const QString lock = folder.filePath("tontora.lock");
+    // A program that holds the folder for a while after it has started its successor.
+    auto holder = [&](int milliseconds) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int fd = ::open(lock.toLocal8Bit().constData(), O_RDWR | O_CREAT, 0644);
+            ::flock(fd, LOCK_EX);
+            ::usleep(useconds_t(milliseconds) * 1000);
+            ::_exit(0);
+        }
+        for (int i = 0; i < 100; ++i) { // until it holds the lock
+            const int probe = ::open(lock.toLocal8Bit().constData(), O_RDWR | O_CREAT, 0644);
+            const bool free = ::flock(probe, LOCK_EX | LOCK_NB) == 0;
+            ::close(probe);
+            if (!free) break;
+            ::usleep(20000);
+        }
+        return pid;
+    };
+    // Held longer than another program's grace, by the program that restarted this one: waited for.
+    pid_t predecessor = holder(3600);
+    const int fd = LockFile(lock, predecessor);
+    EXPECT_GE(fd, 0);
+    EXPECT_FALSE(ProcessIsRunning(predecessor)); // it ended (and is not yet reaped) before the lock came
+    ::close(fd);
+    ::waitpid(predecessor, nullptr, 0);
+    // Held by some other program: told after the grace.
+    pid_t other = holder(3600);
+    EXPECT_THROW(LockFile(lock, 0), EDatabaseError);
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
+    // A restarted program learns its predecessor from its environment.
+    qputenv("TONTORA_PREDECESSOR", "4242");
+    EXPECT_EQ(PredecessorProcess(), 4242);
+    qunsetenv("TONTORA_PREDECESSOR");
+    EXPECT_EQ(PredecessorProcess(), 0);
 }
 
 TEST(Connection, ToolCreatesTheSchemaOnAServer) {
