@@ -198,6 +198,27 @@ TEST_F(StartFixture, FirstShowReadsAsetuksetAndPlacesTheInfoPanel) {
     EXPECT_EQ(info->y(), screen.height() - info->height() - 50);
 }
 
+TEST_F(StartFixture, TheFirstLoadingPanelStandsOverTheMainWindow) {
+    Start(true, true, true);
+    LogInWith("salainen");
+    Tmain* main = Forms().main;
+    TFormInfo* info = Forms().FormInfo;
+    main->setGeometry(100, 80, 900, 640);
+    // Where the panel is when it first appears.
+    struct Watch : QObject {
+        QRect shown;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Show && shown.isNull()) shown = static_cast<QWidget*>(o)->frameGeometry();
+            return false;
+        }
+    } watch;
+    info->installEventFilter(&watch);
+    main->show();
+    ASSERT_TRUE(QTest::qWaitFor([main] { return main->TimerUpdate->isActive(); }, 10000));
+    EXPECT_EQ(watch.shown.center(), main->frameGeometry().center());
+    info->removeEventFilter(&watch);
+}
+
 TEST_F(StartFixture, FirstShowWithoutAsetukset) {
     Start(true, true, false);
     dialogs->records.clear();
