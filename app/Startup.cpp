@@ -6,7 +6,7 @@
 #include "base/AppInfo.h"
 #include "base/DialogSeam.h"
 #include "base/Exceptions.h"
-#include "data/booking/MariaDbApi.h"
+#include "data/db/MariaDbApi.h"
 
 #include <QScreen>
 

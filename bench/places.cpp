@@ -6,8 +6,8 @@
 //   build/bin/bench_places --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //   TONTORA_PLACES_PNG=/tmp/places.png build/bin/bench_places --benchmark_filter=none   (a picture)
 #include "base/IniFile.h"
-#include "data/booking/Connection.h"
-#include "data/booking/DatabaseSetup.h"
+#include "data/db/Connection.h"
+#include "data/db/DatabaseSetup.h"
 #include "map/image/PictureFile.h"
 #include "map/model/Kartta.h"
 #include "map/model/PlaceSettings.h"

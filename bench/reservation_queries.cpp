@@ -2,8 +2,8 @@
 // over a period and the reservation list of one place. Each runs on the same data twice: in a
 // database with our indexes and in one without them (primary keys only).
 #include "base/IniFile.h"
-#include "data/booking/Connection.h"
-#include "data/booking/DatabaseSetup.h"
+#include "data/db/Connection.h"
+#include "data/db/DatabaseSetup.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -3,10 +3,10 @@
 #include "base/Exceptions.h"
 #include "base/IniFile.h"
 #include "base/Process.h"
-#include "data/booking/DatabaseSetup.h"
+#include "data/db/DatabaseSetup.h"
 #include "data/booking/LoginRecord.h"
-#include "data/booking/MariaDbApi.h"
-#include "data/booking/PasswordHash.h"
+#include "data/db/MariaDbApi.h"
+#include "data/db/PasswordHash.h"
 #include "i18n/MessageTable.h"
 #include "i18n/TranslateWindow.h"
 #include "ui/controls/DBLookupComboBox.h"
@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -94,6 +95,13 @@ TFormSQL::TFormSQL(QWidget* parent) : QWidget(parent) {
     resize(900, 620);
     CreateQueries();
     CreatePages();
+    // The mouse cursor shows the hourglass while a statement runs.
+    TConnection::SetBusyIndicator([](bool busy) {
+        if (busy)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    });
     Connect();
     // An end through the error window skips the destructors: the tables are flushed all the same.
     static bool hooked = false;

@@ -2,8 +2,8 @@
 // other windows read and write data only through its operations.
 #pragma once
 
-#include "data/booking/Connection.h"
-#include "data/booking/Query.h"
+#include "data/db/Connection.h"
+#include "data/db/Query.h"
 
 #include <QDate>
 #include <QWidget>

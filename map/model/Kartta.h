@@ -3,8 +3,8 @@
 // positions once the view has been still for 16 refreshes (a hit list, not child windows).
 #pragma once
 
-#include "base/ResultSet.h"
-#include "base/Statement.h"
+#include "data/db/ResultSet.h"
+#include "data/db/Statement.h"
 #include "map/image/RotImage.h"
 #include "map/model/FreePoly.h"
 #include "map/model/Paikkalista.h"

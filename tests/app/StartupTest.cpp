@@ -11,7 +11,7 @@
 #include "ScriptedDialogs.h"
 
 #include "base/Exceptions.h"
-#include "data/booking/DatabaseSetup.h"
+#include "data/db/DatabaseSetup.h"
 #include "data/booking/LoginForm.h"
 #include "map/image/PictureFile.h"
 #include "map/image/RotImage.h"

@@ -2,8 +2,8 @@
 
 #include "base/Exceptions.h"
 #include "base/Process.h"
-#include "data/booking/DatabaseSetup.h"
-#include "data/booking/PasswordHash.h"
+#include "data/db/DatabaseSetup.h"
+#include "data/db/PasswordHash.h"
 
 #include <QDir>
 #include <QElapsedTimer>

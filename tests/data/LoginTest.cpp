@@ -3,7 +3,7 @@
 
 #include "data/booking/FormSQL.h"
 #include "data/booking/LoginForm.h"
-#include "data/booking/PasswordHash.h"
+#include "data/db/PasswordHash.h"
 #include "ui/controls/DBLookupComboBox.h"
 
 #include <QCheckBox>

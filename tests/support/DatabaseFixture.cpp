@@ -1,6 +1,6 @@
 #include "DatabaseFixture.h"
 
-#include "data/booking/DatabaseSetup.h"
+#include "data/db/DatabaseSetup.h"
 
 #include <QDir>
 #include <QProcess>

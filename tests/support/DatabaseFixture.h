@@ -3,7 +3,7 @@
 #pragma once
 
 #include "base/IniFile.h"
-#include "data/booking/Connection.h"
+#include "data/db/Connection.h"
 
 #include <QString>
 #include <gtest/gtest.h>

@@ -8,8 +8,8 @@
 // window's pre-filled password (asetukset.ini), for a demo folder.
 #include "base/Exceptions.h"
 #include "base/IniFile.h"
-#include "data/booking/DatabaseSetup.h"
-#include "data/booking/MariaDbApi.h"
+#include "data/db/DatabaseSetup.h"
+#include "data/db/MariaDbApi.h"
 
 #include <QCoreApplication>
 #include <QDir>

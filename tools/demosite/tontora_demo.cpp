@@ -9,9 +9,9 @@
 // yet.
 #include "base/Exceptions.h"
 #include "base/IniFile.h"
-#include "data/booking/Connection.h"
-#include "data/booking/DatabaseSetup.h"
-#include "data/booking/MariaDbApi.h"
+#include "data/db/Connection.h"
+#include "data/db/DatabaseSetup.h"
+#include "data/db/MariaDbApi.h"
 #include "map/image/PictureFile.h"
 
 #include <QDate>

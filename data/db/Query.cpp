@@ -1,7 +1,7 @@
-#include "data/booking/Query.h"
+#include "data/db/Query.h"
 
 #include "base/Exceptions.h"
-#include "data/booking/Connection.h"
+#include "data/db/Connection.h"
 
 int TField::AsInteger() const {
     const QString text = AsString().trimmed();

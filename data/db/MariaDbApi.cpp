@@ -1,7 +1,7 @@
-#include "data/booking/MariaDbApi.h"
+#include "data/db/MariaDbApi.h"
 
 #include "base/Exceptions.h"
-#include "data/booking/DatabaseThread.h"
+#include "data/db/DatabaseThread.h"
 
 #include <dlfcn.h>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "data/booking/DatabaseSetup.h"
+#include "data/db/DatabaseSetup.h"
 
 #include "base/Exceptions.h"
 #include "base/IniFile.h"
-#include "data/booking/PasswordHash.h"
+#include "data/db/PasswordHash.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -42,7 +42,7 @@ ConnectionSettings ReadConnectionSettings(const IniFile& ini, const QString& pro
 }
 
 static void InitBookingResources() {
-    Q_INIT_RESOURCE(booking);
+    Q_INIT_RESOURCE(db);
 }
 
 QString SchemaScript() {

@@ -1,4 +1,4 @@
-#include "data/booking/PasswordHash.h"
+#include "data/db/PasswordHash.h"
 
 #include "base/Exceptions.h"
 

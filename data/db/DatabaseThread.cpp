@@ -1,4 +1,4 @@
-#include "data/booking/DatabaseThread.h"
+#include "data/db/DatabaseThread.h"
 
 DatabaseThread& DatabaseThread::Instance() {
     static DatabaseThread thread;

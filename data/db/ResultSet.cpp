@@ -1,4 +1,4 @@
-#include "base/ResultSet.h"
+#include "data/db/ResultSet.h"
 
 int ResultSet::ColumnIndex(const QString& name) const {
     for (int i = 0; i < columns.size(); ++i)

@@ -1,16 +1,14 @@
-#include "data/booking/Connection.h"
+#include "data/db/Connection.h"
 
 #include "base/Exceptions.h"
 #include "base/Process.h"
-#include "data/booking/DatabaseThread.h"
-#include "data/booking/MariaDbApi.h"
+#include "data/db/DatabaseThread.h"
+#include "data/db/MariaDbApi.h"
 
-#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QGuiApplication>
 #include <QThread>
 
 #include <cstring>
@@ -42,18 +40,20 @@ int LockFile(const QString& path, qint64 predecessor) {
 }
 
 namespace {
-// Shows the busy cursor while a statement runs.
-class BusyCursor {
-public:
-    BusyCursor() : active_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-        if (active_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~BusyCursor() {
-        if (active_) QGuiApplication::restoreOverrideCursor();
-    }
+std::function<void(bool)>& BusyIndicator() {
+    static std::function<void(bool)> indicator;
+    return indicator;
+}
 
-private:
-    bool active_;
+// Tells the program that a statement runs (it shows the busy cursor).
+class Busy {
+public:
+    Busy() {
+        if (BusyIndicator()) BusyIndicator()(true);
+    }
+    ~Busy() {
+        if (BusyIndicator()) BusyIndicator()(false);
+    }
 };
 
 QString Property(const QStringList& properties, const QString& key) {
@@ -121,6 +121,11 @@ void ReadColumns(MYSQL_FIELD* fields, unsigned count, ResultSet& result) {
     }
 }
 } // namespace
+
+void TConnection::SetBusyIndicator(std::function<void(bool busy)> indicator) {
+    BusyIndicator() = std::move(indicator);
+}
+
 
 bool TConnection::IsEmbeddedProtocol(const QString& protocol) {
     return protocol.trimmed().startsWith(QStringLiteral("mysqld"), Qt::CaseInsensitive);
@@ -269,7 +274,7 @@ void TConnection::ConnectHere(const ConnectionSettings& settings) {
 
 ResultSet TConnection::Execute(const Statement& statement) {
     if (!mysql_) throw EDatabaseError(QStringLiteral("Not connected to a database"));
-    BusyCursor busy;
+    Busy busy;
     const QByteArray text = statement.Text().toUtf8();
     return DatabaseThread::Instance().Run([&] {
         auto run = [&] { return statement.Values().empty() ? ExecuteText(text) : ExecutePrepared(statement, text); };

@@ -1,11 +1,12 @@
 // The one database connection: the embedded server in the program folder, or a database server.
 #pragma once
 
-#include "base/ResultSet.h"
-#include "base/Statement.h"
+#include "data/db/ResultSet.h"
+#include "data/db/Statement.h"
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 struct MariaDbApi;
 struct st_mysql;
@@ -44,6 +45,9 @@ public:
     ResultSet Execute(const Statement& statement);
     // Runs a script of several statements separated by ";" (no values).
     void ExecuteScript(const QString& script);
+
+    // Told when a statement starts and ends running (the program shows its busy cursor).
+    static void SetBusyIndicator(std::function<void(bool busy)> indicator);
 
     // The embedded server's arguments for these settings, paths resolved (for the record and tests).
     static QStringList EmbeddedServerArguments(const ConnectionSettings& settings);

@@ -1,7 +1,7 @@
 // Creating a Tontora database: the tables, the area type, the shape kinds and a first administrator.
 #pragma once
 
-#include "data/booking/Connection.h"
+#include "data/db/Connection.h"
 
 #include <QString>
 

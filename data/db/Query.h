@@ -2,8 +2,8 @@
 // cursor. It is also the table model that grids and lookup combos show.
 #pragma once
 
-#include "base/ResultSet.h"
-#include "base/Statement.h"
+#include "data/db/ResultSet.h"
+#include "data/db/Statement.h"
 
 #include <QAbstractTableModel>
 #include <QDate>
