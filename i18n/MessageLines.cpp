@@ -147,6 +147,9 @@ const QStringList& DesignMessageLines() {
         u"Kuvatiedosto=Kuvatiedosto"_s,
         u"Kuva=Kuva"_s,
         u"Kuvat=Kuvat"_s,
+        u"Valitse asiakas=Valitse asiakas"_s,
+        u"Paikkaa ei löydy=Paikkaa ei löydy"_s,
+        u"Tallennetaanko silti?=Tallennetaanko silti?"_s,
     };
     return lines;
 }

@@ -6,7 +6,11 @@
 #include "data/db/DatabaseSetup.h"
 #include "data/booking/LoginRecord.h"
 #include "data/db/MariaDbApi.h"
+#include "data/booking/BookingTab.h"
+#include "data/booking/EmployeesTab.h"
+#include "data/booking/ReservationsTab.h"
 #include "data/db/PasswordHash.h"
+#include "data/site/PlacesTab.h"
 #include "i18n/MessageTable.h"
 #include "i18n/TranslateWindow.h"
 #include "ui/controls/DBLookupComboBox.h"
@@ -72,9 +76,6 @@ const QString reservationLines =
                    "AND varaukset.paikka=paikka.id \n"
                    "AND varaukset.tyyppi=tyyppi.id ");
 
-QString Flag(const QCheckBox* box) {
-    return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-}
 } // namespace
 
 void SplitList(QChar delimiter, const QString& text, QStringList* list) {
@@ -160,31 +161,35 @@ void TFormSQL::CreatePages() {
     auto* layout = new QVBoxLayout(this);
     PageAsiakkaat = new QTabWidget(this);
     PageAsiakkaat->setObjectName(QStringLiteral("PageAsiakkaat"));
-    auto page = [this](const char* name, const QString& caption) {
+    auto page = [this](const char* name) {
         auto* w = new QWidget;
         w->setObjectName(QString::fromLatin1(name));
-        PageAsiakkaat->addTab(w, caption);
         return w;
     };
-    TabAsiakkaat = page("TabAsiakkaat", QStringLiteral("Asiakkaat"));
-    LisaaAsiakas = page("LisaaAsiakas", QStringLiteral("Lisaa Asiakas"));
-    TabVaraukset = page("TabVaraukset", QStringLiteral("Varaukset"));
-    TabSheetTeeVaraus = page("TabSheetTeeVaraus", QStringLiteral("Tee Varaus"));
-    TabSheetPaikat = page("TabSheetPaikat", QStringLiteral("Paikat"));
-    TabSheetTilat = page("TabSheetTilat", QStringLiteral("Kategoriat"));
-    TabSheetTT = page("TabSheetTT", QStringLiteral("Tyontekijat"));
+    // The pages in their order; those built so far are classes of their own.
+    TabAsiakkaat = page("TabAsiakkaat");
+    LisaaAsiakas = page("LisaaAsiakas");
+    TabVaraukset = new TReservationsTab(this);
+    TabSheetTeeVaraus = new TBookingTab(this);
+    TabSheetPaikat = new TPlacesTab(this);
+    TabSheetTilat = page("TabSheetTilat");
+    TabSheetTT = new TEmployeesTab(this);
+    const std::pair<QWidget*, const char*> pages[] = {
+        {TabAsiakkaat, "Asiakkaat"},     {LisaaAsiakas, "Lisaa Asiakas"}, {TabVaraukset, "Varaukset"},
+        {TabSheetTeeVaraus, "Tee Varaus"}, {TabSheetPaikat, "Paikat"},    {TabSheetTilat, "Kategoriat"},
+        {TabSheetTT, "Tyontekijat"}};
+    for (const auto& [widget, caption] : pages) PageAsiakkaat->addTab(widget, QString::fromUtf8(caption));
     layout->addWidget(PageAsiakkaat, 1);
-
-    auto* booking = new QFormLayout(TabSheetTeeVaraus);
-    LabelLisatiedot = new QLabel(QStringLiteral("Lisätietoja"), TabSheetTeeVaraus);
-    LabelLisatiedot->setObjectName(QStringLiteral("LabelLisatiedot"));
-    MemoLisatiedot = new QTextEdit(TabSheetTeeVaraus);
-    MemoLisatiedot->setObjectName(QStringLiteral("MemoLisatiedot"));
-    booking->addRow(LabelLisatiedot, MemoLisatiedot);
 
     LabelUpdate = new QLabel(this);
     LabelUpdate->setObjectName(QStringLiteral("LabelUpdate"));
     LabelUpdate->hide();
+    QPalette red = LabelUpdate->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    LabelUpdate->setPalette(red);
+    QFont bold = LabelUpdate->font();
+    bold.setBold(true);
+    LabelUpdate->setFont(bold);
     layout->addWidget(LabelUpdate);
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -196,94 +201,28 @@ void TFormSQL::CreatePages() {
         StatusBar1->addWidget(panel);
     }
     layout->addWidget(StatusBar1);
-    CreateEmployeeTab();
-    CreatePlacesTab();
+    // A page made active in the shown window runs its show handler at once (making the active
+    // page active again changes nothing, so runs nothing).
     connect(PageAsiakkaat, &QTabWidget::currentChanged, this, [this](int index) {
-        if (PageAsiakkaat->widget(index) == TabSheetTT) TabSheetTTShow();
+        if (isVisible()) ShowPage(PageAsiakkaat->widget(index));
     });
 }
 
-void TFormSQL::CreateEmployeeTab() {
-    auto* grid = new QGridLayout(TabSheetTT);
-    int row = 0;
-    auto label = [this](const char* name, const QString& caption) {
-        auto* l = new QLabel(caption, TabSheetTT);
-        l->setObjectName(QString::fromLatin1(name));
-        return l;
-    };
-    auto edit = [this](const char* name, bool password) {
-        auto* e = new QLineEdit(TabSheetTT);
-        e->setObjectName(QString::fromLatin1(name));
-        if (password) e->setEchoMode(QLineEdit::Password);
-        return e;
-    };
-    auto check = [this](const char* name, const QString& caption) {
-        auto* c = new QCheckBox(caption, TabSheetTT);
-        c->setObjectName(QString::fromLatin1(name));
-        return c;
-    };
-    LabelTTTOP = label("LabelTTTOP", QStringLiteral("Valitse muokattava työntekijä tai lisää uusi"));
-    QFont bold = LabelTTTOP->font();
-    bold.setBold(true);
-    LabelTTTOP->setFont(bold);
-    grid->addWidget(LabelTTTOP, row++, 0, 1, 3);
-    LabelTT = label("LabelTT", QStringLiteral("Muokattava"));
-    DBLookupComboBoxTT = new TDBLookupComboBox(TabSheetTT);
-    DBLookupComboBoxTT->setObjectName(QStringLiteral("DBLookupComboBoxTT"));
-    DBLookupComboBoxTT->SetListSource(ZQueryTT, QStringLiteral("nimi"), QStringLiteral("nimi"));
-    grid->addWidget(LabelTT, row, 0);
-    grid->addWidget(DBLookupComboBoxTT, row++, 1);
-    LabelTTtunnus = label("LabelTTtunnus", QStringLiteral("Tunnus :"));
-    EditTTtunnus = edit("EditTTtunnus", false);
-    grid->addWidget(LabelTTtunnus, row, 0);
-    grid->addWidget(EditTTtunnus, row++, 1);
-    LabelTTsalasana = label("LabelTTsalasana", QStringLiteral("Salasana :"));
-    EditTTsalasana = edit("EditTTsalasana", true);
-    EditPassu = edit("EditPassu", true);
-    LabelPassu = label("LabelPassu", QStringLiteral("(2 kertaa)"));
-    grid->addWidget(LabelTTsalasana, row, 0);
-    grid->addWidget(EditTTsalasana, row++, 1);
-    grid->addWidget(EditPassu, row, 1);
-    grid->addWidget(LabelPassu, row++, 2);
-    LabelTTnimi = label("LabelTTnimi", QStringLiteral("Nimi :"));
-    EditTTnimi = edit("EditTTnimi", false);
-    grid->addWidget(LabelTTnimi, row, 0);
-    grid->addWidget(EditTTnimi, row++, 1);
-    LabelTThallinta = label("LabelTThallinta", QStringLiteral("Hallinta :"));
-    CheckBoxTTadmin = check("CheckBoxTTadmin", QStringLiteral(" (Työntekijöiden muokkaus)"));
-    grid->addWidget(LabelTThallinta, row, 0);
-    grid->addWidget(CheckBoxTTadmin, row++, 1);
-    LabelTTpaikat = label("LabelTTpaikat", QStringLiteral("Paikat :"));
-    CheckBoxTTpaikat = check("CheckBoxTTpaikat", QStringLiteral("(Paikkojen muokkaus)"));
-    grid->addWidget(LabelTTpaikat, row, 0);
-    grid->addWidget(CheckBoxTTpaikat, row++, 1);
-    LabelTTaktiivinen = label("LabelTTaktiivinen", QStringLiteral("Aktiivinen :"));
-    CheckBoxTTakt = check("CheckBoxTTakt", QStringLiteral("(Oikeus kirjautua)"));
-    grid->addWidget(LabelTTaktiivinen, row, 0);
-    grid->addWidget(CheckBoxTTakt, row++, 1);
-    auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, TabSheetTT);
-        b->setObjectName(QString::fromLatin1(name));
-        return b;
-    };
-    ButtonTTtallenna = button("ButtonTTtallenna", QStringLiteral("Tallenna"));
-    ButtonTTpoista = button("ButtonTTpoista", QStringLiteral("Poista"));
-    ButtonTTlisaauusi = button("ButtonTTlisaauusi", QStringLiteral("Lisää uusi"));
-    grid->addWidget(ButtonTTtallenna, row, 0);
-    grid->addWidget(ButtonTTpoista, row, 1);
-    grid->addWidget(ButtonTTlisaauusi, row++, 0);
-    LabelTTuusi = label("LabelTTuusi", QString());
-    grid->addWidget(LabelTTuusi, row++, 0, 1, 3);
-    grid->setRowStretch(row, 1);
-    grid->setColumnStretch(2, 1);
+void TFormSQL::ShowPage(QWidget* page) {
+    if (auto* tab = qobject_cast<TManagementTab*>(page)) tab->PageShow();
+}
 
-    connect(DBLookupComboBoxTT, &TDBLookupComboBox::RowChosen, this, [this](int row) {
-        ZQueryTT->MoveTo(row);
-        DBLookupComboBoxTTClick();
-    });
-    connect(ButtonTTlisaauusi, &QPushButton::clicked, this, &TFormSQL::ButtonTTlisaauusiClick);
-    connect(ButtonTTtallenna, &QPushButton::clicked, this, &TFormSQL::ButtonTTtallennaClick);
-    connect(ButtonTTpoista, &QPushButton::clicked, this, &TFormSQL::ButtonTTpoistaClick);
+QString TFormSQL::CurrentPlaceNumber() const { return TabSheetTeeVaraus->Labelvarauksennro->text(); }
+
+void TFormSQL::SetCurrentPlaceNumber(const QString& number) { TabSheetTeeVaraus->Labelvarauksennro->setText(number); }
+
+void TFormSQL::StartBooking(int placeId, const QDate& day) { TabSheetTeeVaraus->StartBooking(placeId, day); }
+
+void TFormSQL::ShowReservation(int reservationId) { TabVaraukset->ShowReservation(reservationId); }
+
+void TFormSQL::ShowReloadNote() {
+    LabelUpdate->setText(Translate(QStringLiteral("Kartta-Näkymään päivittyy tilanne kun tämä suljetaan")));
+    LabelUpdate->show();
 }
 
 void TFormSQL::Connect() {
@@ -437,13 +376,14 @@ void TFormSQL::closeEvent(QCloseEvent* event) {
 }
 
 void TFormSQL::FormShow() {
+    TBookingTab* booking = TabSheetTeeVaraus;
     const QString asetukset = QStringLiteral("asetukset.ini");
     if (QFileInfo::exists(asetukset)) {
         const QString key = MainLanguage() == QLatin1String("9") ? QStringLiteral("Lisatieto_EN")
                                                                  : QStringLiteral("Lisatieto_FI");
-        LabelLisatiedot->setText(IniFile::Read(asetukset, QStringLiteral("TeeVaraus"), key));
+        booking->LabelLisatiedot->setText(IniFile::Read(asetukset, QStringLiteral("TeeVaraus"), key));
     } else {
-        LabelLisatiedot->setText(Translate(QStringLiteral("Lisätietoja")));
+        booking->LabelLisatiedot->setText(Translate(QStringLiteral("Lisätietoja")));
     }
     if (OnShown) OnShown(); // the info panel hides
     KeepCustomerFilter = false;
@@ -451,7 +391,9 @@ void TFormSQL::FormShow() {
     LabelUpdate->hide();
     ShowEmployeeTab();
     ProgramFolder = QDir::currentPath();
-    MemoLisatiedot->clear();
+    booking->MemoLisatiedot->clear();
+    // Showing the window runs its active page's show handler.
+    ShowPage(PageAsiakkaat->currentWidget());
 }
 
 void TFormSQL::ShowEmployeeTab() {
@@ -466,104 +408,3 @@ void TFormSQL::FormClose() {
     if (OnClosed) OnClosed(reload);
 }
 
-void TFormSQL::ClearEmployeeEdits() {
-    for (QCheckBox* box : {CheckBoxTTadmin, CheckBoxTTpaikat, CheckBoxTTakt})
-        box->setChecked(false);
-    for (QLineEdit* edit : {EditTTtunnus, EditTTsalasana, EditPassu, EditTTnimi})
-        edit->clear();
-}
-
-void TFormSQL::TabSheetTTShow() {
-    RefreshEmployees();
-    DBLookupComboBoxTT->SetKeyField(QStringLiteral("nimi"));
-    ButtonTTtallenna->hide();
-    ButtonTTpoista->hide();
-    ButtonTTlisaauusi->show();
-    ButtonTTlisaauusi->setEnabled(true);
-    ButtonTTlisaauusi->setText(Translate(QStringLiteral("Lisää uusi")));
-    ClearEmployeeEdits();
-    LabelTTuusi->clear();
-}
-
-void TFormSQL::DBLookupComboBoxTTClick() {
-    ButtonTTtallenna->show();
-    ButtonTTtallenna->setEnabled(true);
-    ButtonTTtallenna->setText(Translate(QStringLiteral("Tallenna")));
-    ButtonTTpoista->show();
-    ButtonTTpoista->setEnabled(true);
-    ButtonTTlisaauusi->hide();
-    auto is = [this](const char* column) {
-        return ZQueryTT->FieldByName(QString::fromLatin1(column)).AsString() == QLatin1String("1");
-    };
-    CheckBoxTTadmin->setChecked(is("admin"));
-    CheckBoxTTpaikat->setChecked(is("kirjoitus"));
-    CheckBoxTTakt->setChecked(is("aktiivinen"));
-    EditTTtunnus->setText(ZQueryTT->FieldByName(QStringLiteral("tunnus")).AsString());
-    // Stored passwords are hashes: the boxes stay empty, and empty boxes keep the password.
-    EditTTsalasana->clear();
-    EditPassu->clear();
-    EditTTnimi->setText(ZQueryTT->FieldByName(QStringLiteral("nimi")).AsString());
-}
-
-bool TFormSQL::ValidateEmployee(bool passwordRequired) {
-    if (EditTTsalasana->text() != EditPassu->text()) {
-        ShowMessage(Translate(QStringLiteral("Salasanat ei täsmää")));
-        return false;
-    }
-    if ((passwordRequired && EditTTsalasana->text().size() < 2) || EditTTtunnus->text().size() < 2 ||
-        EditTTnimi->text().size() < 2) {
-        ShowMessage(
-            Translate(QStringLiteral("Joka kentässä (nimi, salasana sekä tunnus) pitää olla jotain")));
-        return false;
-    }
-    return true;
-}
-
-void TFormSQL::ButtonTTlisaauusiClick() {
-    if (!ValidateEmployee(true)) return;
-    const QString tunnus = EditTTtunnus->text(), nimi = EditTTnimi->text();
-    RunQuery(ZQueryTT, 0, false,
-             Statement("INSERT INTO tyontekijat(tunnus,salasana,nimi,aktiivinen,kirjoitus,admin) VALUES (") +
-                 Value(tunnus) + "," + Value(HashPassword(EditTTsalasana->text())) + "," + Value(nimi) + "," +
-                 Value(Flag(CheckBoxTTakt)) + "," + Value(Flag(CheckBoxTTpaikat)) + "," +
-                 Value(Flag(CheckBoxTTadmin)) + ")");
-    ShowMessage(Translate(QStringLiteral("Lisätty työntekijä: ")) + tunnus + u' ' + nimi);
-    RefreshEmployees();
-    ClearEmployeeEdits();
-    LabelTTuusi->setText(Translate(QStringLiteral("Uusi työntekijä lisätty")));
-}
-
-void TFormSQL::ButtonTTtallennaClick() {
-    const bool newPassword = !EditTTsalasana->text().isEmpty() || !EditPassu->text().isEmpty();
-    if (!ValidateEmployee(newPassword)) return;
-    const QString id = ZQueryTT->FieldByName(QStringLiteral("id")).AsString();
-    Statement update = Statement("UPDATE tyontekijat set tunnus=") + Value(EditTTtunnus->text());
-    if (newPassword) update += Statement(",salasana=") + Value(HashPassword(EditTTsalasana->text()));
-    update += Statement(",nimi=") + Value(EditTTnimi->text()) + ",aktiivinen=" + Value(Flag(CheckBoxTTakt)) +
-              ",kirjoitus=" + Value(Flag(CheckBoxTTpaikat)) + ",admin=" + Value(Flag(CheckBoxTTadmin)) +
-              " WHERE id=" + Value(id);
-    RunQuery(ZQueryTT, 0, false, update);
-    RefreshEmployees();
-    ButtonTTtallenna->setEnabled(false);
-    ButtonTTtallenna->setText(Translate(QStringLiteral("Tallennettu")));
-    ButtonTTpoista->setEnabled(false);
-    LabelTTuusi->setText(Translate(QStringLiteral("Tallennettu")));
-}
-
-void TFormSQL::ButtonTTpoistaClick() {
-    const QString id = ZQueryTT->FieldByName(QStringLiteral("id")).AsString();
-    const QString name = ZQueryTT->FieldByName(QStringLiteral("nimi")).AsString();
-    if (id == QString::number(CurrentLogin().CurrentUserId)) {
-        ShowMessage(Translate(QStringLiteral("Omaa tunnustaan ei saa poistaa")));
-        return;
-    }
-    DeleteEmployee(id, name);
-}
-
-void TFormSQL::DeleteEmployee(const QString& id, const QString& name) {
-    if (!AskYesNo(Translate(QStringLiteral("Haluatko poistaa työntekijän ")) + name)) return;
-    RunQuery(ZQueryTT, 0, false, Statement("DELETE from tyontekijat WHERE id=") + Value(id));
-    RefreshEmployees();
-    DBLookupComboBoxTT->KeyUp();
-    LabelTTuusi->setText(Translate(QStringLiteral("Poistettu")));
-}

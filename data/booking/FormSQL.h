@@ -11,17 +11,13 @@
 #include <vector>
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
-class QTableView;
-class QToolButton;
 class QLabel;
-class QLineEdit;
-class QPushButton;
 class QStatusBar;
 class QTabWidget;
-class QTextEdit;
-class TDBLookupComboBox;
+class TBookingTab;
+class TEmployeesTab;
+class TPlacesTab;
+class TReservationsTab;
 
 class TFormSQL : public QWidget {
     Q_OBJECT
@@ -91,7 +87,6 @@ public:
 
     // Login: fills the login record when an active employee has that login name and password.
     bool CheckLogin(const QString& password, const QString& name);
-    void DeleteEmployee(const QString& id, const QString& name);
 
     bool ServerMode() const { return serverMode_; }
     TConnection& Connection() { return connection_; }
@@ -100,6 +95,8 @@ public:
     std::function<void(bool reloadMap)> OnClosed;
     // What showing this window does to the others (hides the info panel).
     std::function<void()> OnShown;
+    // The day the main window shows.
+    std::function<QDate()> ShownDay;
 
     QString ProgramFolder;
     bool KeepCustomerFilter = false;
@@ -120,76 +117,31 @@ public:
     TQuery* ZQueryMaksu;
     TQuery* ZQueryTeevaraus;
 
-    // Pages.
+    // Pages, each a class of its own where it has been built.
     QTabWidget* PageAsiakkaat;
     QWidget* TabAsiakkaat;
     QWidget* LisaaAsiakas;
-    QWidget* TabVaraukset;
-    QWidget* TabSheetTeeVaraus;
-    QWidget* TabSheetPaikat;
+    TReservationsTab* TabVaraukset;
+    TBookingTab* TabSheetTeeVaraus;
+    TPlacesTab* TabSheetPaikat;
     QWidget* TabSheetTilat;
-    QWidget* TabSheetTT;
+    TEmployeesTab* TabSheetTT;
     QStatusBar* StatusBar1;
     QLabel* LabelUpdate;
-    QLabel* LabelLisatiedot;
-    QTextEdit* MemoLisatiedot;
 
-    // Employee tab.
-    QLabel* LabelTTTOP;
-    QLabel* LabelTT;
-    TDBLookupComboBox* DBLookupComboBoxTT;
-    QLabel* LabelTTtunnus;
-    QLineEdit* EditTTtunnus;
-    QLabel* LabelTTsalasana;
-    QLineEdit* EditTTsalasana;
-    QLineEdit* EditPassu;
-    QLabel* LabelPassu;
-    QLabel* LabelTTnimi;
-    QLineEdit* EditTTnimi;
-    QLabel* LabelTThallinta;
-    QCheckBox* CheckBoxTTadmin;
-    QLabel* LabelTTpaikat;
-    QCheckBox* CheckBoxTTpaikat;
-    QLabel* LabelTTaktiivinen;
-    QCheckBox* CheckBoxTTakt;
-    QPushButton* ButtonTTtallenna;
-    QPushButton* ButtonTTpoista;
-    QPushButton* ButtonTTlisaauusi;
-    QLabel* LabelTTuusi;
-
-    // Opens the booking of a place on a day: for now the place becomes the current one and the
-    // window shows (the booking page itself comes with its own part).
+    // The current place number (the booking tab's Labelvarauksennro): set when a booking is opened
+    // for a place, changed when the place is renumbered.
+    QString CurrentPlaceNumber() const;
+    void SetCurrentPlaceNumber(const QString& number);
+    // Opens the booking of a place on a day.
     void StartBooking(int placeId, const QDate& day);
-
-    // "Paikat" tab.
-    QTableView* DBGridPaikat = nullptr;
-    QLineEdit* EditPaikanNimi = nullptr;
-    QComboBox* ComboBoxID = nullptr;
-    QComboBox* ComboBoxtyyppi = nullptr;
-    QLineEdit* Editwww = nullptr;
-    QToolButton* AdvGlowButtonKuva = nullptr;
-    QLabel* KameraKuva = nullptr;
-    QToolButton* AdvGlowButtonPoistaKuva = nullptr;
-    QTextEdit* DBMemoPaikanLisatieto = nullptr;
-    QPushButton* ButtonPaikanNimi = nullptr;
-    QPushButton* buttonPoistaPaikka = nullptr;
-    // The current place number (set when a booking is opened for a place).
-    QLabel* Labelvarauksennro = nullptr;
-    void TabSheetPaikatShow();
-    void DBGridPaikatCellClick();
-    void ButtonPaikanNimiClick();
-    void buttonPoistaPaikkaClick();
-    void AdvGlowButtonPoistaKuvaClick();
-    // A photo chosen in the picture dialog: shown now, copied when the place is saved.
-    void ChoosePlacePhoto(const QString& path);
+    // The reservation list showing one reservation (the customers' page opens it).
+    void ShowReservation(int reservationId);
+    // The note that the map is reloaded when this window closes.
+    void ShowReloadNote();
 
     void FormShow();
     void FormClose();
-    void TabSheetTTShow();
-    void DBLookupComboBoxTTClick();
-    void ButtonTTlisaauusiClick();
-    void ButtonTTtallennaClick();
-    void ButtonTTpoistaClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -199,25 +151,13 @@ private:
     void Connect();
     void CreateQueries();
     void CreatePages();
-    void CreateEmployeeTab();
-    void CreatePlacesTab();
-    void FillPlaceEdits();
-    // The type names of the type list other than the place's own, after it in the type combo.
-    void AddOtherTypeNames(bool withAreaType);
-    void ShowReloadNote();
-    QString chosenPhoto_;
+    // The page's show handler, where the page has one.
+    void ShowPage(QWidget* page);
     void ShowEmployeeTab();
-    bool ValidateEmployee(bool passwordRequired);
-    void ClearEmployeeEdits();
 
     TConnection connection_;
     bool serverMode_ = false;
-    bool showingEmployeeTab_ = true;
 };
-
-// The free place numbers offered beside the current one: the lowest number of each gap in the
-// rising ids, never 1, and not a gap that ends right below the current place.
-QStringList FreePlaceIds(const std::vector<int>& ascendingIds, int currentPlace);
 
 // Empties the list and fills it with the items of the text between the delimiters; blanks stay,
 // an empty item is an empty string, an empty text gives no items.

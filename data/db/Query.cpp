@@ -46,8 +46,11 @@ void TQuery::Open() {
     beginResetModel();
     result_ = std::move(result);
     active_ = true;
+    // The cursor is on the first row before the views hear of the new rows.
+    row_ = result_.rows.empty() ? -1 : 0;
+    eof_ = row_ < 0;
     endResetModel();
-    SetRow(result_.rows.empty() ? -1 : 0);
+    emit CurrentRowChanged(row_);
 }
 
 void TQuery::Close() {
@@ -55,8 +58,10 @@ void TQuery::Close() {
     beginResetModel();
     result_ = ResultSet();
     active_ = false;
+    row_ = -1;
+    eof_ = true;
     endResetModel();
-    SetRow(-1);
+    emit CurrentRowChanged(row_);
 }
 
 void TQuery::SetRow(int row) {

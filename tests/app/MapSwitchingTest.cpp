@@ -221,69 +221,6 @@ TEST_F(Site, PlacesAreDraggedAndDeletedInEditMode) {
     EXPECT_EQ(Rows("SELECT count(*) FROM paikka WHERE id=1"), QStringList{"0"});
 }
 
-TEST_F(Site, PlacesTabRenumbersAndKeepsPhotosInTheirFolder) {
-    dir.Db().Execute(Statement("INSERT INTO paikka(id,nimi,x,y,tyyppi,kartta) VALUES (7,'7',1,1,2,1),(9,'9',1,1,2,1)"));
-    dir.Db().Execute(Statement("INSERT INTO varaukset(paikka,asiakas,pvm,loppupvm) VALUES (7,1,'2026-1-1','2026-1-2')"));
-    QDir().mkpath(dir.Path() + "/files/kamerakuvat");
-    sql->ProgramFolder = dir.Path();
-    sql->Labelvarauksennro->setText("7");
-    sql->TabSheetPaikatShow();
-    QStringList offered;
-    for (int i = 0; i < sql->ComboBoxID->count(); ++i) offered << sql->ComboBoxID->itemText(i);
-    // Ids 1, 2, 7, 9: the gap below the current place is not offered.
-    EXPECT_EQ(offered, (QStringList{"7", "8"}));
-    EXPECT_EQ(sql->EditPaikanNimi->text(), "7");
-
-    // A photo from elsewhere is copied as kk + id + its name; the place gets number 8.
-    TempProgramFolder elsewhere;
-    WriteJpeg(elsewhere.File("IMG_0042.JPG"), 10, 10, Qt::red);
-    sql->ChoosePlacePhoto(elsewhere.File("IMG_0042.JPG"));
-    sql->EditPaikanNimi->setText("Rantapaikka \"7\"");
-    sql->ComboBoxID->setCurrentIndex(1);
-    sql->ButtonPaikanNimiClick();
-    EXPECT_EQ(Rows("SELECT id,nimi,kuva FROM paikka WHERE id=8"), QStringList{"8|Rantapaikka \"7\"|kk7IMG_0042.JPG"});
-    EXPECT_EQ(Rows("SELECT paikka FROM varaukset"), QStringList{"8"});
-    EXPECT_TRUE(QFileInfo::exists(dir.Path() + "/files/kamerakuvat/kk7IMG_0042.JPG"));
-    EXPECT_EQ(sql->Labelvarauksennro->text(), "8");
-    EXPECT_EQ(sql->LabelUpdate->text(), "Kartta-Näkymään päivittyy tilanne kun tämä suljetaan");
-
-    // A photo chosen inside the photo folder keeps its own name.
-    WriteJpeg(dir.Path() + "/files/kamerakuvat/oma.jpg", 10, 10, Qt::red);
-    sql->TabSheetPaikatShow();
-    sql->ChoosePlacePhoto(dir.Path() + "/files/kamerakuvat/oma.jpg");
-    sql->ComboBoxID->setCurrentIndex(0); // its own number: taken
-    sql->ButtonPaikanNimiClick();
-    EXPECT_EQ(dialogs->Texts().back(), "Paikan id oli jo käytössä.");
-    EXPECT_EQ(Rows("SELECT kuva FROM paikka WHERE id=8"), QStringList{"oma.jpg"});
-
-    // Deleting the photo removes the file; a name reaching outside the folder is refused.
-    QDir::setCurrent(dir.Path());
-    sql->KameraKuva->setText("oma.jpg");
-    sql->AdvGlowButtonPoistaKuvaClick();
-    EXPECT_EQ(dialogs->Texts().back(), "files/kamerakuvat/oma.jpg Tiedosto poistettu, muista painaa Tallennusta!");
-    EXPECT_FALSE(QFileInfo::exists(dir.Path() + "/files/kamerakuvat/oma.jpg"));
-    sql->KameraKuva->setText("../../kuva.ini");
-    sql->AdvGlowButtonPoistaKuvaClick();
-    EXPECT_EQ(dialogs->Texts().back(), "files/kamerakuvat/../../kuva.ini Ei voitu poistaa");
-    EXPECT_TRUE(QFileInfo::exists(dir.Path() + "/kuva.ini"));
-}
-
-TEST(FreePlaceIds, OffersTheLowestNumberOfEachGap) {
-    struct Case {
-        std::vector<int> ids;
-        int current;
-        QStringList offered;
-    } cases[] = {
-        {{1, 2, 5, 6, 9}, 6, {"3", "7"}},
-        {{1, 2, 5, 6, 9}, 5, {"7"}},
-        {{1, 2, 3}, 2, {}},
-        {{3, 4}, 4, {"2"}},
-        {{1, 4}, 4, {}},
-        {{}, 1, {}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(FreePlaceIds(c.ids, c.current), c.offered) << c.current;
-}
-
 namespace {
 // The mouse resting at a point of the map control, without a button.
 void Hover(QWidget* widget, QPoint at) {

@@ -1,6 +1,8 @@
 #include "DatabaseFixture.h"
 #include "ScriptedDialogs.h"
+#include "UserInput.h"
 
+#include "data/booking/EmployeesTab.h"
 #include "data/booking/FormSQL.h"
 #include "data/booking/LoginForm.h"
 #include "data/db/PasswordHash.h"
@@ -116,9 +118,11 @@ TEST_P(LoginFixture, EmployeeTabOnlyForAdministrators) {
 }
 
 TEST_P(LoginFixture, EmployeeValidationOrderAndAdd) {
-    sql->PageAsiakkaat->setCurrentWidget(sql->TabSheetTT); // shows the tab in its new mode
-    EXPECT_TRUE(sql->ButtonTTlisaauusi->isVisibleTo(sql.get()));
-    EXPECT_FALSE(sql->ButtonTTtallenna->isVisibleTo(sql.get()));
+    CurrentLogin().CurrentUserAdmin = 1;
+    sql->show();
+    User::ChooseTab(sql->PageAsiakkaat, sql->TabSheetTT); // shows the tab in its new mode
+    EXPECT_TRUE(sql->TabSheetTT->ButtonTTlisaauusi->isVisibleTo(sql.get()));
+    EXPECT_FALSE(sql->TabSheetTT->ButtonTTtallenna->isVisibleTo(sql.get()));
     struct Case {
         const char* tunnus;
         const char* password;
@@ -134,17 +138,17 @@ TEST_P(LoginFixture, EmployeeValidationOrderAndAdd) {
     };
     for (const Case& c : cases) {
         dialogs->records.clear();
-        sql->EditTTtunnus->setText(c.tunnus);
-        sql->EditTTsalasana->setText(c.password);
-        sql->EditPassu->setText(c.again);
-        sql->EditTTnimi->setText(c.name);
-        sql->CheckBoxTTakt->setChecked(true);
-        QTest::mouseClick(sql->ButtonTTlisaauusi, Qt::LeftButton);
+        sql->TabSheetTT->EditTTtunnus->setText(c.tunnus);
+        sql->TabSheetTT->EditTTsalasana->setText(c.password);
+        sql->TabSheetTT->EditPassu->setText(c.again);
+        sql->TabSheetTT->EditTTnimi->setText(c.name);
+        sql->TabSheetTT->CheckBoxTTakt->setChecked(true);
+        QTest::mouseClick(sql->TabSheetTT->ButtonTTlisaauusi, Qt::LeftButton);
         EXPECT_EQ(dialogs->Texts(), QStringList{QString::fromUtf8(c.message)}) << c.tunnus << c.name;
     }
-    EXPECT_EQ(sql->LabelTTuusi->text(), QString::fromUtf8("Uusi työntekijä lisätty"));
-    EXPECT_TRUE(sql->EditTTtunnus->text().isEmpty());
-    EXPECT_FALSE(sql->CheckBoxTTakt->isChecked());
+    EXPECT_EQ(sql->TabSheetTT->LabelTTuusi->text(), QString::fromUtf8("Uusi työntekijä lisätty"));
+    EXPECT_TRUE(sql->TabSheetTT->EditTTtunnus->text().isEmpty());
+    EXPECT_FALSE(sql->TabSheetTT->CheckBoxTTakt->isChecked());
     EXPECT_EQ(One("SELECT COUNT(*) FROM tyontekijat WHERE tunnus='uu' AND aktiivinen='1' AND admin='0'"),
               "1");
     EXPECT_TRUE(VerifyPassword(One("SELECT salasana FROM tyontekijat WHERE tunnus='uu'"), "ab"));
@@ -154,54 +158,54 @@ TEST_P(LoginFixture, EmployeeValidationOrderAndAdd) {
 
 TEST_P(LoginFixture, ChoosingSavingAndDeleting) {
     CurrentLogin().CurrentUserId = 1;
-    sql->TabSheetTTShow();
-    const int liisa = sql->DBLookupComboBoxTT->findText("Liisa Kassa");
+    sql->TabSheetTT->PageShow();
+    const int liisa = sql->TabSheetTT->DBLookupComboBoxTT->findText("Liisa Kassa");
     ASSERT_GE(liisa, 0);
-    sql->DBLookupComboBoxTT->setCurrentIndex(liisa);
-    emit sql->DBLookupComboBoxTT->RowChosen(liisa);
-    EXPECT_EQ(sql->EditTTtunnus->text(), "liisa");
-    EXPECT_TRUE(sql->CheckBoxTTpaikat->isChecked());
-    EXPECT_FALSE(sql->CheckBoxTTadmin->isChecked());
+    sql->TabSheetTT->DBLookupComboBoxTT->setCurrentIndex(liisa);
+    emit sql->TabSheetTT->DBLookupComboBoxTT->RowChosen(liisa);
+    EXPECT_EQ(sql->TabSheetTT->EditTTtunnus->text(), "liisa");
+    EXPECT_TRUE(sql->TabSheetTT->CheckBoxTTpaikat->isChecked());
+    EXPECT_FALSE(sql->TabSheetTT->CheckBoxTTadmin->isChecked());
     // The stored password is never shown back; empty boxes keep it.
-    EXPECT_TRUE(sql->EditTTsalasana->text().isEmpty());
-    sql->EditTTnimi->setText("Liisa \"Kassa\" O'Neil");
-    sql->CheckBoxTTadmin->setChecked(true);
-    QTest::mouseClick(sql->ButtonTTtallenna, Qt::LeftButton);
+    EXPECT_TRUE(sql->TabSheetTT->EditTTsalasana->text().isEmpty());
+    sql->TabSheetTT->EditTTnimi->setText("Liisa \"Kassa\" O'Neil");
+    sql->TabSheetTT->CheckBoxTTadmin->setChecked(true);
+    QTest::mouseClick(sql->TabSheetTT->ButtonTTtallenna, Qt::LeftButton);
     EXPECT_EQ(One("SELECT nimi FROM tyontekijat WHERE tunnus='liisa'"), "Liisa \"Kassa\" O'Neil");
     EXPECT_EQ(One("SELECT admin FROM tyontekijat WHERE tunnus='liisa'"), "1");
     EXPECT_TRUE(VerifyPassword(One("SELECT salasana FROM tyontekijat WHERE tunnus='liisa'"), "kassa"));
-    EXPECT_FALSE(sql->ButtonTTtallenna->isEnabled());
-    EXPECT_EQ(sql->ButtonTTtallenna->text(), "Tallennettu");
-    EXPECT_EQ(sql->LabelTTuusi->text(), "Tallennettu");
+    EXPECT_FALSE(sql->TabSheetTT->ButtonTTtallenna->isEnabled());
+    EXPECT_EQ(sql->TabSheetTT->ButtonTTtallenna->text(), "Tallennettu");
+    EXPECT_EQ(sql->TabSheetTT->LabelTTuusi->text(), "Tallennettu");
 
     // A new password replaces the old one.
-    emit sql->DBLookupComboBoxTT->RowChosen(sql->DBLookupComboBoxTT->findText("Liisa \"Kassa\" O'Neil"));
-    sql->EditTTsalasana->setText("uusi");
-    sql->EditPassu->setText("uusi");
-    QTest::mouseClick(sql->ButtonTTtallenna, Qt::LeftButton);
+    emit sql->TabSheetTT->DBLookupComboBoxTT->RowChosen(sql->TabSheetTT->DBLookupComboBoxTT->findText("Liisa \"Kassa\" O'Neil"));
+    sql->TabSheetTT->EditTTsalasana->setText("uusi");
+    sql->TabSheetTT->EditPassu->setText("uusi");
+    QTest::mouseClick(sql->TabSheetTT->ButtonTTtallenna, Qt::LeftButton);
     EXPECT_TRUE(VerifyPassword(One("SELECT salasana FROM tyontekijat WHERE tunnus='liisa'"), "uusi"));
 
     // Oneself cannot be deleted; another is deleted after a Yes.
     dialogs->records.clear();
-    emit sql->DBLookupComboBoxTT->RowChosen(
-        sql->DBLookupComboBoxTT->findText(QString::fromUtf8("Pääkäyttäjä")));
-    QTest::mouseClick(sql->ButtonTTpoista, Qt::LeftButton);
+    emit sql->TabSheetTT->DBLookupComboBoxTT->RowChosen(
+        sql->TabSheetTT->DBLookupComboBoxTT->findText(QString::fromUtf8("Pääkäyttäjä")));
+    QTest::mouseClick(sql->TabSheetTT->ButtonTTpoista, Qt::LeftButton);
     EXPECT_EQ(dialogs->Texts(), QStringList{"Omaa tunnustaan ei saa poistaa"});
     EXPECT_EQ(One("SELECT COUNT(*) FROM tyontekijat"), "3");
 
     dialogs->records.clear();
-    emit sql->DBLookupComboBoxTT->RowChosen(sql->DBLookupComboBoxTT->findText("Kesä Apulainen"));
+    emit sql->TabSheetTT->DBLookupComboBoxTT->RowChosen(sql->TabSheetTT->DBLookupComboBoxTT->findText("Kesä Apulainen"));
     dialogs->answers.push_back(false);
     dialogs->answers.push_back(true);
-    QTest::mouseClick(sql->ButtonTTpoista, Qt::LeftButton);
+    QTest::mouseClick(sql->TabSheetTT->ButtonTTpoista, Qt::LeftButton);
     EXPECT_EQ(One("SELECT COUNT(*) FROM tyontekijat"), "3");
-    QTest::mouseClick(sql->ButtonTTpoista, Qt::LeftButton);
+    QTest::mouseClick(sql->TabSheetTT->ButtonTTpoista, Qt::LeftButton);
     EXPECT_EQ(dialogs->Texts(),
               (QStringList{QString::fromUtf8("Haluatko poistaa työntekijän Kesä Apulainen"),
                            QString::fromUtf8("Haluatko poistaa työntekijän Kesä Apulainen")}));
     EXPECT_EQ(One("SELECT COUNT(*) FROM tyontekijat"), "2");
-    EXPECT_EQ(sql->LabelTTuusi->text(), "Poistettu");
-    EXPECT_EQ(sql->DBLookupComboBoxTT->currentIndex(), 0);
+    EXPECT_EQ(sql->TabSheetTT->LabelTTuusi->text(), "Poistettu");
+    EXPECT_EQ(sql->TabSheetTT->DBLookupComboBoxTT->currentIndex(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, LoginFixture, ::testing::Values(DbMode::Embedded, DbMode::Server), DbModeName);

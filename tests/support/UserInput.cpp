@@ -3,8 +3,12 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
@@ -57,7 +61,12 @@ void Release(QWidget* control, QPoint at, Qt::MouseButton button, Qt::KeyboardMo
 }
 
 void Choose(QComboBox* combo, int row) {
-    Click(combo);
+    // An editable combo opens its list from its arrow; the rest of it is for typing.
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    const QRect arrow = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
+    Click(combo, Qt::LeftButton, {}, combo->isEditable() && arrow.isValid() ? arrow.center() : QPoint());
     QAbstractItemView* list = combo->view();
     if (!list->isVisible()) return; // nothing to choose from
     const QModelIndex index = list->model()->index(row, combo->modelColumn());
@@ -78,6 +87,12 @@ void ChooseMenu(QMenuBar* bar, const std::initializer_list<QMenu*>& menus, QActi
         opener = menu;
     }
     Click(opener, Qt::LeftButton, {}, static_cast<QMenu*>(opener)->actionGeometry(item).center());
+}
+
+void ChooseTab(QTabWidget* pages, QWidget* page) {
+    QTabBar* bar = pages->tabBar();
+    WindowOf(bar);
+    Click(bar, Qt::LeftButton, {}, bar->tabRect(pages->indexOf(page)).center());
 }
 
 QWidget* WidgetAt(const QWidget* control, QPoint at) {

@@ -13,6 +13,7 @@ class QAction;
 class QComboBox;
 class QMenu;
 class QMenuBar;
+class QTabWidget;
 class QWidget;
 
 namespace User {
@@ -44,6 +45,9 @@ void Choose(QComboBox* combo, int row);
 
 // Opens the menus of the bar one after another with clicks and clicks the item in the last one.
 void ChooseMenu(QMenuBar* bar, const std::initializer_list<QMenu*>& menus, QAction* item);
+
+// Clicks the page's tab in the tab bar.
+void ChooseTab(QTabWidget* pages, QWidget* page);
 
 // The widget a real press at the control's point would reach (the top child there).
 QWidget* WidgetAt(const QWidget* control, QPoint at = QPoint());

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QPointer>
+#include <vector>
 
 class QAbstractItemModel;
 
@@ -24,6 +25,11 @@ public:
     void KeyUp();
     // The row becomes the chosen one, as if the user had chosen it.
     void ChooseRow(int row) { Choose(row); }
+    // The row of the kept key is chosen again, the first row when the key is gone (or none was
+    // chosen), as the user would choose it.
+    void ChooseKeptOrFirst();
+    // The row whose key is the key; -1 when none.
+    int RowOfKey(const QString& key) const;
 
 signals:
     // A row was chosen by the user or by KeyUp (row of the list source).
@@ -40,4 +46,5 @@ private:
     QPointer<QAbstractItemModel> model_;
     QString listField_;
     QString keyField_;
+    std::vector<QString> keys_; // the key of each listed row
 };

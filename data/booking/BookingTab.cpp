@@ -1,0 +1,338 @@
+#include "data/booking/BookingTab.h"
+
+#include "base/Exceptions.h"
+#include "base/Numbers.h"
+#include "data/booking/FormSQL.h"
+#include "data/booking/LoginRecord.h"
+#include "data/booking/ReservationsTab.h"
+#include "data/db/ReservationRows.h"
+#include "i18n/MessageTable.h"
+#include "ui/controls/DBLookupComboBox.h"
+#include "ui/controls/Messages.h"
+
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <cmath>
+
+namespace {
+const QColor green(0, 128, 0), red(255, 0, 0);
+
+QLabel* Bold(QLabel* label) {
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+void SetTextColour(QLabel* label, const QColor& colour) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+// The number a text begins with ("123,45 m²" gives 123.45); none when it begins with none.
+std::optional<double> LeadingDecimal(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^\\s*(-?[0-9]+(?:[.,][0-9]+)?)"));
+    const QRegularExpressionMatch m = number.match(text);
+    return m.hasMatch() ? ReadDecimal(m.captured(1)) : std::nullopt;
+}
+} // namespace
+
+TBookingTab::TBookingTab(TFormSQL* sql) : TManagementTab(sql, "TabSheetTeeVaraus") {
+    auto named = [](auto* w, const char* name) {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    };
+    auto label = [this, named](const char* name, const QString& caption) {
+        return named(new QLabel(caption, this), name);
+    };
+    auto edit = [this, named](const char* name) { return named(new QLineEdit(this), name); };
+    auto button = [this, named](const char* name, const QString& caption) {
+        return named(new QPushButton(caption, this), name);
+    };
+    auto combo = [this, named](const char* name) { return named(new TDBLookupComboBox(this), name); };
+    auto picker = [this, named](const char* name) {
+        auto* p = named(new QDateEdit(QDate::currentDate(), this), name);
+        p->setCalendarPopup(true);
+        p->setDisplayFormat(QStringLiteral("d.M.yyyy"));
+        return p;
+    };
+
+    Label7 = Bold(label("Label7", QStringLiteral("Varaus paikalle nro.  ")));
+    Labelvarauksennro = Bold(label("Labelvarauksennro", QString()));
+    LabelAS = label("LabelAS", QStringLiteral("Asiakas"));
+    DBLookupComboBoxAsiakkaat = combo("DBLookupComboBoxAsiakkaat");
+    ButtonLisaaUusiAsiakas = button("ButtonLisaaUusiAsiakas", QStringLiteral("Lisää uusi asiakas"));
+    ButtonLisaaUusiTila = button("ButtonLisaaUusiTila", QStringLiteral("Lisää uusi tila"));
+    ButtonLisaaUusiHintaKategoria = button("ButtonLisaaUusiHintaKategoria", QStringLiteral("Lisää uusi hintakategoria"));
+    Labelalkupvm = label("Labelalkupvm", QStringLiteral("Alkaa"));
+    DateTimePickerAlkuPvm = picker("DateTimePickerAlkuPvm");
+    LabelLoppupvm = label("LabelLoppupvm", QStringLiteral("Loppuu"));
+    DateTimePickerLoppupvm = picker("DateTimePickerLoppupvm");
+    LabelOnkoVapaa = Bold(label("LabelOnkoVapaa", QString()));
+    LabelOnkoVapaa->setCursor(Qt::PointingHandCursor);
+    LabelTY = label("LabelTY", QStringLiteral("Tila"));
+    DBLookupComboBoxTilat = combo("DBLookupComboBoxTilat");
+    Label11 = label("Label11", QStringLiteral("Ryhmän koko"));
+    EditRK = edit("EditRK");
+    Label12 = label("Label12", QStringLiteral("Henk."));
+    LabelLisatiedot = label("LabelLisatiedot", QStringLiteral("Lisätietoja"));
+    MemoLisatiedot = named(new QTextEdit(this), "MemoLisatiedot");
+    MemoLisatiedot->setAcceptRichText(false);
+    LabelAL = label("LabelAL", QStringLiteral("Hintakategoria"));
+    DBLookupComboBoxAlue = combo("DBLookupComboBoxAlue");
+    LabelHinta = label("LabelHinta", QStringLiteral("Hinta"));
+    EditHinta = edit("EditHinta");
+    Label10 = label("Label10", QStringLiteral("EUR"));
+    GroupNelio = named(new QWidget(this), "GroupNelio");
+    LabelNelio = Bold(named(new QLabel(QStringLiteral("Neliöhinnoittelu"), GroupNelio), "LabelNelio"));
+    Labelm2 = named(new QLabel(QStringLiteral("Neliöt"), GroupNelio), "Labelm2");
+    EditNeliot = named(new QLineEdit(GroupNelio), "EditNeliot");
+    Labelm2x = named(new QLabel(QStringLiteral("M2"), GroupNelio), "Labelm2x");
+    Labelx = named(new QLabel(QStringLiteral("x"), GroupNelio), "Labelx");
+    Labelneliohinta = named(new QLabel(QStringLiteral("Neliöhinta"), GroupNelio), "Labelneliohinta");
+    EditEurPerNelio = named(new QLineEdit(GroupNelio), "EditEurPerNelio");
+    Labeleurpernelio = named(new QLabel(QStringLiteral("EUR/Neliö"), GroupNelio), "Labeleurpernelio");
+    auto* squareMetres = new QHBoxLayout(GroupNelio);
+    squareMetres->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* w : std::initializer_list<QWidget*>{LabelNelio, Labelm2, EditNeliot, Labelm2x, Labelx,
+                                                      Labelneliohinta, EditEurPerNelio, Labeleurpernelio})
+        squareMetres->addWidget(w);
+    squareMetres->addStretch(1);
+    SetSquareMetreGroupVisible(false);
+    ButtonTallennaVaraus = button("ButtonTallennaVaraus", QStringLiteral("Tallenna Varaus"));
+
+    auto* grid = new QGridLayout(this);
+    int row = 0;
+    auto* heading = new QHBoxLayout;
+    heading->addWidget(Label7);
+    heading->addWidget(Labelvarauksennro);
+    heading->addStretch(1);
+    grid->addLayout(heading, row++, 0, 1, 4);
+    grid->addWidget(LabelAS, row, 0);
+    grid->addWidget(DBLookupComboBoxAsiakkaat, row, 1, 1, 2);
+    grid->addWidget(ButtonLisaaUusiAsiakas, row++, 3);
+    grid->addWidget(Labelalkupvm, row, 0);
+    grid->addWidget(DateTimePickerAlkuPvm, row++, 1);
+    grid->addWidget(LabelLoppupvm, row, 0);
+    grid->addWidget(DateTimePickerLoppupvm, row, 1);
+    grid->addWidget(LabelOnkoVapaa, row++, 2, 1, 2);
+    grid->addWidget(LabelTY, row, 0);
+    grid->addWidget(DBLookupComboBoxTilat, row, 1, 1, 2);
+    grid->addWidget(ButtonLisaaUusiTila, row++, 3);
+    grid->addWidget(Label11, row, 0);
+    grid->addWidget(EditRK, row, 1);
+    grid->addWidget(Label12, row++, 2);
+    grid->addWidget(LabelAL, row, 0);
+    grid->addWidget(DBLookupComboBoxAlue, row, 1, 1, 2);
+    grid->addWidget(ButtonLisaaUusiHintaKategoria, row++, 3);
+    grid->addWidget(GroupNelio, row++, 0, 1, 4);
+    grid->addWidget(LabelHinta, row, 0);
+    grid->addWidget(EditHinta, row, 1);
+    grid->addWidget(Label10, row++, 2);
+    grid->addWidget(LabelLisatiedot, row, 0, Qt::AlignTop);
+    grid->addWidget(MemoLisatiedot, row++, 1, 1, 3);
+    grid->addWidget(ButtonTallennaVaraus, row++, 1);
+    grid->setColumnStretch(2, 1);
+    grid->setRowStretch(row, 1);
+
+    // The combos list the customers, space types and price categories by name and keep each
+    // row's id: two of one name, or two categories of one price, are told apart.
+    DBLookupComboBoxAsiakkaat->SetListSource(Sql->ZQueryAsiakkaat, QStringLiteral("kokonimi"), QStringLiteral("id"));
+    DBLookupComboBoxTilat->SetListSource(Sql->ZQueryTilat, QStringLiteral("nimi"), QStringLiteral("id"));
+    DBLookupComboBoxAlue->SetListSource(Sql->ZQueryAlueet, QStringLiteral("nimi"), QStringLiteral("id"));
+    connect(DBLookupComboBoxAsiakkaat, &TDBLookupComboBox::RowChosen, this,
+            [this](int row) { Sql->ZQueryAsiakkaat->MoveTo(row); });
+    connect(DBLookupComboBoxTilat, &TDBLookupComboBox::RowChosen, this,
+            [this](int row) { Sql->ZQueryTilat->MoveTo(row); });
+    connect(DBLookupComboBoxAlue, &TDBLookupComboBox::RowChosen, this, [this](int row) {
+        Sql->ZQueryAlueet->MoveTo(row);
+        AreaChosen();
+    });
+    connect(DateTimePickerAlkuPvm, &QDateEdit::dateChanged, this, [this] { CheckPeriod(); });
+    connect(DateTimePickerLoppupvm, &QDateEdit::dateChanged, this, [this] { CheckPeriod(); });
+    connect(EditNeliot, &QLineEdit::textEdited, this, &TBookingTab::RecalculatePrice);
+    connect(EditEurPerNelio, &QLineEdit::textEdited, this, &TBookingTab::RecalculatePrice);
+    EditNeliot->installEventFilter(this);
+    LabelOnkoVapaa->installEventFilter(this);
+    connect(ButtonTallennaVaraus, &QPushButton::clicked, this, &TBookingTab::ButtonTallennaVarausClick);
+    connect(ButtonLisaaUusiAsiakas, &QPushButton::clicked, this,
+            [this] { Sql->PageAsiakkaat->setCurrentWidget(Sql->LisaaAsiakas); });
+    connect(ButtonLisaaUusiTila, &QPushButton::clicked, this,
+            [this] { Sql->PageAsiakkaat->setCurrentWidget(Sql->TabSheetTilat); });
+    connect(ButtonLisaaUusiHintaKategoria, &QPushButton::clicked, this,
+            [this] { Sql->PageAsiakkaat->setCurrentWidget(Sql->TabSheetTilat); });
+}
+
+bool TBookingTab::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (watched == LabelOnkoVapaa) Sql->PageAsiakkaat->setCurrentWidget(Sql->TabVaraukset);
+        if (watched == EditNeliot) RecalculatePrice();
+    }
+    return TManagementTab::eventFilter(watched, event);
+}
+
+void TBookingTab::SetSquareMetreGroupVisible(bool visible) {
+    GroupNelio->setVisible(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{LabelNelio, Labelm2, EditNeliot, Labelm2x, Labelx,
+                                                      Labelneliohinta, EditEurPerNelio, Labeleurpernelio})
+        w->setVisible(visible);
+}
+
+void TBookingTab::PageShow() { PrepareBookingTab(Statement(" ORDER BY asiakkaat.id DESC")); }
+
+std::optional<QString> TBookingTab::SquareMetrePrice(const QString& squareMetres, const QString& unitPrice) {
+    const std::optional<double> unit = LeadingDecimal(unitPrice);
+    if (!unit) return std::nullopt;
+    const std::optional<double> area = LeadingDecimal(squareMetres);
+    if (!area) return unitPrice; // no area (no scale, no outline): the unit price alone
+    return QString::number(std::llround(*area * *unit));
+}
+
+void TBookingTab::StartBooking(int placeId, const QDate& day) {
+    Sql->RefreshAreas();
+    TQuery* areas = Sql->ZQueryAlueet;
+    const bool any = areas->RecordCount() > 0;
+    const QString price = any ? areas->FieldByName(Translate(QStringLiteral("hinta"))).AsString() : QString();
+    const QString x = any ? areas->FieldByName(QStringLiteral("x")).AsString() : QString();
+    if (x != QLatin1String("1")) {
+        LabelNelio->hide();
+        EditHinta->setText(price);
+    } else {
+        LabelNelio->show();
+        EditNeliot->setText(Sql->PlaceArea(placeId));
+        EditEurPerNelio->setText(price);
+        EditHinta->setText(EditNeliot->text().isEmpty() ? price
+                                                        : SquareMetrePrice(EditNeliot->text(), price).value_or(price));
+    }
+    Labelvarauksennro->setText(QString::number(placeId));
+    {
+        // The period is told below, once.
+        const QSignalBlocker first(DateTimePickerAlkuPvm), last(DateTimePickerLoppupvm);
+        DateTimePickerAlkuPvm->setDate(day);
+        DateTimePickerLoppupvm->setDate(day);
+    }
+    PrepareBookingTab(Statement());
+    const bool reserved = PlaceReservationsOn(placeId, day);
+    ShowAvailability(reserved);
+    Sql->PageAsiakkaat->setCurrentWidget(reserved ? static_cast<QWidget*>(Sql->TabVaraukset) : this);
+    Sql->show();
+    Sql->raise();
+    Sql->activateWindow();
+}
+
+void TBookingTab::PrepareBookingTab(const Statement& customerClause) {
+    ButtonTallennaVaraus->setText(Translate(QStringLiteral("Tallenna Varaus")));
+    ButtonTallennaVaraus->setEnabled(true);
+    EditRK->clear();
+    if (!Sql->KeepCustomerFilter) Sql->RefreshCustomers(customerClause);
+    Sql->RefreshTypes();
+    Sql->RefreshAreas(Statement(" ORDER by nimi ASC"));
+    Sql->RefreshReservations();
+    // Each combo keeps the entry it had when the list still holds it, else takes the first.
+    DBLookupComboBoxAsiakkaat->ChooseKeptOrFirst();
+    DBLookupComboBoxAlue->ChooseKeptOrFirst();
+    DBLookupComboBoxTilat->ChooseKeptOrFirst();
+}
+
+bool TBookingTab::PlaceReservationsOn(int placeId, const QDate& day) {
+    const QString d = SqlDate(day);
+    Sql->RefreshReservations(Statement(" AND paikka =") + Value(placeId) + " AND varaukset.pvm <= " + Value(d) +
+                             " AND varaukset.loppupvm >= " + Value(d));
+    Sql->TabVaraukset->SetHeading(Translate(QStringLiteral("Varaukset paikalle nro.")) + u' ' + QString::number(placeId));
+    return Sql->ZQueryVaraukset->RecordCount() > 0;
+}
+
+bool TBookingTab::PlaceReservationsInPeriod(int placeId, const QDate& first, const QDate& last) {
+    Sql->RefreshReservations(Statement("AND paikka =") + Value(placeId) + " AND not (varaukset.pvm > " +
+                             Value(SqlDate(last)) + " OR varaukset.loppupvm < " + Value(SqlDate(first)) + ")");
+    Sql->TabVaraukset->SetHeading(Translate(QStringLiteral("Varaukset paikalle nro.")) + u' ' + QString::number(placeId));
+    return Sql->ZQueryVaraukset->RecordCount() > 0;
+}
+
+void TBookingTab::ShowAvailability(bool collides) {
+    LabelOnkoVapaa->setText(collides ? Translate(QStringLiteral("Valitulla aikavälillä on varaus"))
+                                     : Translate(QStringLiteral("Valittu aikaväli on vapaana")));
+    SetTextColour(LabelOnkoVapaa, collides ? red : green);
+}
+
+bool TBookingTab::CheckPeriod() {
+    bool ok = false;
+    const int place = Labelvarauksennro->text().toInt(&ok);
+    if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(Labelvarauksennro->text()));
+    const bool collides =
+        PlaceReservationsInPeriod(place, DateTimePickerAlkuPvm->date(), DateTimePickerLoppupvm->date());
+    ShowAvailability(collides);
+    return collides;
+}
+
+void TBookingTab::AreaChosen() {
+    TQuery* areas = Sql->ZQueryAlueet;
+    if (areas->RecordCount() == 0 || areas->Eof()) return;
+    const QString price = areas->FieldByName(Translate(QStringLiteral("hinta"))).AsString();
+    if (areas->FieldByName(QStringLiteral("x")).AsString() != QLatin1String("1")) {
+        SetSquareMetreGroupVisible(false);
+        EditHinta->setText(price);
+        return;
+    }
+    SetSquareMetreGroupVisible(true);
+    EditEurPerNelio->setText(price);
+    EditHinta->setText(EditNeliot->text().isEmpty() ? price
+                                                    : SquareMetrePrice(EditNeliot->text(), price).value_or(price));
+}
+
+void TBookingTab::RecalculatePrice() {
+    if (EditNeliot->text().isEmpty() || EditEurPerNelio->text().isEmpty()) return;
+    if (const std::optional<QString> price = SquareMetrePrice(EditNeliot->text(), EditEurPerNelio->text()))
+        EditHinta->setText(*price);
+}
+
+void TBookingTab::ButtonTallennaVarausClick() {
+    const QString customer = DBLookupComboBoxAsiakkaat->KeyValue();
+    const QString area = DBLookupComboBoxAlue->KeyValue();
+    const QString type = DBLookupComboBoxTilat->KeyValue();
+    const QDate first = DateTimePickerAlkuPvm->date(), last = DateTimePickerLoppupvm->date();
+    if (first > last) {
+        ShowMessage(Translate(QStringLiteral("Loppupvm. pitää olla suurempi kuin Alkupvm.")));
+        return;
+    }
+    // A row that no list would show is not stored: every choice must be made.
+    const QString missing = customer.isEmpty() ? Translate(QStringLiteral("Valitse asiakas"))
+                            : type.isEmpty()   ? Translate(QStringLiteral("Valitse tila"))
+                            : area.isEmpty()   ? Translate(QStringLiteral("Valitse alue"))
+                                               : QString();
+    if (!missing.isEmpty()) {
+        ShowMessage(missing);
+        return;
+    }
+    bool ok = false;
+    const int place = Labelvarauksennro->text().toInt(&ok);
+    if (!ok || place <= 0 || Sql->PlaceIdIsFree(place)) {
+        ShowMessage(Translate(QStringLiteral("Paikkaa ei löydy")));
+        return;
+    }
+    if (!ReadDecimal(EditHinta->text()) || (!EditRK->text().trimmed().isEmpty() && !ReadDecimal(EditRK->text()))) {
+        ShowMessage(Translate(QStringLiteral("Annathan luvun numeroina!")));
+        return;
+    }
+    // Another desk may have booked the days meanwhile, or the dates were typed without a change.
+    if (CheckPeriod() && !AskYesNo(Translate(QStringLiteral("Valitulla aikavälillä on varaus")) + u'\n' +
+                                   Translate(QStringLiteral("Tallennetaanko silti?"))))
+        return;
+    Sql->RunQuery(Sql->ZQueryTeevaraus, 0, false,
+                  ReservationInsert(customer, area, QString::number(place), type, first, last,
+                                    CurrentLogin().CurrentUserId, EditHinta->text(), EditRK->text(),
+                                    MemoLisatiedot->toPlainText()));
+    ButtonTallennaVaraus->setText(Translate(QStringLiteral("Tallennettu")));
+    ButtonTallennaVaraus->setEnabled(false);
+    Sql->RefreshReservations(Statement(" AND varaukset.paikka =") + Value(place));
+    Sql->PageAsiakkaat->setCurrentWidget(Sql->TabVaraukset);
+}

@@ -1,0 +1,86 @@
+// The "Tee Varaus" page of the management window: one place booked for one customer over a range of
+// days, with its space type, price category, price, group size and note. It tells whether the
+// chosen period is free and computes square-metre prices.
+#pragma once
+
+#include "data/booking/ManagementTab.h"
+#include "data/db/Statement.h"
+
+#include <QDate>
+#include <optional>
+
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTextEdit;
+class TDBLookupComboBox;
+
+class TBookingTab : public TManagementTab {
+    Q_OBJECT
+public:
+    explicit TBookingTab(TFormSQL* sql);
+
+    // The page shown: the lists read again, the customers newest first.
+    void PageShow() override;
+
+    QLabel* Label7;
+    QLabel* Labelvarauksennro; // the current place number
+    QLabel* LabelAS;
+    TDBLookupComboBox* DBLookupComboBoxAsiakkaat;
+    QPushButton* ButtonLisaaUusiAsiakas;
+    QPushButton* ButtonLisaaUusiTila;
+    QPushButton* ButtonLisaaUusiHintaKategoria;
+    QLabel* Labelalkupvm;
+    QDateEdit* DateTimePickerAlkuPvm;
+    QLabel* LabelLoppupvm;
+    QDateEdit* DateTimePickerLoppupvm;
+    QLabel* LabelOnkoVapaa;
+    QLabel* LabelTY;
+    TDBLookupComboBox* DBLookupComboBoxTilat;
+    QLabel* Label11;
+    QLineEdit* EditRK;
+    QLabel* Label12;
+    QLabel* LabelLisatiedot;
+    QTextEdit* MemoLisatiedot;
+    QLabel* LabelAL;
+    TDBLookupComboBox* DBLookupComboBoxAlue;
+    QLabel* LabelHinta;
+    QLineEdit* EditHinta;
+    QLabel* Label10;
+    QWidget* GroupNelio; // the square-metre group
+    QLabel* LabelNelio;
+    QLabel* Labelm2;
+    QLineEdit* EditNeliot;
+    QLabel* Labelm2x;
+    QLabel* Labelx;
+    QLabel* Labelneliohinta;
+    QLineEdit* EditEurPerNelio;
+    QLabel* Labeleurpernelio;
+    QPushButton* ButtonTallennaVaraus;
+
+    // Opens the booking of a place on a day (the window's StartBooking).
+    void StartBooking(int placeId, const QDate& day);
+    // Reads the tab's lists again (the customers with the clause) and chooses in each combo.
+    void PrepareBookingTab(const Statement& customerClause);
+    // Fills the reservation list with the place's reservations on the day; whether it has any.
+    bool PlaceReservationsOn(int placeId, const QDate& day);
+    // The same for a period: the reservations that share a day with it.
+    bool PlaceReservationsInPeriod(int placeId, const QDate& first, const QDate& last);
+    // Whether the chosen period is free, told by LabelOnkoVapaa; true when it collides.
+    bool CheckPeriod();
+    // A price category chosen: fixed or square-metre price.
+    void AreaChosen();
+    // The square metres or the square-metre price changed: the price follows.
+    void RecalculatePrice();
+    void ButtonTallennaVarausClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ShowAvailability(bool collides);
+    // The price for the square metres at the unit price (whole euros); none without both numbers.
+    static std::optional<QString> SquareMetrePrice(const QString& squareMetres, const QString& unitPrice);
+    void SetSquareMetreGroupVisible(bool visible);
+};

@@ -1,0 +1,290 @@
+#include "data/booking/ReservationsTab.h"
+
+#include "data/booking/FormSQL.h"
+#include "i18n/MessageTable.h"
+#include "ui/controls/DBGrid.h"
+#include "ui/controls/DBLookupComboBox.h"
+#include "ui/controls/Messages.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace {
+const QColor purple(128, 0, 128), navy(0, 0, 128), maroon(128, 0, 0);
+
+void SetTextColour(QLabel* label, const QColor& colour) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+} // namespace
+
+TReservationsTab::TReservationsTab(TFormSQL* sql) : TManagementTab(sql, "TabVaraukset") {
+    setToolTip(QStringLiteral("Tulosta"));
+    auto named = [](auto* w, const char* name) {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    };
+    auto label = [this, named](const char* name, const QString& caption) {
+        return named(new QLabel(caption, this), name);
+    };
+    auto button = [this, named](const char* name, const QString& caption) {
+        return named(new QPushButton(caption, this), name);
+    };
+    auto picker = [this, named](const char* name) {
+        auto* p = named(new QDateEdit(QDate::currentDate(), this), name);
+        p->setCalendarPopup(true);
+        p->setDisplayFormat(QStringLiteral("d.M.yyyy"));
+        return p;
+    };
+    auto image = [this, named](const char* name, const QString& caption, const QString& hint) {
+        auto* b = named(new QToolButton(this), name);
+        b->setText(caption);
+        b->setToolTip(hint);
+        b->setAutoRaise(true);
+        return b;
+    };
+    LabelVaraukset = label("LabelVaraukset", QStringLiteral("Varaukset paikalle nro. "));
+    QFont bold = LabelVaraukset->font();
+    bold.setBold(true);
+    LabelVaraukset->setFont(bold);
+    LabelVaraukset->hide();
+    CheckBoxMaksanutHaku = named(new QCheckBox(QStringLiteral("Maksettu"), this), "CheckBoxMaksanutHaku");
+    LabelNVPN = label("LabelNVPN", QStringLiteral("Näytä varaukset paikalle nro. "));
+    DBLookupComboBoxPaikka = named(new TDBLookupComboBox(this), "DBLookupComboBoxPaikka");
+    DBLookupComboBoxPaikka->setToolTip(QStringLiteral("Näytä kaikki varaukset valitulle paikalle"));
+    DBLookupComboBoxPaikka->setMinimumWidth(120);
+    DBGridVaraukset = named(new TDBGrid(this), "DBGridVaraukset");
+    ButtonkaikkiVaraukset = button("ButtonkaikkiVaraukset", QStringLiteral("Näytä kaikki"));
+    ButtonNaytaKaikkiAkt = button("ButtonNaytaKaikkiAkt", QStringLiteral("Näytä kaikki aktiiviset"));
+    ButtonNaytaKaikkiMenneet = button("ButtonNaytaKaikkiMenneet", QStringLiteral("Näytä kaikki menneet"));
+    LabelNaytaAikavalille = label("LabelNaytaAikavalille", QStringLiteral("Näytä varaukset aikavälille"));
+    LabelAlkaa = label("LabelAlkaa", QStringLiteral("Alkaa"));
+    DateTimePickerNaytaAlku = picker("DateTimePickerNaytaAlku");
+    LabelLoppuu = label("LabelLoppuu", QStringLiteral("Loppuu"));
+    DateTimePickerNaytaLoppu = picker("DateTimePickerNaytaLoppu");
+    LabelVarauksenLisatiedot = label("LabelVarauksenLisatiedot", QStringLiteral("Varauksen Lisätiedot :"));
+    DBMemoVarauksenLisatiedot = named(new QTextEdit(this), "DBMemoVarauksenLisatiedot");
+    DBMemoVarauksenLisatiedot->setAcceptRichText(false);
+    DBMemoVarauksenLisatiedot->setMaximumHeight(80);
+    ButtonTallennaLisatieto = button("ButtonTallennaLisatieto", QStringLiteral("Tallenna lisatieto varaukselle"));
+    ButtonTallennaLisatieto->setEnabled(false);
+    DBTextTallennettu = label("DBTextTallennettu", QString());
+    DBTextTallentaja = label("DBTextTallentaja", QString());
+    DBTextTallentaja->setToolTip(QStringLiteral("Varauksen Tallentaja"));
+    ButtonPoistaVaraus = button("ButtonPoistaVaraus", QStringLiteral("Poista Valittu Varaus"));
+    ButtonPoistaVaraus->setEnabled(false);
+    TulostaVaraukset = image("TulostaVaraukset", QStringLiteral("⎙"), QStringLiteral("Tulosta"));
+    ImageExeliinVaraukset = image("ImageExeliinVaraukset", QStringLiteral("XLS"), QStringLiteral("Vie Exceliin"));
+    ImageVaraukselleTiedosto =
+        image("ImageVaraukselleTiedosto", QStringLiteral("📎"), QStringLiteral("Selaa ja liitä asiakkaan tiedostoja"));
+    ImageVaraukselleTiedosto->hide();
+
+    auto* grid = new QGridLayout(this);
+    int row = 0;
+    auto* filters = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{LabelNVPN, DBLookupComboBoxPaikka, CheckBoxMaksanutHaku,
+                                                      ButtonkaikkiVaraukset, ButtonNaytaKaikkiAkt,
+                                                      ButtonNaytaKaikkiMenneet})
+        filters->addWidget(w);
+    filters->addStretch(1);
+    for (QWidget* w : std::initializer_list<QWidget*>{TulostaVaraukset, ImageExeliinVaraukset, ImageVaraukselleTiedosto})
+        filters->addWidget(w);
+    grid->addLayout(filters, row++, 0, 1, 2);
+    auto* period = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{LabelNaytaAikavalille, LabelAlkaa, DateTimePickerNaytaAlku,
+                                                      LabelLoppuu, DateTimePickerNaytaLoppu})
+        period->addWidget(w);
+    period->addStretch(1);
+    grid->addLayout(period, row++, 0, 1, 2);
+    grid->addWidget(LabelVaraukset, row++, 0, 1, 2);
+    grid->addWidget(DBGridVaraukset, row++, 0, 1, 2);
+    grid->setRowStretch(row - 1, 1);
+    grid->addWidget(LabelVarauksenLisatiedot, row, 0, Qt::AlignTop);
+    grid->addWidget(DBMemoVarauksenLisatiedot, row++, 1);
+    auto* saved = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{ButtonTallennaLisatieto, DBTextTallennettu, DBTextTallentaja})
+        saved->addWidget(w);
+    saved->addStretch(1);
+    saved->addWidget(ButtonPoistaVaraus);
+    grid->addLayout(saved, row++, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
+
+    TQuery* list = Sql->ZQueryVaraukset;
+    DBGridVaraukset->SetSource(list, [list] { return list->RecNo(); });
+    DBGridVaraukset->SetColumns({{QStringLiteral("nro"), 27, true, QColor(211, 211, 211)},
+                                 {QStringLiteral("alkupvm"), 62},
+                                 {QStringLiteral("loppupvm"), 58},
+                                 {QStringLiteral("Maksettu"), 18},
+                                 {QStringLiteral("Yritys"), 124},
+                                 {QStringLiteral("Etunimi"), 70},
+                                 {QStringLiteral("Sukunimi"), 74},
+                                 {QStringLiteral("Alue"), 59},
+                                 {QStringLiteral("Hinta"), 40},
+                                 {QStringLiteral("Paikka"), 51},
+                                 {QStringLiteral("Tila"), 81},
+                                 {QStringLiteral("ryhmankoko")}});
+    DBGridVaraukset->SetColumnDelegate(QStringLiteral("Maksettu"),
+                                       new TCheckBoxDelegate(QStringLiteral("True"), DBGridVaraukset));
+    // The place combo offers the place of each listed reservation.
+    DBLookupComboBoxPaikka->SetListSource(list, QStringLiteral("Paikka"), QStringLiteral("nro"));
+
+    connect(list, &TQuery::CurrentRowChanged, DBGridVaraukset, &TDBGrid::MarkRow);
+    connect(list, &TQuery::CurrentRowChanged, this, [this] { ShowCurrentRow(); });
+    connect(list, &QAbstractItemModel::modelReset, this, [this] { ShowCurrentRow(); });
+    connect(DBGridVaraukset, &TDBGrid::RowChosen, this, [list](int row) { list->MoveTo(row); });
+    connect(DBGridVaraukset, &TDBGrid::CellClicked, this,
+            [this](int, const QString& field) { DBGridVarauksetCellClick(field); });
+    connect(DBGridVaraukset, &TDBGrid::ColumnEntered, this, [this] {
+        ButtonPoistaVaraus->setEnabled(true);
+        ButtonTallennaLisatieto->setEnabled(true);
+        ImageVaraukselleTiedosto->show();
+    });
+    connect(DBGridVaraukset, &TDBGrid::TitleClicked, this, [this](const QString& field) {
+        LabelVaraukset->setText(Translate(QStringLiteral("Kaikki Varaukset")));
+        Sql->RefreshReservations(Statement(QStringLiteral(" ORDER by ") + field));
+    });
+    connect(DBLookupComboBoxPaikka, &TDBLookupComboBox::RowChosen, this, [this, list](int row) {
+        list->MoveTo(row);
+        DBLookupComboBoxPaikkaClick();
+    });
+    connect(ButtonkaikkiVaraukset, &QPushButton::clicked, this, &TReservationsTab::ButtonkaikkiVarauksetClick);
+    connect(ButtonNaytaKaikkiAkt, &QPushButton::clicked, this, &TReservationsTab::ButtonNaytaKaikkiAktClick);
+    connect(ButtonNaytaKaikkiMenneet, &QPushButton::clicked, this, &TReservationsTab::ButtonNaytaKaikkiMenneetClick);
+    connect(CheckBoxMaksanutHaku, &QCheckBox::clicked, this, &TReservationsTab::CheckBoxMaksanutHakuClick);
+    connect(DateTimePickerNaytaAlku, &QDateEdit::dateChanged, this, [this] { PeriodChanged(LabelAlkaa); });
+    connect(DateTimePickerNaytaLoppu, &QDateEdit::dateChanged, this, [this] { PeriodChanged(LabelLoppuu); });
+    connect(ButtonTallennaLisatieto, &QPushButton::clicked, this, &TReservationsTab::ButtonTallennaLisatietoClick);
+    connect(ButtonPoistaVaraus, &QPushButton::clicked, this, &TReservationsTab::ButtonPoistaVarausClick);
+    for (QToolButton* later : {TulostaVaraukset, ImageExeliinVaraukset, ImageVaraukselleTiedosto})
+        connect(later, &QToolButton::clicked, this, [this, later] {
+            Sql->StatusBar1->showMessage(later->toolTip() + QStringLiteral(": not available yet"), 5000);
+        });
+}
+
+void TReservationsTab::SetHeading(const QString& text) {
+    LabelVaraukset->setText(text);
+    LabelVaraukset->show();
+}
+
+void TReservationsTab::PageShow() {
+    Sql->RefreshReservations(Statement(" AND varaukset.paikka =") + Value(Sql->CurrentPlaceNumber()));
+    const QDate day = Sql->ShownDay ? Sql->ShownDay() : QDate::currentDate();
+    {
+        // Setting the pickers is not a choice of a period.
+        const QSignalBlocker first(DateTimePickerNaytaAlku), last(DateTimePickerNaytaLoppu);
+        DateTimePickerNaytaAlku->setDate(day);
+        DateTimePickerNaytaLoppu->setDate(day);
+    }
+    SetTextColour(LabelNaytaAikavalille, purple);
+}
+
+int TReservationsTab::CurrentNumber() const {
+    TQuery* list = Sql->ZQueryVaraukset;
+    if (!list->Active() || list->RecordCount() == 0 || list->Eof()) return 0;
+    return list->FieldByName(Translate(QStringLiteral("nro"))).AsString().toInt();
+}
+
+void TReservationsTab::ShowCurrentRow() {
+    TQuery* list = Sql->ZQueryVaraukset;
+    const bool any = list->Active() && list->RecordCount() > 0 && !list->Eof();
+    auto field = [list, any](const char* name) {
+        return any && list->HasField(QString::fromLatin1(name)) ? list->FieldByName(QString::fromLatin1(name)).AsString()
+                                                                : QString();
+    };
+    DBMemoVarauksenLisatiedot->setPlainText(field("lisatieto"));
+    DBTextTallennettu->setText(field("Tallennettu"));
+    DBTextTallentaja->setText(field("Tyontekija"));
+}
+
+void TReservationsTab::ButtonkaikkiVarauksetClick() {
+    Sql->RefreshReservations();
+    SetHeading(Translate(QStringLiteral("Kaikki Varaukset")));
+}
+
+void TReservationsTab::ButtonNaytaKaikkiAktClick() {
+    Sql->RefreshReservations(Statement(" AND varaukset.loppupvm >= CURRENT_TIMESTAMP()"));
+    SetHeading(Translate(QStringLiteral("Kaikki aktiiviset Varaukset")));
+}
+
+void TReservationsTab::ButtonNaytaKaikkiMenneetClick() {
+    Sql->RefreshReservations(Statement(" AND varaukset.loppupvm <= CURRENT_TIMESTAMP()"));
+    SetHeading(Translate(QStringLiteral("Kaikki menneet Varaukset")));
+}
+
+void TReservationsTab::CheckBoxMaksanutHakuClick() {
+    const bool paid = CheckBoxMaksanutHaku->isChecked();
+    Sql->RefreshReservations(Statement(" AND varaukset.maksettu=") + Value(paid ? "True" : "False"));
+    SetHeading(Translate(paid ? QStringLiteral("Maksetut Varaukset") : QStringLiteral("Maksamattomat Varaukset")));
+}
+
+void TReservationsTab::DBLookupComboBoxPaikkaClick() {
+    TQuery* list = Sql->ZQueryVaraukset;
+    if (list->RecordCount() == 0 || list->Eof()) return;
+    const QString name = list->FieldByName(Translate(QStringLiteral("Paikka"))).AsString();
+    // The chosen row's place itself, whatever its name (names need not be numbers, nor unique).
+    Sql->RefreshReservations(Statement(" AND varaukset.paikka = (SELECT v.paikka FROM varaukset v WHERE v.id=") +
+                             Value(CurrentNumber()) + ")");
+    SetHeading(Translate(QStringLiteral("Varaukset paikalle nro.")) + name);
+}
+
+bool TReservationsTab::ReservationsInPeriod(const QDate& first, const QDate& last) {
+    Sql->RefreshReservations(Statement("AND not (varaukset.pvm > ") + Value(SqlDate(last)) +
+                             " OR varaukset.loppupvm < " + Value(SqlDate(first)) + ")");
+    const bool any = Sql->ZQueryVaraukset->RecordCount() > 0;
+    SetHeading(Translate(any ? QStringLiteral("Varaukset aikavälille") : QStringLiteral("Ei Varauksia aikavälille")));
+    return any;
+}
+
+void TReservationsTab::PeriodChanged(QLabel* beside) {
+    if (ReservationsInPeriod(DateTimePickerNaytaAlku->date(), DateTimePickerNaytaLoppu->date())) {
+        SetTextColour(beside, navy);
+        SetTextColour(LabelNaytaAikavalille, navy);
+    } else {
+        SetTextColour(beside, maroon);
+    }
+}
+
+void TReservationsTab::DBGridVarauksetCellClick(const QString& field) {
+    if (field != QLatin1String("Maksettu")) return;
+    const int n = CurrentNumber();
+    if (n <= 0) return;
+    const bool paid = Sql->ZQueryVaraukset->FieldByName(QStringLiteral("Maksettu")).AsString() != QLatin1String("False");
+    Sql->RunQuery(Sql->ZQueryMaksu, 0, true,
+                  Statement("UPDATE varaukset set maksettu=") + Value(paid ? "False" : "True") + " WHERE id=" + Value(n));
+    SetHeading(Translate(QStringLiteral("Varaus nro. ")) + QString::number(n) +
+               Translate(paid ? QStringLiteral(" merkitty maksamattomaksi") : QStringLiteral(" merkitty maksetuksi")));
+    // The list then holds that reservation alone.
+    Sql->RefreshReservations(Statement(" AND varaukset.id=") + Value(n));
+}
+
+void TReservationsTab::ButtonTallennaLisatietoClick() {
+    const int n = CurrentNumber();
+    if (n <= 0) return;
+    Sql->RunQuery(Sql->ZQueryMaksu, 0, true,
+                  Statement("UPDATE varaukset set lisatieto1=") + Value(DBMemoVarauksenLisatiedot->toPlainText()) +
+                      " WHERE id=" + Value(n));
+    Sql->RefreshReservations(Statement(" AND varaukset.id=") + Value(n));
+}
+
+void TReservationsTab::ButtonPoistaVarausClick() {
+    const int n = CurrentNumber();
+    if (n <= 0) return; // no reservation chosen: nothing to delete
+    ShowMessage(Translate(QStringLiteral("POISTETTU VARAUS NRO.")) + u' ' + QString::number(n));
+    Sql->RunQuery(Sql->ZQueryVaraukset, 0, false, Statement("DELETE FROM varaukset WHERE id=") + Value(n) + " LIMIT 1");
+    Sql->RefreshReservations();
+    LabelVaraukset->setText(Translate(QStringLiteral("Kaikki Varaukset")));
+}
+
+void TReservationsTab::ShowReservation(int reservationId) {
+    Sql->PageAsiakkaat->setCurrentWidget(this);
+    SetHeading(Translate(QStringLiteral("Varaus nro. ")) + u' ' + QString::number(reservationId));
+    Sql->RefreshReservations(Statement(" AND varaukset.id=") + Value(reservationId));
+}

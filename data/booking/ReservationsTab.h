@@ -1,0 +1,72 @@
+// The "Varaukset" page of the management window: reservations listed by place, activity, paid
+// state or period, sorted by any column, marked paid or unpaid with a click on the paid cell,
+// given a note and deleted.
+#pragma once
+
+#include "data/booking/ManagementTab.h"
+
+#include <QDate>
+
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QTextEdit;
+class QToolButton;
+class TDBGrid;
+class TDBLookupComboBox;
+
+class TReservationsTab : public TManagementTab {
+    Q_OBJECT
+public:
+    explicit TReservationsTab(TFormSQL* sql);
+
+    // The current place's reservations; the period pickers on the main window's day.
+    void PageShow() override;
+
+    QLabel* LabelVaraukset;
+    QCheckBox* CheckBoxMaksanutHaku;
+    QLabel* LabelNVPN;
+    TDBLookupComboBox* DBLookupComboBoxPaikka;
+    TDBGrid* DBGridVaraukset;
+    QPushButton* ButtonkaikkiVaraukset;
+    QPushButton* ButtonNaytaKaikkiAkt;
+    QPushButton* ButtonNaytaKaikkiMenneet;
+    QLabel* LabelNaytaAikavalille;
+    QLabel* LabelAlkaa;
+    QDateEdit* DateTimePickerNaytaAlku;
+    QLabel* LabelLoppuu;
+    QDateEdit* DateTimePickerNaytaLoppu;
+    QLabel* LabelVarauksenLisatiedot;
+    QTextEdit* DBMemoVarauksenLisatiedot;
+    QPushButton* ButtonTallennaLisatieto;
+    QLabel* DBTextTallennettu;
+    QLabel* DBTextTallentaja;
+    QPushButton* ButtonPoistaVaraus;
+    QToolButton* TulostaVaraukset;
+    QToolButton* ImageExeliinVaraukset;
+    QToolButton* ImageVaraukselleTiedosto;
+
+    // The heading that names the view, made visible.
+    void SetHeading(const QString& text);
+    // Filters: each replaces the list's clause.
+    void ButtonkaikkiVarauksetClick();
+    void ButtonNaytaKaikkiAktClick();
+    void ButtonNaytaKaikkiMenneetClick();
+    void CheckBoxMaksanutHakuClick();
+    void DBLookupComboBoxPaikkaClick();
+    // The reservations that share a day with the period; whether there are any.
+    bool ReservationsInPeriod(const QDate& first, const QDate& last);
+    // A click on a cell: in the paid column it turns the reservation paid or unpaid.
+    void DBGridVarauksetCellClick(const QString& field);
+    void ButtonTallennaLisatietoClick();
+    void ButtonPoistaVarausClick();
+    // The list showing one reservation.
+    void ShowReservation(int reservationId);
+
+private:
+    // The current row's reservation number; 0 without one.
+    int CurrentNumber() const;
+    void ShowCurrentRow();
+    void PeriodChanged(QLabel* beside);
+};

@@ -1,0 +1,11 @@
+// The reservation row as a booking writes it: one place for one customer from a first day to a
+// last day, stamped with the saving employee and the server's time, unpaid.
+#pragma once
+
+#include "data/db/Statement.h"
+
+#include <QDate>
+
+Statement ReservationInsert(const QString& customer, const QString& priceCategory, const QString& place,
+                            const QString& spaceType, const QDate& first, const QDate& last, int employee,
+                            const QString& price, const QString& groupSize, const QString& note);

@@ -1,0 +1,183 @@
+#include "ui/controls/DBGrid.h"
+
+#include "i18n/MessageTable.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPainter>
+
+namespace {
+// Opens editors only in the columns that are not read-only, and hands what was typed to the grid.
+class EditDelegate : public QStyledItemDelegate {
+public:
+    EditDelegate(TDBGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if (ReadOnly(index)) return nullptr;
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const TGridColumn* column = Column(index);
+        if (column && column->colour.isValid()) option->backgroundBrush = column->colour;
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            emit grid_->CellEdited(index.row(), grid_->FieldOf(index.column()), line->text());
+    }
+
+private:
+    const TGridColumn* Column(const QModelIndex& index) const {
+        for (const TGridColumn& c : grid_->GridColumns())
+            if (grid_->ColumnOf(c.field) == index.column()) return &c;
+        return nullptr;
+    }
+    bool ReadOnly(const QModelIndex& index) const {
+        const TGridColumn* column = Column(index);
+        return !column || column->readOnly;
+    }
+    TDBGrid* grid_;
+};
+} // namespace
+
+TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent) {
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setItemDelegate(new EditDelegate(this));
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    // A grid of thousands of rows: row heights are not measured one by one.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        const QString field = FieldOf(section);
+        if (!field.isEmpty()) emit TitleClicked(field);
+    });
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (index.isValid()) emit CellClicked(index.row(), FieldOf(index.column()));
+    });
+}
+
+void TDBGrid::SetSource(QAbstractItemModel* source, std::function<int()> currentRow) {
+    if (model()) disconnect(model(), nullptr, this, nullptr);
+    currentRow_ = std::move(currentRow);
+    setModel(source);
+    if (!source) return;
+    connect(source, &QAbstractItemModel::modelReset, this, [this] {
+        Layout();
+        if (currentRow_) MarkRow(currentRow_());
+    });
+    Layout();
+    if (currentRow_) MarkRow(currentRow_());
+}
+
+void TDBGrid::SetColumns(std::vector<TGridColumn> columns) {
+    columns_ = std::move(columns);
+    bool editable = false;
+    for (const TGridColumn& c : columns_) editable = editable || !c.readOnly;
+    setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                             : QAbstractItemView::NoEditTriggers);
+    Layout();
+}
+
+int TDBGrid::ColumnOf(const QString& field) const {
+    if (!model()) return -1;
+    // A field is named as the Finnish list names it; a list of another language calls it by the
+    // name the message table gives.
+    for (const QString& name : {field, Translate(field)})
+        for (int c = 0; c < model()->columnCount(); ++c)
+            if (model()->headerData(c, Qt::Horizontal).toString().compare(name, Qt::CaseInsensitive) == 0) return c;
+    return -1;
+}
+
+QString TDBGrid::FieldOf(int modelColumn) const {
+    return model() ? model()->headerData(modelColumn, Qt::Horizontal).toString() : QString();
+}
+
+void TDBGrid::SetColumnDelegate(const QString& field, QAbstractItemDelegate* delegate) {
+    delegates_.emplace_back(field, delegate);
+    Layout();
+}
+
+void TDBGrid::Layout() {
+    if (!model()) return;
+    QHeaderView* header = horizontalHeader();
+    const int count = model()->columnCount();
+    // Column delegates follow their fields, wherever the list has them now.
+    for (int c = 0; c < count; ++c) setItemDelegateForColumn(c, nullptr);
+    for (const auto& [field, delegate] : delegates_)
+        if (const int c = ColumnOf(field); c >= 0) setItemDelegateForColumn(c, delegate);
+    if (columns_.empty()) {
+        for (int c = 0; c < count; ++c) header->showSection(c);
+        return;
+    }
+    std::vector<bool> shown(std::size_t(count), false);
+    int visual = 0;
+    for (const TGridColumn& column : columns_) {
+        const int logical = ColumnOf(column.field);
+        if (logical < 0 || shown[std::size_t(logical)]) continue;
+        shown[std::size_t(logical)] = true;
+        header->showSection(logical);
+        header->moveSection(header->visualIndex(logical), visual++);
+        if (column.width >= 0) header->resizeSection(logical, column.width);
+    }
+    for (int c = 0; c < count; ++c)
+        if (!shown[std::size_t(c)]) header->hideSection(c);
+}
+
+void TDBGrid::MarkRow(int row) {
+    if (!model() || !selectionModel()) return;
+    marking_ = true;
+    if (row < 0 || row >= model()->rowCount()) {
+        selectionModel()->clearSelection();
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    } else {
+        // Keep the column the user is in; the first shown column otherwise.
+        int column = currentIndex().isValid() && !isColumnHidden(currentIndex().column()) ? currentIndex().column() : -1;
+        if (column < 0) column = horizontalHeader()->logicalIndex(0);
+        const QModelIndex index = model()->index(row, std::max(0, column));
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollTo(index);
+    }
+    marking_ = false;
+}
+
+int TDBGrid::MarkedRow() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
+
+QRect TDBGrid::CellRect(int row, const QString& field) const {
+    const int column = ColumnOf(field);
+    if (!model() || column < 0) return {};
+    return visualRect(model()->index(row, column));
+}
+
+void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (marking_ || !current.isValid()) return;
+    if (current.row() != previous.row()) emit RowChosen(current.row());
+    if (current.column() != previous.column() || !previous.isValid()) emit ColumnEntered(FieldOf(current.column()));
+}
+
+TCheckBoxDelegate::TCheckBoxDelegate(const QString& checkedText, QObject* parent)
+    : QStyledItemDelegate(parent), checked_(checkedText) {}
+
+void TCheckBoxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    // The cell's own text is not shown: only the box, checked for the checked text.
+    QStyleOptionViewItem background = option;
+    initStyleOption(&background, index);
+    background.text.clear();
+    const QWidget* view = option.widget;
+    QStyle* style = view ? view->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &background, painter, view);
+    QStyleOptionButton box;
+    box.rect = option.rect.adjusted(1, 1, -1, -1);
+    const QSize indicator(style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, view),
+                          style->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, view));
+    box.rect = QRect(box.rect.center() - QPoint(indicator.width() / 2, indicator.height() / 2), indicator)
+                   .intersected(option.rect);
+    box.state = QStyle::State_Enabled |
+                (index.data().toString() == checked_ ? QStyle::State_On : QStyle::State_Off);
+    style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, view);
+}

@@ -1,0 +1,74 @@
+// A grid over a table model (a list of the management window): the columns it shows, by field
+// name, in a given order and width; the list's current row always marked; a click on a column
+// title asks for the list in that column's order; a click on a cell or a key that moves the
+// marked row tells the owner which row became current.
+#pragma once
+
+#include <QColor>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <functional>
+#include <vector>
+
+struct TGridColumn {
+    QString field;    // the model's column name, found without regard to case
+    int width = -1;   // pixels; -1 leaves the view's default
+    bool readOnly = true;
+    QColor colour = {}; // the cells' background; none keeps the view's
+};
+
+class TDBGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit TDBGrid(QWidget* parent = nullptr);
+
+    // The model and where its current row is read (the list's cursor).
+    void SetSource(QAbstractItemModel* model, std::function<int()> currentRow);
+    // The columns shown, in order; none given shows every column of the model.
+    void SetColumns(std::vector<TGridColumn> columns);
+    const std::vector<TGridColumn>& GridColumns() const { return columns_; }
+    // Draws a field's cells with the delegate (the grid owns it).
+    void SetColumnDelegate(const QString& field, QAbstractItemDelegate* delegate);
+    // Marks the row as the current one (and shows it).
+    void MarkRow(int row);
+    int MarkedRow() const;
+    // The model column of a field, -1 when the list has none; the field of a model column.
+    int ColumnOf(const QString& field) const;
+    QString FieldOf(int modelColumn) const;
+    // The screen rectangle of a field's cell in a row, in the viewport's coordinates.
+    QRect CellRect(int row, const QString& field) const;
+
+signals:
+    // The user made another row current (a click or a key); the owner moves the list there.
+    void RowChosen(int row);
+    // A click on a cell (after RowChosen).
+    void CellClicked(int row, const QString& field);
+    // A click on a column title.
+    void TitleClicked(const QString& field);
+    // The current cell moved into another column.
+    void ColumnEntered(const QString& field);
+    // A cell of a column that is not read-only was edited.
+    void CellEdited(int row, const QString& field, const QString& text);
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    void Layout();
+
+    std::vector<TGridColumn> columns_;
+    std::vector<std::pair<QString, QAbstractItemDelegate*>> delegates_;
+    std::function<int()> currentRow_;
+    bool marking_ = false;
+};
+
+// Draws a column's cells as check boxes: checked when the cell's text is the checked text.
+class TCheckBoxDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    TCheckBoxDelegate(const QString& checkedText, QObject* parent = nullptr);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    QString checked_;
+};
