@@ -25,6 +25,7 @@ void CreateForms() {
     f.main = new Tmain;
     f.FormVirhe = new TFormVirhe;
     f.FormSQL = new TFormSQL;
+    f.FormSQL->ShownDay = [] { return Forms().main->SelectedDate().date(); };
     // With a database server there is nothing in the program folder worth a backup of its own.
     if (f.FormSQL->ServerMode()) f.main->MenuItem(QStringLiteral("Varmuuskopiointi"))->setEnabled(false);
     f.FormSQL->OnClosed = [](bool reloadMap) {

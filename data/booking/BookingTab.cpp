@@ -285,6 +285,12 @@ void TBookingTab::AreaChosen() {
     }
     SetSquareMetreGroupVisible(true);
     EditEurPerNelio->setText(price);
+    // Square metres not yet known: the place's drawn area, when it has one.
+    if (EditNeliot->text().isEmpty()) {
+        bool ok = false;
+        const int place = Labelvarauksennro->text().toInt(&ok);
+        if (ok && place > 0) EditNeliot->setText(Sql->PlaceArea(place));
+    }
     EditHinta->setText(EditNeliot->text().isEmpty() ? price
                                                     : SquareMetrePrice(EditNeliot->text(), price).value_or(price));
 }

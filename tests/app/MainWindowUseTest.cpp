@@ -19,12 +19,6 @@
 #include <QtTest/qtestspontaneevent.h>
 
 namespace {
-int ErrorWindows(const ScriptedDialogs& dialogs) {
-    int n = 0;
-    for (const DialogRecord& r : dialogs.records) n += r.kind == DialogRecord::Window && r.text == "FormVirhe";
-    return n;
-}
-
 // The places' mouse squares are placed once the view has been still for a while.
 void LetTheViewSettle(Tmain* main) {
     for (int i = 0; i < 20; ++i) main->Map->Refresh(false);

@@ -33,6 +33,13 @@ inline void WriteJpeg(const QString& path, int w, int h, QColor colour) {
     ASSERT_TRUE(img.save(path, "JPG"));
 }
 
+// How many times the error window was shown.
+inline int ErrorWindows(const ScriptedDialogs& dialogs) {
+    int n = 0;
+    for (const DialogRecord& r : dialogs.records) n += r.kind == DialogRecord::Window && r.text == "FormVirhe";
+    return n;
+}
+
 struct Site : ::testing::Test {
     TestProgramFolder dir{"[Kieli]\nPaakieli=11\nAlikieli=1\n"};
     ScopedDialogs dialogs;

@@ -1,0 +1,222 @@
+// Booking a place and looking after its reservations, as a person does it: a click on the place on
+// the map opens the booking page; the choices are made with the mouse and the keyboard.
+#include "data/booking/BookingTab.h"
+#include "data/booking/ReservationsTab.h"
+#include "map/image/RotImageWidget.h"
+#include "ui/controls/DBGrid.h"
+
+#include "SiteFixture.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace {
+const QColor green(0, 128, 0), red(255, 0, 0);
+
+QColor TextColour(const QLabel* label) { return label->palette().color(QPalette::WindowText); }
+
+// Customers (two of one name), price categories (two of one price, one per square metre) and an
+// area place with its outline on the first map.
+struct Booking : Site {
+    TBookingTab* tab = nullptr;
+    TReservationsTab* list = nullptr;
+
+    Booking() {
+        TConnection& db = dir.Db();
+        db.Execute(Statement("INSERT INTO asiakkaat(id,yritys,etunimi,sukunimi,email) VALUES "
+                             "(1,'Oy X','Liisa','Virta','l@x'),(2,'','Matti','Meikäläinen',''),"
+                             "(3,'','Matti','Meikäläinen','')"));
+        db.Execute(Statement("INSERT INTO alue(id,nimi,hinta,x) VALUES (1,'Kausi','350','0'),(2,'Neliö','4','1'),"
+                             "(3,'Viikko','350','0')"));
+        db.Execute(Statement("INSERT INTO paikka(id,nimi,x,y,tyyppi,kartta) VALUES (5,'Ranta',200,150,1,1)"));
+        db.Execute(Statement("INSERT INTO piirto(paikan_id,pisteet,ala) VALUES (5,'200,150;260,150;260,200;','123,45 m²')"));
+        Choose(1); // the first map again, with its new place
+        Choose(0);
+        tab = sql->TabSheetTeeVaraus;
+        list = sql->TabVaraukset;
+    }
+    // A click on the place on the map, in browse mode.
+    void ClickPlace(int id) {
+        for (int i = 0; i < 20; ++i) main->Map->Refresh(false);
+        User::Click(main->MapView, Qt::LeftButton, {}, main->Map->Places.Find(id)->Square().center());
+        ASSERT_TRUE(sql->isVisible());
+    }
+    // The date typed section by section: a double click selects the day's digits; after a
+    // section's digits the separator goes on to the next one, unless the field has moved on itself.
+    void TypeDate(QDateEdit* picker, const QDate& date) {
+        User::DoubleClick(picker, QPoint(6, picker->height() / 2));
+        const QString parts[] = {QString::number(date.day()), QString::number(date.month()),
+                                 QString::number(date.year())};
+        for (int i = 0; i < 3; ++i) {
+            const auto section = picker->currentSection();
+            User::Type(picker, parts[i]);
+            if (i < 2 && picker->currentSection() == section) User::Type(picker, ".");
+        }
+        User::Key(picker, Qt::Key_Return);
+        ASSERT_EQ(picker->date(), date);
+    }
+    void Retype(QWidget* edit, const QString& text) {
+        User::Click(edit);
+        User::Key(edit, Qt::Key_A, Qt::ControlModifier);
+        User::Type(edit, text);
+    }
+    int Row(QComboBox* combo, const QString& text) { return combo->findText(text); }
+    void AddReservation(int place, QDate first, QDate last, const char* paid = "False", int customer = 1) {
+        dir.Db().Execute(Statement("INSERT INTO varaukset(asiakas,alue,paikka,tyyppi,pvm,loppupvm,maksettu,hinta) "
+                                   "VALUES (") +
+                         Value(customer) + ",1," + Value(place) + ",2," + Value(SqlDate(first)) + "," +
+                         Value(SqlDate(last)) + "," + Value(paid) + ",'100')");
+    }
+};
+} // namespace
+
+TEST_F(Booking, AFreePlaceIsBookedForTheChosenCustomerAndTheMapShowsIt) {
+    const QDate today = main->SelectedDate().date();
+    ClickPlace(1);
+    EXPECT_EQ(sql->PageAsiakkaat->currentWidget(), tab);
+    EXPECT_EQ(tab->Labelvarauksennro->text(), "1");
+    EXPECT_EQ(tab->LabelOnkoVapaa->text(), "Valittu aikaväli on vapaana");
+    EXPECT_EQ(TextColour(tab->LabelOnkoVapaa), green);
+    // The second of two customers of one name, the later of two categories of one price.
+    User::Choose(tab->DBLookupComboBoxAsiakkaat, tab->DBLookupComboBoxAsiakkaat->RowOfKey("3"));
+    User::Choose(tab->DBLookupComboBoxAlue, Row(tab->DBLookupComboBoxAlue, "Viikko"));
+    User::Choose(tab->DBLookupComboBoxTilat, Row(tab->DBLookupComboBoxTilat, "Vaunu"));
+    EXPECT_EQ(tab->EditHinta->text(), "350");
+    TypeDate(tab->DateTimePickerLoppupvm, today.addDays(2));
+    Retype(tab->EditRK, "4");
+    const QString note = "\"Lainaus\" \\ kenoviiva 😀 " + QString(10000, 'x');
+    tab->MemoLisatiedot->setFocus();
+    tab->MemoLisatiedot->setPlainText(note);
+    User::Click(tab->ButtonTallennaVaraus);
+    EXPECT_EQ(dialogs->Texts(), QStringList());
+    EXPECT_EQ(Rows("SELECT asiakas,alue,paikka,tyyppi,pvm,loppupvm,tallentaja,maksettu,hinta,ryhmankoko,"
+                   "tallennettu IS NOT NULL FROM varaukset"),
+              QStringList{QString("3|3|1|3|%1|%2|%3|False|350|4|1")
+                              .arg(today.toString(Qt::ISODate), today.addDays(2).toString(Qt::ISODate))
+                              .arg(CurrentLogin().CurrentUserId)});
+    EXPECT_EQ(Rows("SELECT lisatieto1 FROM varaukset"), QStringList{note});
+    EXPECT_FALSE(tab->ButtonTallennaVaraus->isEnabled());
+    EXPECT_EQ(tab->ButtonTallennaVaraus->text(), "Tallennettu");
+    // The list shows the reservation, its note verbatim.
+    EXPECT_EQ(sql->PageAsiakkaat->currentWidget(), list);
+    ASSERT_EQ(sql->ZQueryVaraukset->RecordCount(), 1);
+    EXPECT_EQ(list->DBMemoVarauksenLisatiedot->toPlainText(), note);
+    // Closed, the window leaves the map showing the place booked, unpaid.
+    sql->close();
+    EXPECT_TRUE(main->Map->Places.Find(1)->Reserved);
+    EXPECT_FALSE(main->Map->Places.Find(1)->Paid);
+}
+
+TEST_F(Booking, ThePeriodCollidesWhenItSharesADayWithAReservation) {
+    AddReservation(1, QDate(2026, 3, 10), QDate(2026, 3, 12));
+    ClickPlace(1);
+    struct Case {
+        QDate first, last;
+        bool collides;
+    } cases[] = {
+        {{2026, 3, 12}, {2026, 3, 15}, true},  // the last day of the reservation
+        {{2026, 3, 13}, {2026, 3, 15}, false}, // the day after it
+        {{2026, 3, 1}, {2026, 3, 10}, true},   // its first day
+        {{2026, 3, 1}, {2026, 3, 20}, true},   // around it
+        {{2026, 3, 11}, {2026, 3, 11}, true},  // one day inside it
+        {{2026, 3, 9}, {2026, 3, 9}, false},   // one day before it
+    };
+    for (const Case& c : cases) {
+        TypeDate(tab->DateTimePickerLoppupvm, c.last);
+        TypeDate(tab->DateTimePickerAlkuPvm, c.first);
+        EXPECT_EQ(TextColour(tab->LabelOnkoVapaa), c.collides ? red : green) << c.first.toString().toStdString();
+        EXPECT_EQ(tab->LabelOnkoVapaa->text(), c.collides ? "Valitulla aikavälillä on varaus" : "Valittu aikaväli on vapaana");
+    }
+    // The first day after the last: told, nothing saved.
+    TypeDate(tab->DateTimePickerAlkuPvm, QDate(2026, 4, 2));
+    TypeDate(tab->DateTimePickerLoppupvm, QDate(2026, 4, 1));
+    User::Click(tab->ButtonTallennaVaraus);
+    EXPECT_EQ(dialogs->Texts().back(), "Loppupvm. pitää olla suurempi kuin Alkupvm.");
+    EXPECT_EQ(Rows("SELECT count(*) FROM varaukset"), QStringList{"1"});
+    // A click on the availability label shows the reservations.
+    User::Click(tab->LabelOnkoVapaa);
+    EXPECT_EQ(sql->PageAsiakkaat->currentWidget(), list);
+}
+
+TEST_F(Booking, APlaceReservedOnTheDayOpensItsReservations) {
+    const QDate today = main->SelectedDate().date();
+    AddReservation(1, today.addDays(-1), today.addDays(1));
+    AddReservation(1, today.addDays(5), today.addDays(6));
+    AddReservation(2, today, today);
+    ClickPlace(1);
+    EXPECT_EQ(sql->PageAsiakkaat->currentWidget(), list);
+    EXPECT_EQ(list->LabelVaraukset->text(), "Varaukset paikalle nro. 1");
+    EXPECT_TRUE(list->LabelVaraukset->isVisible());
+    EXPECT_EQ(sql->ZQueryVaraukset->RecordCount(), 2); // every reservation of the place
+    EXPECT_EQ(tab->LabelOnkoVapaa->text(), "Valitulla aikavälillä on varaus");
+    EXPECT_EQ(TextColour(tab->LabelOnkoVapaa), red);
+}
+
+TEST_F(Booking, SquareMetrePricesAndFixedPrices) {
+    ClickPlace(5); // an area of "123,45 m²"
+    User::Choose(tab->DBLookupComboBoxAlue, Row(tab->DBLookupComboBoxAlue, "Neliö"));
+    EXPECT_TRUE(tab->EditNeliot->isVisible());
+    EXPECT_EQ(tab->EditEurPerNelio->text(), "4");
+    EXPECT_EQ(tab->EditHinta->text(), "494"); // 123.45 x 4 = 493.8, in whole euros
+    Retype(tab->EditNeliot, "25");
+    EXPECT_EQ(tab->EditHinta->text(), "100");
+    Retype(tab->EditNeliot, "30");
+    EXPECT_EQ(tab->EditHinta->text(), "120");
+    Retype(tab->EditNeliot, "Aseta Skaala"); // no number: the unit price alone
+    EXPECT_EQ(tab->EditHinta->text(), "4");
+    User::Choose(tab->DBLookupComboBoxAlue, Row(tab->DBLookupComboBoxAlue, "Kausi"));
+    EXPECT_FALSE(tab->EditNeliot->isVisible());
+    EXPECT_EQ(tab->EditHinta->text(), "350");
+    EXPECT_EQ(ErrorWindows(*dialogs), 0);
+}
+
+TEST_F(Booking, ASaveWithoutItsChoicesOrWithBadNumbersStoresNothing) {
+    ClickPlace(1);
+    Retype(tab->EditHinta, "kallis");
+    User::Click(tab->ButtonTallennaVaraus);
+    EXPECT_EQ(dialogs->Texts().back(), "Annathan luvun numeroina!");
+    Retype(tab->EditHinta, "120");
+    Retype(tab->EditRK, "neljä");
+    User::Click(tab->ButtonTallennaVaraus);
+    EXPECT_EQ(dialogs->Texts().back(), "Annathan luvun numeroina!");
+    EXPECT_EQ(Rows("SELECT count(*) FROM varaukset"), QStringList{"0"});
+    // No customers at all.
+    dir.Db().Execute(Statement("DELETE FROM asiakkaat"));
+    User::ChooseTab(sql->PageAsiakkaat, list);
+    User::ChooseTab(sql->PageAsiakkaat, tab);
+    User::Click(tab->ButtonTallennaVaraus);
+    EXPECT_EQ(dialogs->Texts().back(), "Valitse asiakas");
+    EXPECT_EQ(Rows("SELECT count(*) FROM varaukset"), QStringList{"0"});
+}
+
+TEST_F(Booking, HallintaOnAnEmptySiteBooksNoPlaceZero) {
+    dir.Db().Execute(Statement("DELETE FROM paikka"));
+    User::Click(main->AdvGlowButton1);
+    ASSERT_TRUE(sql->isVisible());
+    EXPECT_EQ(tab->Labelvarauksennro->text(), "0");
+    User::ChooseTab(sql->PageAsiakkaat, tab);
+    User::Click(tab->ButtonTallennaVaraus);
+    EXPECT_EQ(dialogs->Texts().back(), "Paikkaa ei löydy");
+    EXPECT_EQ(Rows("SELECT count(*) FROM varaukset"), QStringList{"0"});
+}
+
+TEST_F(Booking, ADeskThatBookedMeanwhileIsSeenAtSave) {
+    const QDate today = main->SelectedDate().date();
+    ClickPlace(1);
+    ASSERT_EQ(TextColour(tab->LabelOnkoVapaa), green);
+    AddReservation(1, today, today, "False", 2); // another desk, meanwhile
+    dialogs->answers.push_back(false);
+    User::Click(tab->ButtonTallennaVaraus);
+    EXPECT_EQ(dialogs->Texts().back(), "Valitulla aikavälillä on varaus\nTallennetaanko silti?");
+    EXPECT_EQ(TextColour(tab->LabelOnkoVapaa), red);
+    EXPECT_EQ(Rows("SELECT count(*) FROM varaukset"), QStringList{"1"});
+    // Saved anyway when the user wants the overlap.
+    dialogs->answers.push_back(true);
+    User::Click(tab->ButtonTallennaVaraus);
+    EXPECT_EQ(Rows("SELECT count(*) FROM varaukset"), QStringList{"2"});
+}
