@@ -220,3 +220,152 @@ TEST_F(Booking, ADeskThatBookedMeanwhileIsSeenAtSave) {
     User::Click(tab->ButtonTallennaVaraus);
     EXPECT_EQ(Rows("SELECT count(*) FROM varaukset"), QStringList{"2"});
 }
+
+namespace {
+// The reservation list with reservations of several places, customers and periods.
+struct List : Booking {
+    List() {
+        const QDate today = QDate::currentDate();
+        dir.Db().Execute(Statement("INSERT INTO varaukset(id,asiakas,alue,paikka,tyyppi,pvm,loppupvm,maksettu,hinta) VALUES "
+                                   "(41,2,1,1,2,'2026-4-20','2026-5-2','False','1'),"
+                                   "(42,1,1,5,2,'2026-5-31','2026-6-3','False','2'),"
+                                   "(43,3,1,5,2,'2026-6-1','2026-6-10','True','3'),") +
+                         "(44,1,1,2,2," + Value(SqlDate(today.addDays(-3))) + "," + Value(SqlDate(today)) +
+                         ",'False','4'),(45,2,1,2,2," + Value(SqlDate(today)) + "," +
+                         Value(SqlDate(today.addDays(1))) + ",'True','5')");
+        ClickPlace(1);
+        User::ChooseTab(sql->PageAsiakkaat, list);
+    }
+    QStringList Numbers() {
+        QStringList numbers;
+        TQuery* q = sql->ZQueryVaraukset;
+        for (int r = 0; r < q->RecordCount(); ++r) numbers << q->Value(r, q->Result().ColumnIndex("nro"));
+        return numbers;
+    }
+    void ClickCell(int row, const char* field) {
+        TDBGrid* grid = list->DBGridVaraukset;
+        grid->scrollTo(grid->model()->index(row, grid->ColumnOf(field)));
+        User::Click(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(row, field).center());
+    }
+    int RowOf(const QString& number) { return int(Numbers().indexOf(number)); }
+};
+} // namespace
+
+TEST_F(List, FiltersSortingAndHeadings) {
+    EXPECT_EQ(Numbers(), QStringList{"41"}); // the current place's reservations
+    struct Case {
+        QWidget* control;
+        QStringList numbers;
+        const char* heading;
+    } cases[] = {
+        {list->ButtonkaikkiVaraukset, {"41", "42", "43", "44", "45"}, "Kaikki Varaukset"},
+        // One ending today has ended: its last day counts from midnight.
+        {list->ButtonNaytaKaikkiAkt, {"45"}, "Kaikki aktiiviset Varaukset"},
+        {list->ButtonNaytaKaikkiMenneet, {"41", "42", "43", "44"}, "Kaikki menneet Varaukset"},
+        {list->CheckBoxMaksanutHaku, {"43", "45"}, "Maksetut Varaukset"},
+        {list->CheckBoxMaksanutHaku, {"41", "42", "44"}, "Maksamattomat Varaukset"},
+    };
+    for (const Case& c : cases) {
+        User::Click(c.control);
+        QStringList numbers = Numbers();
+        numbers.sort();
+        EXPECT_EQ(numbers, c.numbers) << c.heading;
+        EXPECT_EQ(list->LabelVaraukset->text(), c.heading);
+        EXPECT_TRUE(list->LabelVaraukset->isVisible());
+    }
+    // A title click lists every reservation in that column's order.
+    QHeaderView* header = list->DBGridVaraukset->horizontalHeader();
+    const int company = list->DBGridVaraukset->ColumnOf("Yritys");
+    User::Click(header, Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(company) + 5, header->height() / 2));
+    EXPECT_EQ(list->LabelVaraukset->text(), "Kaikki Varaukset");
+    QStringList companies;
+    for (int r = 0; r < sql->ZQueryVaraukset->RecordCount(); ++r) companies << sql->ZQueryVaraukset->Value(r, company);
+    EXPECT_EQ(companies, (QStringList{"", "", "", "Oy X", "Oy X"}));
+}
+
+TEST_F(List, ThePeriodFilterListsWhatSharesADayWithIt) {
+    list->DateTimePickerNaytaAlku->setFocus();
+    TypeDate(list->DateTimePickerNaytaLoppu, QDate(2026, 5, 31));
+    TypeDate(list->DateTimePickerNaytaAlku, QDate(2026, 5, 1));
+    QStringList numbers = Numbers();
+    numbers.sort();
+    EXPECT_EQ(numbers, (QStringList{"41", "42"})); // 20 April - 2 May and 31 May - 3 June, not 1 - 10 June
+    EXPECT_EQ(list->LabelVaraukset->text(), "Varaukset aikavälille");
+    EXPECT_EQ(TextColour(list->LabelAlkaa), QColor(0, 0, 128));
+    EXPECT_EQ(TextColour(list->LabelNaytaAikavalille), QColor(0, 0, 128));
+    TypeDate(list->DateTimePickerNaytaAlku, QDate(2025, 1, 1));
+    TypeDate(list->DateTimePickerNaytaLoppu, QDate(2025, 1, 31));
+    EXPECT_EQ(Numbers(), QStringList());
+    EXPECT_EQ(list->LabelVaraukset->text(), "Ei Varauksia aikavälille");
+    EXPECT_EQ(TextColour(list->LabelLoppuu), QColor(128, 0, 0));
+}
+
+TEST_F(List, ThePaidCellTogglesAndTheMapsBorderFollows) {
+    // Place 1, on the map shown, booked today and unpaid.
+    const QDate today = main->SelectedDate().date();
+    dir.Db().Execute(Statement("INSERT INTO varaukset(id,asiakas,alue,paikka,tyyppi,pvm,loppupvm,maksettu) VALUES "
+                               "(46,1,1,1,2,") + Value(SqlDate(today)) + "," + Value(SqlDate(today)) + ",'False')");
+    User::Click(list->ButtonkaikkiVaraukset);
+    ClickCell(RowOf("46"), "Maksettu");
+    EXPECT_EQ(Rows("SELECT maksettu FROM varaukset WHERE id=46"), QStringList{"True"});
+    EXPECT_EQ(list->LabelVaraukset->text(), "Varaus nro. 46 merkitty maksetuksi");
+    EXPECT_EQ(Numbers(), QStringList{"46"});
+    sql->close();
+    EXPECT_TRUE(main->Map->Places.Find(1)->Reserved);
+    EXPECT_TRUE(main->Map->Places.Find(1)->Paid);
+    User::Click(main->AdvGlowButton1);
+    User::ChooseTab(sql->PageAsiakkaat, list);
+    User::Click(list->ButtonkaikkiVaraukset);
+    ClickCell(RowOf("46"), "Maksettu");
+    EXPECT_EQ(Rows("SELECT maksettu FROM varaukset WHERE id=46"), QStringList{"False"});
+    EXPECT_EQ(list->LabelVaraukset->text(), "Varaus nro. 46 merkitty maksamattomaksi");
+    sql->close();
+    EXPECT_FALSE(main->Map->Places.Find(1)->Paid);
+    // A click elsewhere in the row changes nothing.
+    User::Click(main->AdvGlowButton1);
+    User::ChooseTab(sql->PageAsiakkaat, list);
+    User::Click(list->ButtonkaikkiVaraukset);
+    ClickCell(RowOf("46"), "Yritys");
+    EXPECT_EQ(Rows("SELECT maksettu FROM varaukset WHERE id=46"), QStringList{"False"});
+}
+
+TEST_F(List, NotesAreSavedAndReservationsDeletedOnTheMarkedRow) {
+    User::Click(list->ButtonkaikkiVaraukset);
+    ClickCell(RowOf("42"), "Yritys");
+    EXPECT_TRUE(list->ButtonPoistaVaraus->isEnabled());
+    EXPECT_TRUE(list->ButtonTallennaLisatieto->isEnabled());
+    const QString note = "Sähkö \"16 A\" \\ 😀";
+    list->DBMemoVarauksenLisatiedot->setFocus();
+    list->DBMemoVarauksenLisatiedot->setPlainText(note);
+    User::Click(list->ButtonTallennaLisatieto);
+    EXPECT_EQ(Rows("SELECT lisatieto1 FROM varaukset WHERE id=42"), QStringList{note});
+    EXPECT_EQ(Numbers(), QStringList{"42"});
+    EXPECT_EQ(list->DBMemoVarauksenLisatiedot->toPlainText(), note);
+    User::Click(list->ButtonPoistaVaraus);
+    EXPECT_EQ(dialogs->Texts().back(), "POISTETTU VARAUS NRO. 42");
+    EXPECT_EQ(Rows("SELECT count(*) FROM varaukset WHERE id=42"), QStringList{"0"});
+    EXPECT_EQ(list->LabelVaraukset->text(), "Kaikki Varaukset");
+    EXPECT_EQ(Numbers().size(), 4);
+    // With nothing listed, a delete does nothing and says nothing.
+    TypeDate(list->DateTimePickerNaytaAlku, QDate(2025, 1, 1));
+    TypeDate(list->DateTimePickerNaytaLoppu, QDate(2025, 1, 2));
+    ASSERT_EQ(Numbers(), QStringList());
+    const auto messages = dialogs->Texts().size();
+    User::Click(list->ButtonPoistaVaraus);
+    EXPECT_EQ(dialogs->Texts().size(), messages);
+    EXPECT_EQ(Rows("SELECT count(*) FROM varaukset"), QStringList{"4"});
+}
+
+TEST_F(List, ThePlaceFilterFindsAPlaceWhoseNameIsNoNumber) {
+    User::Click(list->ButtonkaikkiVaraukset);
+    User::Choose(list->DBLookupComboBoxPaikka, RowOf("43")); // place 5, "Ranta"
+    QStringList numbers = Numbers();
+    numbers.sort();
+    EXPECT_EQ(numbers, (QStringList{"42", "43"}));
+    EXPECT_EQ(list->LabelVaraukset->text(), "Varaukset paikalle nro.Ranta");
+    // A reservation shown from the customers' page.
+    sql->ShowReservation(44);
+    EXPECT_EQ(sql->PageAsiakkaat->currentWidget(), list);
+    EXPECT_EQ(Numbers(), QStringList{"44"});
+    EXPECT_EQ(list->LabelVaraukset->text(), "Varaus nro.  44");
+}
