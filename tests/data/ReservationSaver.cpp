@@ -1,0 +1,46 @@
+// A helper of the crash test: saves reservations one after another into a program folder's
+// embedded database and prints each one the server acknowledged ("save"), or reads back what the
+// database holds and checks its table ("check").
+//
+//   reservation_saver save|check PROGRAM_FOLDER
+#include "base/IniFile.h"
+#include "data/db/DatabaseSetup.h"
+#include "data/db/MariaDbApi.h"
+#include "data/db/ReservationRows.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 3) return 2;
+    const QString folder = QDir(args[2]).absolutePath();
+    try {
+        TConnection db;
+        db.Connect(ReadConnectionSettings(IniFile(QDir(folder).filePath(QStringLiteral("tietokanta.ini"))), folder));
+        if (args[1] == QLatin1String("save")) {
+            for (int n = 0;; ++n) {
+                const QDate first = QDate(2027, 1, 1).addDays(n % 300);
+                db.Execute(ReservationInsert(QStringLiteral("1"), QStringLiteral("1"), QString::number(1 + n % 50),
+                                             QStringLiteral("2"), first, first.addDays(3), 1, QStringLiteral("100"),
+                                             QStringLiteral("2"), QStringLiteral("tallennus %1").arg(n)));
+                const ResultSet id = db.Execute(Statement("SELECT LAST_INSERT_ID()"));
+                std::printf("saved %s\n", qPrintable(id.rows.at(0).at(0).toString()));
+                std::fflush(stdout);
+            }
+        }
+        const ResultSet ids = db.Execute(Statement("SELECT id FROM varaukset ORDER BY id"));
+        for (const auto& row : ids.rows) std::printf("id %s\n", qPrintable(row.at(0).toString()));
+        const ResultSet check = db.Execute(Statement("CHECK TABLE varaukset"));
+        for (const auto& row : check.rows)
+            std::printf("check %s %s\n", qPrintable(row.at(2).toString()), qPrintable(row.at(3).toString()));
+        db.Disconnect();
+        MariaDbApi::EndEmbedded();
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "reservation_saver: %s\n", e.what());
+        return 1;
+    }
+}
