@@ -8,7 +8,7 @@ packages=(
     libjpeg62-turbo-dev
     libmariadbd-dev libmariadb-dev mariadb-server-core mariadb-client-core
     libsodium-dev
-    libopencv-dev
+    libopencv-dev libqt6sql6-mysql
     xvfb xauth
     binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 cpp
 )

@@ -303,19 +303,20 @@ ResultSet TConnection::Execute(const Statement& statement) {
 ResultSet TConnection::ExecuteText(const QByteArray& text) {
     ResultSet result;
     if (api_->mysql_real_query(mysql_, text.constData(), text.size()) != 0) Fail(QStringLiteral("SQL Error"));
-    MYSQL_RES* res = api_->mysql_store_result(mysql_);
+    // Rows read as they come: a long list is held once, in our rows, not first by the library.
+    MYSQL_RES* res = api_->mysql_use_result(mysql_);
     if (res) {
         std::unique_ptr<MYSQL_RES, void (*)(MYSQL_RES*)> guard(res, api_->mysql_free_result);
         result.hasRows = true;
         const unsigned count = api_->mysql_num_fields(res);
         ReadColumns(api_->mysql_fetch_fields(res), count, result);
+        result.rows.SetColumnCount(int(count));
         while (MYSQL_ROW row = api_->mysql_fetch_row(res)) {
             const unsigned long* lengths = api_->mysql_fetch_lengths(res);
-            std::vector<QVariant> values(count);
             for (unsigned i = 0; i < count; ++i)
-                if (row[i]) values[i] = QString::fromUtf8(row[i], qsizetype(lengths[i]));
-            result.rows.push_back(std::move(values));
+                row[i] ? result.rows.AddCell(row[i], lengths[i]) : result.rows.AddNull();
         }
+        if (api_->mysql_errno(mysql_) != 0) Fail(QStringLiteral("SQL Error")); // the rows broke off
     } else if (api_->mysql_field_count(mysql_) != 0) {
         Fail(QStringLiteral("SQL Error"));
     } else {
@@ -370,7 +371,9 @@ ResultSet TConnection::ExecutePrepared(const Statement& statement, const QByteAr
     result.hasRows = true;
     const unsigned count = api_->mysql_num_fields(meta);
     ReadColumns(api_->mysql_fetch_fields(meta), count, result);
-    if (api_->mysql_stmt_store_result(stmt) != 0) failStatement();
+    result.rows.SetColumnCount(int(count));
+    // The rows are read as they come, not stored by the client library first: a long list is
+    // held once, in our rows.
     // Every column is fetched as text into a buffer of its own; a longer value is fetched again whole.
     constexpr unsigned long initial = 64;
     std::vector<MYSQL_BIND> binds(count);
@@ -387,30 +390,28 @@ ResultSet TConnection::ExecutePrepared(const Statement& statement, const QByteAr
         binds[i].error = &errors[i];
     }
     if (count && api_->mysql_stmt_bind_result(stmt, binds.data())) failStatement();
-    result.rows.reserve(std::size_t(api_->mysql_stmt_num_rows(stmt)));
     for (;;) {
         const int status = api_->mysql_stmt_fetch(stmt);
         if (status == MYSQL_NO_DATA) break;
         if (status == 1) failStatement();
-        std::vector<QVariant> row(count);
         for (unsigned i = 0; i < count; ++i) {
-            if (isNull[i]) continue;
-            if (sizes[i] <= initial) {
-                row[i] = QString::fromUtf8(columnBuffers[i].constData(), qsizetype(sizes[i]));
-                continue;
+            if (isNull[i]) {
+                result.rows.AddNull();
+            } else if (sizes[i] <= initial) {
+                result.rows.AddCell(columnBuffers[i].constData(), sizes[i]);
+            } else {
+                QByteArray value(qsizetype(sizes[i]), Qt::Uninitialized);
+                MYSQL_BIND column;
+                std::memset(&column, 0, sizeof(column));
+                unsigned long got = 0;
+                column.buffer_type = MYSQL_TYPE_STRING;
+                column.buffer = value.data();
+                column.buffer_length = sizes[i];
+                column.length = &got;
+                if (api_->mysql_stmt_fetch_column(stmt, &column, i, 0) != 0) failStatement();
+                result.rows.AddCell(value.constData(), std::size_t(value.size()));
             }
-            QByteArray value(qsizetype(sizes[i]), Qt::Uninitialized);
-            MYSQL_BIND column;
-            std::memset(&column, 0, sizeof(column));
-            unsigned long got = 0;
-            column.buffer_type = MYSQL_TYPE_STRING;
-            column.buffer = value.data();
-            column.buffer_length = sizes[i];
-            column.length = &got;
-            if (api_->mysql_stmt_fetch_column(stmt, &column, i, 0) != 0) failStatement();
-            row[i] = QString::fromUtf8(value);
         }
-        result.rows.push_back(std::move(row));
     }
     return result;
 }

@@ -21,8 +21,10 @@
     X(mysql_select_db)                                                                                       \
     X(mysql_real_query)                                                                                      \
     X(mysql_store_result)                                                                                    \
+    X(mysql_use_result)                                                                                      \
     X(mysql_free_result)                                                                                     \
     X(mysql_num_fields)                                                                                      \
+    X(mysql_num_rows)                                                                                        \
     X(mysql_fetch_fields)                                                                                    \
     X(mysql_fetch_row)                                                                                       \
     X(mysql_fetch_lengths)                                                                                   \

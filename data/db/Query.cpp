@@ -95,7 +95,7 @@ bool TQuery::Locate(const QString& field, const QString& value) {
     const int column = result_.ColumnIndex(field);
     if (column < 0) throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(field));
     for (int r = 0; r < RecordCount(); ++r)
-        if (result_.rows[size_t(r)][size_t(column)].toString().compare(value, Qt::CaseInsensitive) == 0) {
+        if (result_.rows.Equals(size_t(r), size_t(column), value)) {
             SetRow(r);
             return true;
         }
@@ -113,12 +113,12 @@ TField TQuery::FieldByName(const QString& name) const {
     const int column = result_.ColumnIndex(name);
     if (column < 0) throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), name));
     if (row_ < 0 || row_ >= RecordCount()) return TField(result_.columns[column], QVariant());
-    return TField(result_.columns[column], result_.rows[size_t(row_)][size_t(column)]);
+    return TField(result_.columns[column], result_.rows.Value(size_t(row_), size_t(column)));
 }
 
 QString TQuery::Value(int row, int column) const {
     if (row < 0 || row >= RecordCount() || column < 0 || column >= result_.columns.size()) return {};
-    return result_.rows[size_t(row)][size_t(column)].toString();
+    return result_.rows.Text(size_t(row), size_t(column));
 }
 
 int TQuery::rowCount(const QModelIndex& parent) const {

@@ -241,12 +241,7 @@ namespace {
 struct Row {
     const ResultSet& result;
     std::size_t row;
-    QString Text(int column) const {
-        if (column < 0) return {};
-        const QVariant& v = result.rows[row][std::size_t(column)];
-        if (v.userType() == QMetaType::QString) return *static_cast<const QString*>(v.constData()); // shared, no copy
-        return v.isValid() ? v.toString() : QString();
-    }
+    QString Text(int column) const { return column < 0 ? QString() : result.rows.Text(row, std::size_t(column)); }
     int Int(int column) const { return Text(column).toInt(); }
 };
 

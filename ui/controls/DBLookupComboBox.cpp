@@ -4,6 +4,8 @@
 
 #include <QAbstractItemModel>
 #include <QKeyEvent>
+#include <QListView>
+#include <QStandardItemModel>
 
 #include <algorithm>
 
@@ -17,21 +19,50 @@ void TDBLookupComboBox::SetListSource(QAbstractItemModel* model, const QString& 
     model_ = model;
     listField_ = listField;
     keyField_ = keyField;
-    if (model_) {
-        connect(model_, &QAbstractItemModel::modelReset, this, &TDBLookupComboBox::Refill);
-        connect(model_, &QAbstractItemModel::dataChanged, this, &TDBLookupComboBox::Refill);
+    if (!model_) {
+        setModel(new QStandardItemModel(this));
+        return;
     }
-    Refill();
+    {
+        const QSignalBlocker quiet(this);
+        setModel(model_);
+        setCurrentIndex(-1);
+    }
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { keptKey_ = KeyValue(); });
+    connect(model_, &QAbstractItemModel::modelReset, this, &TDBLookupComboBox::Restore);
+    // Rows that arrive later may hold the kept key.
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (currentIndex() < 0 && !keptKey_.isEmpty()) Restore();
+    });
+    Attach();
 }
 
-void TDBLookupComboBox::SetKeyField(const QString& keyField) {
-    keyField_ = keyField;
-    Refill();
+void TDBLookupComboBox::Attach() {
+    if (!model_) return;
+    const int list = Column(listField_);
+    if (list < 0) return;
+    const QSignalBlocker quiet(this);
+    const int row = currentIndex();
+    setModelColumn(list);
+    // The list view of the drop-down forgets its column when the rows are read again.
+    if (auto* listView = qobject_cast<QListView*>(view())) listView->setModelColumn(list);
+    setCurrentIndex(row);
 }
+
+void TDBLookupComboBox::Restore() {
+    const QSignalBlocker quiet(this);
+    Attach();
+    // The chosen key stays chosen when its row is still listed.
+    const int row = keptKey_.isEmpty() ? -1 : RowOfKey(keptKey_);
+    setCurrentIndex(row);
+    if (row >= 0) keptKey_.clear();
+}
+
+void TDBLookupComboBox::SetKeyField(const QString& keyField) { keyField_ = keyField; }
 
 void TDBLookupComboBox::SetListField(const QString& listField) {
     listField_ = listField;
-    Refill();
+    Attach();
 }
 
 int TDBLookupComboBox::Column(const QString& field) const {
@@ -44,36 +75,18 @@ int TDBLookupComboBox::Column(const QString& field) const {
     return -1;
 }
 
-void TDBLookupComboBox::Refill() {
-    const QString key = KeyValue();
-    QSignalBlocker block(this);
-    clear();
-    keys_.clear();
-    if (!model_) return;
-    const int list = Column(listField_), keyColumn = Column(keyField_);
-    // Filled at once: a list of tens of thousands of customers fills in a blink.
-    QStringList texts;
-    const int rows = model_->rowCount();
-    texts.reserve(rows);
-    keys_.reserve(std::size_t(rows));
-    for (int r = 0; r < rows; ++r) {
-        texts << (list < 0 ? QString() : model_->index(r, list).data().toString());
-        keys_.push_back(keyColumn < 0 ? QString() : model_->index(r, keyColumn).data().toString());
-    }
-    addItems(texts);
-    // The chosen key stays chosen when its row is still listed.
-    setCurrentIndex(key.isEmpty() ? -1 : RowOfKey(key));
-}
-
 int TDBLookupComboBox::RowOfKey(const QString& key) const {
-    for (std::size_t r = 0; r < keys_.size(); ++r)
-        if (keys_[r] == key) return int(r);
+    const int column = Column(keyField_);
+    if (column < 0) return -1;
+    for (int r = 0, rows = model_->rowCount(); r < rows; ++r)
+        if (model_->index(r, column).data().toString() == key) return r;
     return -1;
 }
 
 QString TDBLookupComboBox::KeyValue() const {
-    const int row = currentIndex();
-    return row < 0 || row >= int(keys_.size()) ? QString() : keys_[std::size_t(row)];
+    const int row = currentIndex(), column = Column(keyField_);
+    if (!model_ || row < 0 || column < 0 || row >= model_->rowCount()) return {};
+    return model_->index(row, column).data().toString();
 }
 
 bool TDBLookupComboBox::SetKeyValue(const QString& key) {

@@ -1,10 +1,11 @@
-// A combo box that lists one column of a query's rows and is keyed on another column. Choosing an
-// item tells the owner which row was chosen, so the query's current row can follow.
+// A combo box that lists one column of a query's rows and is keyed on another column. It shows the
+// query's own rows (no copy of them: a list of 200,000 reservations costs nothing more here).
+// Choosing an item tells the owner which row was chosen, so the query's current row can follow;
+// when the query is read again the chosen key stays chosen while its row is listed.
 #pragma once
 
 #include <QComboBox>
 #include <QPointer>
-#include <vector>
 
 class QAbstractItemModel;
 
@@ -39,12 +40,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void Refill();
+    void Attach();
+    void Restore();
     int Column(const QString& field) const;
     void Choose(int row);
 
     QPointer<QAbstractItemModel> model_;
     QString listField_;
     QString keyField_;
-    std::vector<QString> keys_; // the key of each listed row
+    QString keptKey_; // the chosen key while the list is read again
 };

@@ -1,0 +1,233 @@
+// "Näytä kaikki" over a large site, on a MariaDB server: the reservation list of 200,000 rows read
+// into the list object and shown in the grid (the first screen), then the grid scrolled to its
+// last row; with the memory the list holds and its peak. Beside it in the same process: Qt's own
+// QSqlQueryModel over Qt's MySQL driver in a QTableView on the same server database.
+//
+//   build/bin/bench_reservation_list --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+#include "data/db/Connection.h"
+#include "data/db/DatabaseSetup.h"
+#include "data/db/Query.h"
+#include "ui/controls/DBGrid.h"
+
+#include "DatabaseFixture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScrollBar>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QTableView>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <random>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+constexpr int Places = 5000;
+constexpr int Reservations = 200000;
+constexpr int Customers = 20000;
+
+QString BaseStatement() {
+    QFile file(QStringLiteral(TONTORA_SOURCE_DIR "/dist/lang/fi/varaukset.sql"));
+    file.open(QIODevice::ReadOnly);
+    QString text = QString::fromUtf8(file.readAll());
+    if (text.endsWith(u'\n')) text.chop(1);
+    return text;
+}
+
+void Fill(TConnection& db) {
+    std::mt19937 random(7);
+    db.Execute(Statement("INSERT INTO alue(nimi,hinta,x) VALUES ('Kausi','350','0'),('Viikko','120','0'),"
+                         "('Neliö','4','1')"));
+    db.Execute(Statement("INSERT INTO tyyppi(nimi,kuva,poly,muoto) VALUES ('Teltta','','',1),('Vaunu','','',2),"
+                         "('Mökki','','',3)"));
+    auto batches = [&](const char* head, int count, auto row) {
+        QString text;
+        for (int i = 1; i <= count; ++i) {
+            text += (text.isEmpty() ? QString::fromLatin1(head) : QStringLiteral(",")) + row(i);
+            if (i % 2000 == 0 || i == count) {
+                db.Execute(Statement(text));
+                text.clear();
+            }
+        }
+    };
+    batches("INSERT INTO paikka(id,nimi,x,y,tyyppi,kartta) VALUES ", Places, [](int i) {
+        return QStringLiteral("(%1,'%1',%2,%3,%4,1)").arg(i).arg(i % 100 * 80).arg(i / 100 * 80).arg(2 + i % 3);
+    });
+    batches("INSERT INTO asiakkaat(yritys,etunimi,sukunimi) VALUES ", Customers, [](int i) {
+        return QStringLiteral("('Yritys %1 Oy','Etunimi%1','Sukunimi%1')").arg(i);
+    });
+    const QDate start(2024, 1, 1);
+    std::uniform_int_distribution<int> place(1, Places), customer(1, Customers), day(0, 3 * 365), length(0, 13);
+    batches("INSERT INTO varaukset(asiakas,alue,paikka,tyyppi,pvm,loppupvm,tallentaja,maksettu,hinta,tallennettu,"
+            "ryhmankoko,lisatieto1) VALUES ",
+            Reservations, [&](int) {
+                const QDate first = start.addDays(day(random));
+                return QStringLiteral("(%1,%2,%3,%4,'%5','%6',1,'%7','%8',CURRENT_TIMESTAMP(),'%9','Sähkö')")
+                    .arg(customer(random))
+                    .arg(1 + random() % 3)
+                    .arg(place(random))
+                    .arg(2 + random() % 3)
+                    .arg(first.toString(Qt::ISODate), first.addDays(length(random)).toString(Qt::ISODate))
+                    .arg(random() % 2 ? "True" : "False")
+                    .arg(100 + random() % 900)
+                    .arg(1 + random() % 6);
+            });
+}
+
+// The process's resident memory in bytes.
+std::size_t Resident() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    statm.open(QIODevice::ReadOnly);
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? std::size_t(fields[1].toLongLong()) * std::size_t(::sysconf(_SC_PAGESIZE)) : 0;
+}
+
+// The highest resident memory over a piece of work, sampled every millisecond.
+class PeakSampler {
+public:
+    PeakSampler() : base_(Resident()), peak_(base_), thread_([this] {
+        while (!done_) {
+            const std::size_t now = Resident();
+            if (now > peak_) peak_ = now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }) {}
+    ~PeakSampler() { Stop(); }
+    std::size_t Stop() {
+        if (!done_.exchange(true)) thread_.join();
+        const std::size_t now = Resident();
+        return std::max<std::size_t>(peak_, now) - base_;
+    }
+    std::size_t Base() const { return base_; }
+
+private:
+    std::size_t base_;
+    std::atomic<std::size_t> peak_;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+struct Server {
+    ConnectionSettings settings = TestServerSettings();
+    QString statement = BaseStatement();
+
+    Server() {
+        TConnection db;
+        db.Connect(settings);
+        CreateDatabase(db, QStringLiteral("bench"), {QStringLiteral("admin"), {}, QStringLiteral("bench")});
+        Fill(db);
+        db.Execute(Statement("ANALYZE TABLE varaukset"));
+        settings.database = QStringLiteral("bench");
+        QSqlDatabase peer = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"));
+        peer.setHostName(settings.host);
+        peer.setPort(settings.port);
+        peer.setUserName(settings.user);
+        peer.setPassword(settings.password);
+        peer.setDatabaseName(settings.database);
+        if (!peer.open()) std::fprintf(stderr, "QMYSQL: %s\n", qPrintable(peer.lastError().text()));
+    }
+};
+
+Server& TheServer() {
+    static Server server;
+    return server;
+}
+
+void Show(QTableView& view) {
+    view.resize(1000, 600);
+    view.show();
+    view.repaint(); // the first screen, painted
+}
+
+void Report(benchmark::State& state, std::size_t held, std::size_t peak, int rows) {
+    state.counters["held_MB"] = double(held) / 1e6;
+    state.counters["peak_MB"] = double(peak) / 1e6;
+    state.counters["rows"] = rows;
+}
+
+// Our list object and grid: the statement read whole, then shown.
+void Ours(benchmark::State& state) {
+    Server& server = TheServer();
+    TConnection db;
+    db.Connect(server.settings);
+    for (auto _ : state) {
+        malloc_trim(0);
+        PeakSampler sampler;
+        QElapsedTimer clock;
+        clock.start();
+        TQuery list(QStringLiteral("ZQueryVaraukset"), &db);
+        TDBGrid grid;
+        grid.SetSource(&list, [&list] { return list.RecNo(); });
+        list.SQL = Statement(server.statement + u'\n');
+        list.Open();
+        Show(grid);
+        const double first = clock.nsecsElapsed() / 1e9;
+        grid.scrollToBottom();
+        grid.repaint();
+        const double last = clock.nsecsElapsed() / 1e9;
+        const std::size_t held = Resident() - sampler.Base();
+        const std::size_t peak = sampler.Stop();
+        state.SetIterationTime(first);
+        state.counters["first_screen_ms"] = first * 1000;
+        state.counters["last_row_ms"] = last * 1000;
+        Report(state, held, peak, list.RecordCount());
+    }
+}
+
+// Qt's model over Qt's MySQL driver: rows fetched as the view asks for them.
+void QtPeer(benchmark::State& state) {
+    Server& server = TheServer();
+    for (auto _ : state) {
+        malloc_trim(0);
+        PeakSampler sampler;
+        QElapsedTimer clock;
+        clock.start();
+        QSqlQueryModel model;
+        QTableView view;
+        view.setModel(&model);
+        model.setQuery(server.statement);
+        Show(view);
+        const double first = clock.nsecsElapsed() / 1e9;
+        // Down to the last row: the model fetches what the view scrolls over.
+        while (model.canFetchMore()) model.fetchMore();
+        view.scrollToBottom();
+        view.repaint();
+        const double last = clock.nsecsElapsed() / 1e9;
+        const std::size_t held = Resident() - sampler.Base();
+        const std::size_t peak = sampler.Stop();
+        state.SetIterationTime(first);
+        state.counters["first_screen_ms"] = first * 1000;
+        state.counters["last_row_ms"] = last * 1000;
+        Report(state, held, peak, model.rowCount());
+    }
+}
+} // namespace
+
+BENCHMARK(Ours)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(QtPeer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    TheServer();
+    if (qEnvironmentVariableIsSet("BENCH_FIRST_ROWS")) {
+        TConnection db;
+        db.Connect(TheServer().settings);
+        for (int limit : {50, 1000, 200000}) {
+            QElapsedTimer t;
+            t.start();
+            const ResultSet r = db.Execute(Statement(TheServer().statement + QStringLiteral("\nLIMIT %1").arg(limit)));
+            std::fprintf(stderr, "LIMIT %d: %zu rows in %lld ms\n", limit, r.rows.size(), t.elapsed());
+        }
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
