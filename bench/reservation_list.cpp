@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -151,7 +152,8 @@ void Report(benchmark::State& state, std::size_t held, std::size_t peak, int row
     state.counters["rows"] = rows;
 }
 
-// Our list object and grid: the statement read whole, then shown.
+// Our list object and grid: the first rows shown at once, the rest arriving in portions; Ctrl+End in
+// the grid goes to the last row.
 void Ours(benchmark::State& state) {
     Server& server = TheServer();
     TConnection db;
@@ -164,11 +166,13 @@ void Ours(benchmark::State& state) {
         TQuery list(QStringLiteral("ZQueryVaraukset"), &db);
         TDBGrid grid;
         grid.SetSource(&list, [&list] { return list.RecNo(); });
+        list.Streaming = true;
         list.SQL = Statement(server.statement + u'\n');
         list.Open();
         Show(grid);
         const double first = clock.nsecsElapsed() / 1e9;
-        grid.scrollToBottom();
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        QApplication::sendEvent(&grid, &end);
         grid.repaint();
         const double last = clock.nsecsElapsed() / 1e9;
         const std::size_t held = Resident() - sampler.Base();

@@ -248,14 +248,14 @@ bool TBookingTab::PlaceReservationsOn(int placeId, const QDate& day) {
     Sql->RefreshReservations(Statement(" AND paikka =") + Value(placeId) + " AND varaukset.pvm <= " + Value(d) +
                              " AND varaukset.loppupvm >= " + Value(d));
     Sql->TabVaraukset->SetHeading(Translate(QStringLiteral("Varaukset paikalle nro.")) + u' ' + QString::number(placeId));
-    return Sql->ZQueryVaraukset->RecordCount() > 0;
+    return !Sql->ZQueryVaraukset->IsEmpty();
 }
 
 bool TBookingTab::PlaceReservationsInPeriod(int placeId, const QDate& first, const QDate& last) {
     Sql->RefreshReservations(Statement("AND paikka =") + Value(placeId) + " AND not (varaukset.pvm > " +
                              Value(SqlDate(last)) + " OR varaukset.loppupvm < " + Value(SqlDate(first)) + ")");
     Sql->TabVaraukset->SetHeading(Translate(QStringLiteral("Varaukset paikalle nro.")) + u' ' + QString::number(placeId));
-    return Sql->ZQueryVaraukset->RecordCount() > 0;
+    return !Sql->ZQueryVaraukset->IsEmpty();
 }
 
 void TBookingTab::ShowAvailability(bool collides) {

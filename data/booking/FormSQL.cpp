@@ -136,6 +136,8 @@ void TFormSQL::CreateQueries() {
     ZQueryKalikka = make("ZQueryKalikka");
     ZQueryMaksu = make("ZQueryMaksu");
     ZQueryMaksu->SmartOpen = true;
+    // The long lists shown in grids show their first rows at once.
+    for (TQuery* q : {ZQueryAsiakkaat, ZQueryVaraukset, ZQueryAsiakkaanVaraukset, ZQueryPaikat}) q->Streaming = true;
     ZQueryTeevaraus = make("ZQueryTeevaraus");
 
     ZQueryAsiakkaat->SQL = Statement(QStringLiteral(

@@ -188,13 +188,13 @@ void TReservationsTab::PageShow() {
 
 int TReservationsTab::CurrentNumber() const {
     TQuery* list = Sql->ZQueryVaraukset;
-    if (!list->Active() || list->RecordCount() == 0 || list->Eof()) return 0;
+    if (!list->Active() || list->IsEmpty() || list->Eof()) return 0;
     return list->FieldByName(Translate(QStringLiteral("nro"))).AsString().toInt();
 }
 
 void TReservationsTab::ShowCurrentRow() {
     TQuery* list = Sql->ZQueryVaraukset;
-    const bool any = list->Active() && list->RecordCount() > 0 && !list->Eof();
+    const bool any = list->Active() && !list->IsEmpty() && !list->Eof();
     auto field = [list, any](const char* name) {
         return any && list->HasField(QString::fromLatin1(name)) ? list->FieldByName(QString::fromLatin1(name)).AsString()
                                                                 : QString();
@@ -227,7 +227,7 @@ void TReservationsTab::CheckBoxMaksanutHakuClick() {
 
 void TReservationsTab::DBLookupComboBoxPaikkaClick() {
     TQuery* list = Sql->ZQueryVaraukset;
-    if (list->RecordCount() == 0 || list->Eof()) return;
+    if (list->IsEmpty() || list->Eof()) return;
     const QString name = list->FieldByName(Translate(QStringLiteral("Paikka"))).AsString();
     // The chosen row's place itself, whatever its name (names need not be numbers, nor unique).
     Sql->RefreshReservations(Statement(" AND varaukset.paikka = (SELECT v.paikka FROM varaukset v WHERE v.id=") +
@@ -238,7 +238,7 @@ void TReservationsTab::DBLookupComboBoxPaikkaClick() {
 bool TReservationsTab::ReservationsInPeriod(const QDate& first, const QDate& last) {
     Sql->RefreshReservations(Statement("AND not (varaukset.pvm > ") + Value(SqlDate(last)) +
                              " OR varaukset.loppupvm < " + Value(SqlDate(first)) + ")");
-    const bool any = Sql->ZQueryVaraukset->RecordCount() > 0;
+    const bool any = !Sql->ZQueryVaraukset->IsEmpty();
     SetHeading(Translate(any ? QStringLiteral("Varaukset aikavälille") : QStringLiteral("Ei Varauksia aikavälille")));
     return any;
 }

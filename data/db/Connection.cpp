@@ -165,6 +165,76 @@ QStringList TConnection::EmbeddedServerArguments(const ConnectionSettings& setti
     return arguments;
 }
 
+// The rows of a statement still being read from the server.
+struct TConnection::Stream {
+    MariaDbApi* api = nullptr;
+    MYSQL* mysql = nullptr;
+    MYSQL_RES* res = nullptr;   // a text statement's rows, read as they come
+    MYSQL_STMT* stmt = nullptr; // a prepared statement
+    MYSQL_RES* meta = nullptr;  // its columns
+    unsigned count = 0;
+    // Every column of a prepared statement is fetched as text into a buffer of its own; a longer
+    // value is fetched again whole.
+    static constexpr unsigned long initial = 64;
+    std::vector<MYSQL_BIND> binds;
+    std::vector<unsigned long> sizes;
+    std::vector<my_bool> isNull, errors;
+    std::vector<QByteArray> buffers;
+
+    ~Stream() {
+        // Whatever rows are left are read and dropped by the library.
+        if (res) api->mysql_free_result(res);
+        if (meta) api->mysql_free_result(meta);
+        if (stmt) api->mysql_stmt_close(stmt);
+        if (res)
+            while (api->mysql_next_result(mysql) == 0)
+                if (MYSQL_RES* more = api->mysql_store_result(mysql)) api->mysql_free_result(more);
+    }
+    [[noreturn]] void Fail() const {
+        const char* error = stmt ? api->mysql_stmt_error(stmt) : api->mysql_error(mysql);
+        throw EDatabaseError(QStringLiteral("SQL Error: ") + QString::fromUtf8(error));
+    }
+    // Reads up to max rows; whether the last row has been read.
+    bool Read(TRows& rows, std::size_t max) {
+        for (std::size_t n = 0; n < max; ++n) {
+            if (res) {
+                MYSQL_ROW row = api->mysql_fetch_row(res);
+                if (!row) {
+                    if (api->mysql_errno(mysql) != 0) Fail(); // the rows broke off
+                    return true;
+                }
+                const unsigned long* lengths = api->mysql_fetch_lengths(res);
+                for (unsigned i = 0; i < count; ++i) row[i] ? rows.AddCell(row[i], lengths[i]) : rows.AddNull();
+                continue;
+            }
+            const int status = api->mysql_stmt_fetch(stmt);
+            if (status == MYSQL_NO_DATA) return true;
+            if (status == 1) Fail();
+            for (unsigned i = 0; i < count; ++i) {
+                if (isNull[i]) {
+                    rows.AddNull();
+                } else if (sizes[i] <= initial) {
+                    rows.AddCell(buffers[i].constData(), sizes[i]);
+                } else {
+                    QByteArray value(qsizetype(sizes[i]), Qt::Uninitialized);
+                    MYSQL_BIND column;
+                    std::memset(&column, 0, sizeof(column));
+                    unsigned long got = 0;
+                    column.buffer_type = MYSQL_TYPE_STRING;
+                    column.buffer = value.data();
+                    column.buffer_length = sizes[i];
+                    column.length = &got;
+                    if (api->mysql_stmt_fetch_column(stmt, &column, i, 0) != 0) Fail();
+                    rows.AddCell(value.constData(), std::size_t(value.size()));
+                }
+            }
+        }
+        return false;
+    }
+};
+
+TConnection::TConnection() = default;
+
 TConnection::~TConnection() {
     Disconnect();
 }
@@ -178,6 +248,8 @@ void TConnection::Disconnect() {
 }
 
 void TConnection::DisconnectHere() {
+    pending_.reset();
+    drain_ = {};
     if (mysql_) api_->mysql_close(mysql_);
     mysql_ = nullptr;
 }
@@ -272,147 +344,140 @@ void TConnection::ConnectHere(const ConnectionSettings& settings) {
     }
 }
 
-ResultSet TConnection::Execute(const Statement& statement) {
+
+void TConnection::Settle() {
+    if (!pending_) return;
+    // The rows still to come belong to a list: it takes them before anything else runs.
+    if (std::function<void()> drain = std::exchange(drain_, {})) drain();
+    if (pending_) DropPending();
+}
+
+ResultSet TConnection::Execute(const Statement& statement) { return ExecuteOpen(statement, SIZE_MAX, {}); }
+
+ResultSet TConnection::ExecuteOpen(const Statement& statement, std::size_t first, std::function<void()> drain) {
     if (!mysql_) throw EDatabaseError(QStringLiteral("Not connected to a database"));
+    Settle();
     Busy busy;
     const QByteArray text = statement.Text().toUtf8();
-    return DatabaseThread::Instance().Run([&] {
-        auto run = [&] { return statement.Values().empty() ? ExecuteText(text) : ExecutePrepared(statement, text); };
+    ResultSet result = DatabaseThread::Instance().Run([&] {
+        auto run = [&] { return Begin(statement, text, first); };
         if (statement.JoinCacheLevel() <= 0 || joinCacheLevelKnown_ == 0) return run();
         // Only for this statement; a server without the setting (MySQL) runs it as it is.
         try {
-            ExecuteText(QByteArray("SET SESSION join_cache_level=") + QByteArray::number(statement.JoinCacheLevel()));
+            Begin(Statement(QStringLiteral("SET SESSION join_cache_level=%1").arg(statement.JoinCacheLevel())),
+                  QByteArray("SET SESSION join_cache_level=") + QByteArray::number(statement.JoinCacheLevel()),
+                  SIZE_MAX);
             joinCacheLevelKnown_ = 1;
         } catch (const EDatabaseError&) {
             joinCacheLevelKnown_ = 0;
             return run();
         }
-        struct Restore {
-            TConnection* c;
-            ~Restore() {
-                try {
-                    c->ExecuteText("SET SESSION join_cache_level=DEFAULT");
-                } catch (const EDatabaseError&) {
-                }
-            }
-        } restore{this};
-        return run();
+        ResultSet r = Begin(statement, text, SIZE_MAX); // read whole: the setting goes back at once
+        Begin(Statement("SET SESSION join_cache_level=DEFAULT"), "SET SESSION join_cache_level=DEFAULT", SIZE_MAX);
+        return r;
     });
-}
-
-ResultSet TConnection::ExecuteText(const QByteArray& text) {
-    ResultSet result;
-    if (api_->mysql_real_query(mysql_, text.constData(), text.size()) != 0) Fail(QStringLiteral("SQL Error"));
-    // Rows read as they come: a long list is held once, in our rows, not first by the library.
-    MYSQL_RES* res = api_->mysql_use_result(mysql_);
-    if (res) {
-        std::unique_ptr<MYSQL_RES, void (*)(MYSQL_RES*)> guard(res, api_->mysql_free_result);
-        result.hasRows = true;
-        const unsigned count = api_->mysql_num_fields(res);
-        ReadColumns(api_->mysql_fetch_fields(res), count, result);
-        result.rows.SetColumnCount(int(count));
-        while (MYSQL_ROW row = api_->mysql_fetch_row(res)) {
-            const unsigned long* lengths = api_->mysql_fetch_lengths(res);
-            for (unsigned i = 0; i < count; ++i)
-                row[i] ? result.rows.AddCell(row[i], lengths[i]) : result.rows.AddNull();
-        }
-        if (api_->mysql_errno(mysql_) != 0) Fail(QStringLiteral("SQL Error")); // the rows broke off
-    } else if (api_->mysql_field_count(mysql_) != 0) {
-        Fail(QStringLiteral("SQL Error"));
-    } else {
-        result.affectedRows = qint64(api_->mysql_affected_rows(mysql_));
-        result.insertId = qint64(api_->mysql_insert_id(mysql_));
-    }
-    // Further results (a procedure's status) are read and dropped.
-    while (api_->mysql_next_result(mysql_) == 0)
-        if (MYSQL_RES* more = api_->mysql_store_result(mysql_)) api_->mysql_free_result(more);
+    if (pending_) drain_ = std::move(drain);
     return result;
 }
 
-ResultSet TConnection::ExecutePrepared(const Statement& statement, const QByteArray& text) {
-    MYSQL_STMT* stmt = api_->mysql_stmt_init(mysql_);
-    if (!stmt) Fail(QStringLiteral("SQL Error"));
-    std::unique_ptr<MYSQL_STMT, my_bool (*)(MYSQL_STMT*)> guard(stmt, api_->mysql_stmt_close);
-    auto failStatement = [&] {
-        throw EDatabaseError(QStringLiteral("SQL Error: ") + QString::fromUtf8(api_->mysql_stmt_error(stmt)));
-    };
-    if (api_->mysql_stmt_prepare(stmt, text.constData(), text.size()) != 0) failStatement();
-    const auto& values = statement.Values();
-    if (api_->mysql_stmt_param_count(stmt) != values.size())
-        throw EDatabaseError(QStringLiteral("SQL Error: the statement has %1 places for %2 values")
-                                 .arg(api_->mysql_stmt_param_count(stmt))
-                                 .arg(values.size()));
-    std::vector<QByteArray> buffers(values.size());
-    std::vector<MYSQL_BIND> params(values.size());
-    std::vector<unsigned long> lengths(values.size());
-    std::vector<my_bool> nulls(values.size());
-    for (size_t i = 0; i < values.size(); ++i) {
-        std::memset(&params[i], 0, sizeof(MYSQL_BIND));
-        nulls[i] = values[i].isNull();
-        buffers[i] = nulls[i] ? QByteArray() : values[i].toString().toUtf8();
-        lengths[i] = (unsigned long)buffers[i].size();
-        params[i].buffer_type = nulls[i] ? MYSQL_TYPE_NULL : MYSQL_TYPE_STRING;
-        params[i].buffer = buffers[i].data();
-        params[i].buffer_length = lengths[i];
-        params[i].length = &lengths[i];
-        params[i].is_null = &nulls[i];
-    }
-    if (!params.empty() && api_->mysql_stmt_bind_param(stmt, params.data())) failStatement();
-    if (api_->mysql_stmt_execute(stmt) != 0) failStatement();
+ResultSet TConnection::ExecuteText(const QByteArray& text) { return Begin(Statement(), text, SIZE_MAX); }
 
-    ResultSet result;
-    MYSQL_RES* meta = api_->mysql_stmt_result_metadata(stmt);
-    if (!meta) {
-        result.affectedRows = qint64(api_->mysql_stmt_affected_rows(stmt));
-        result.insertId = qint64(api_->mysql_stmt_insert_id(stmt));
-        return result;
-    }
-    std::unique_ptr<MYSQL_RES, void (*)(MYSQL_RES*)> metaGuard(meta, api_->mysql_free_result);
-    result.hasRows = true;
-    const unsigned count = api_->mysql_num_fields(meta);
-    ReadColumns(api_->mysql_fetch_fields(meta), count, result);
-    result.rows.SetColumnCount(int(count));
-    // The rows are read as they come, not stored by the client library first: a long list is
-    // held once, in our rows.
-    // Every column is fetched as text into a buffer of its own; a longer value is fetched again whole.
-    constexpr unsigned long initial = 64;
-    std::vector<MYSQL_BIND> binds(count);
-    std::vector<unsigned long> sizes(count);
-    std::vector<my_bool> isNull(count), errors(count);
-    std::vector<QByteArray> columnBuffers(count, QByteArray(qsizetype(initial), Qt::Uninitialized));
-    for (unsigned i = 0; i < count; ++i) {
-        std::memset(&binds[i], 0, sizeof(MYSQL_BIND));
-        binds[i].buffer_type = MYSQL_TYPE_STRING;
-        binds[i].buffer = columnBuffers[i].data();
-        binds[i].buffer_length = initial;
-        binds[i].length = &sizes[i];
-        binds[i].is_null = &isNull[i];
-        binds[i].error = &errors[i];
-    }
-    if (count && api_->mysql_stmt_bind_result(stmt, binds.data())) failStatement();
-    for (;;) {
-        const int status = api_->mysql_stmt_fetch(stmt);
-        if (status == MYSQL_NO_DATA) break;
-        if (status == 1) failStatement();
-        for (unsigned i = 0; i < count; ++i) {
-            if (isNull[i]) {
-                result.rows.AddNull();
-            } else if (sizes[i] <= initial) {
-                result.rows.AddCell(columnBuffers[i].constData(), sizes[i]);
-            } else {
-                QByteArray value(qsizetype(sizes[i]), Qt::Uninitialized);
-                MYSQL_BIND column;
-                std::memset(&column, 0, sizeof(column));
-                unsigned long got = 0;
-                column.buffer_type = MYSQL_TYPE_STRING;
-                column.buffer = value.data();
-                column.buffer_length = sizes[i];
-                column.length = &got;
-                if (api_->mysql_stmt_fetch_column(stmt, &column, i, 0) != 0) failStatement();
-                result.rows.AddCell(value.constData(), std::size_t(value.size()));
-            }
+bool TConnection::RowsPending() const { return pending_ != nullptr; }
+
+bool TConnection::FetchMore(TRows& rows, std::size_t count) {
+    if (!pending_) return false;
+    const bool done = DatabaseThread::Instance().Run([&] {
+        try {
+            return pending_->Read(rows, count);
+        } catch (...) {
+            pending_.reset();
+            throw;
         }
+    });
+    if (done) {
+        DatabaseThread::Instance().Run([&] { pending_.reset(); });
+        drain_ = {};
     }
+    return !done;
+}
+
+void TConnection::DropPending() {
+    drain_ = {};
+    if (pending_) DatabaseThread::Instance().Run([&] { pending_.reset(); });
+}
+
+ResultSet TConnection::Begin(const Statement& statement, const QByteArray& text, std::size_t first) {
+    auto stream = std::make_unique<Stream>();
+    stream->api = api_;
+    stream->mysql = mysql_;
+    ResultSet result;
+    if (statement.Values().empty()) {
+        if (api_->mysql_real_query(mysql_, text.constData(), text.size()) != 0) Fail(QStringLiteral("SQL Error"));
+        // Rows read as they come: a long list is held once, in our rows, not first by the library.
+        stream->res = api_->mysql_use_result(mysql_);
+        if (!stream->res) {
+            if (api_->mysql_field_count(mysql_) != 0) Fail(QStringLiteral("SQL Error"));
+            result.affectedRows = qint64(api_->mysql_affected_rows(mysql_));
+            result.insertId = qint64(api_->mysql_insert_id(mysql_));
+            return result; // the stream's end reads the further results (a procedure's status)
+        }
+        stream->count = api_->mysql_num_fields(stream->res);
+        ReadColumns(api_->mysql_fetch_fields(stream->res), stream->count, result);
+    } else {
+        stream->stmt = api_->mysql_stmt_init(mysql_);
+        if (!stream->stmt) Fail(QStringLiteral("SQL Error"));
+        MYSQL_STMT* stmt = stream->stmt;
+        if (api_->mysql_stmt_prepare(stmt, text.constData(), text.size()) != 0) stream->Fail();
+        const auto& values = statement.Values();
+        if (api_->mysql_stmt_param_count(stmt) != values.size())
+            throw EDatabaseError(QStringLiteral("SQL Error: the statement has %1 places for %2 values")
+                                     .arg(api_->mysql_stmt_param_count(stmt))
+                                     .arg(values.size()));
+        std::vector<QByteArray> buffers(values.size());
+        std::vector<MYSQL_BIND> params(values.size());
+        std::vector<unsigned long> lengths(values.size());
+        std::vector<my_bool> nulls(values.size());
+        for (size_t i = 0; i < values.size(); ++i) {
+            std::memset(&params[i], 0, sizeof(MYSQL_BIND));
+            nulls[i] = values[i].isNull();
+            buffers[i] = nulls[i] ? QByteArray() : values[i].toString().toUtf8();
+            lengths[i] = (unsigned long)buffers[i].size();
+            params[i].buffer_type = nulls[i] ? MYSQL_TYPE_NULL : MYSQL_TYPE_STRING;
+            params[i].buffer = buffers[i].data();
+            params[i].buffer_length = lengths[i];
+            params[i].length = &lengths[i];
+            params[i].is_null = &nulls[i];
+        }
+        if (!params.empty() && api_->mysql_stmt_bind_param(stmt, params.data())) stream->Fail();
+        if (api_->mysql_stmt_execute(stmt) != 0) stream->Fail();
+        stream->meta = api_->mysql_stmt_result_metadata(stmt);
+        if (!stream->meta) {
+            result.affectedRows = qint64(api_->mysql_stmt_affected_rows(stmt));
+            result.insertId = qint64(api_->mysql_stmt_insert_id(stmt));
+            return result;
+        }
+        const unsigned count = stream->count = api_->mysql_num_fields(stream->meta);
+        ReadColumns(api_->mysql_fetch_fields(stream->meta), count, result);
+        stream->binds.resize(count);
+        stream->sizes.resize(count);
+        stream->isNull.resize(count);
+        stream->errors.resize(count);
+        stream->buffers.assign(count, QByteArray(qsizetype(Stream::initial), Qt::Uninitialized));
+        for (unsigned i = 0; i < count; ++i) {
+            MYSQL_BIND& b = stream->binds[i];
+            std::memset(&b, 0, sizeof(MYSQL_BIND));
+            b.buffer_type = MYSQL_TYPE_STRING;
+            b.buffer = stream->buffers[i].data();
+            b.buffer_length = Stream::initial;
+            b.length = &stream->sizes[i];
+            b.is_null = &stream->isNull[i];
+            b.error = &stream->errors[i];
+        }
+        if (count && api_->mysql_stmt_bind_result(stmt, stream->binds.data())) stream->Fail();
+    }
+    result.hasRows = true;
+    result.rows.SetColumnCount(int(stream->count));
+    if (!stream->Read(result.rows, first)) pending_ = std::move(stream); // more rows to come
     return result;
 }
 

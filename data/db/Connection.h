@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 struct MariaDbApi;
 struct st_mysql;
@@ -30,7 +31,7 @@ int LockFile(const QString& path, qint64 predecessor);
 
 class TConnection {
 public:
-    TConnection() = default;
+    TConnection();
     ~TConnection();
     TConnection(const TConnection&) = delete;
     TConnection& operator=(const TConnection&) = delete;
@@ -43,6 +44,15 @@ public:
 
     // Runs one statement; values are bound as parameters. Throws EDatabaseError.
     ResultSet Execute(const Statement& statement);
+    // The same for a statement whose rows may be many: at most `first` rows are read now and the
+    // rest stays open on the connection, read with FetchMore. Until it has been read (or dropped)
+    // the connection runs nothing else: the next statement first calls `drain`, whose owner reads
+    // the rest; what it leaves is dropped.
+    ResultSet ExecuteOpen(const Statement& statement, std::size_t first, std::function<void()> drain);
+    bool RowsPending() const;
+    // Reads up to `count` more rows of the open statement into the rows; whether more are to come.
+    bool FetchMore(TRows& rows, std::size_t count);
+    void DropPending();
     // Runs a script of several statements separated by ";" (no values).
     void ExecuteScript(const QString& script);
 
@@ -58,7 +68,12 @@ private:
     void DisconnectHere();
     [[noreturn]] void Fail(const QString& what) const;
     ResultSet ExecuteText(const QByteArray& text);
-    ResultSet ExecutePrepared(const Statement& statement, const QByteArray& text);
+    // Runs the statement and reads up to `first` of its rows; the rest, if any, is left pending.
+    ResultSet Begin(const Statement& statement, const QByteArray& text, std::size_t first);
+    void Settle();
+    struct Stream;
+    std::unique_ptr<Stream> pending_;
+    std::function<void()> drain_;
 
     MariaDbApi* api_ = nullptr;
     st_mysql* mysql_ = nullptr;

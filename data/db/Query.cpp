@@ -3,6 +3,9 @@
 #include "base/Exceptions.h"
 #include "data/db/Connection.h"
 
+#include <QPointer>
+#include <QTimer>
+
 int TField::AsInteger() const {
     const QString text = AsString().trimmed();
     if (text.isEmpty()) return 0;
@@ -36,16 +39,81 @@ ResultSet TQuery::Run() {
     return connection_->Execute(SQL);
 }
 
+int TQuery::RecordCount() const {
+    ReadAll();
+    return int(result_.rows.size());
+}
+
+const ResultSet& TQuery::Result() const {
+    ReadAll();
+    return result_;
+}
+
+void TQuery::ReadAll() const {
+    // The views hear of the rest once.
+    const_cast<TQuery*>(this)->Read(SIZE_MAX);
+}
+
+void TQuery::ReadPortion() { Read(PortionRows); }
+
+void TQuery::Read(std::size_t count) {
+    if (!pending_) return;
+    if (!connection_->RowsPending()) {
+        pending_ = false; // another statement dropped them
+        return;
+    }
+    try {
+        pending_ = connection_->FetchMore(result_.rows, count);
+    } catch (...) {
+        pending_ = false;
+        ShowArrived();
+        throw;
+    }
+    ShowArrived();
+}
+
+void TQuery::ShowArrived() {
+    const int arrived = int(result_.rows.size());
+    if (arrived <= shown_) return;
+    beginInsertRows(QModelIndex(), shown_, arrived - 1);
+    shown_ = arrived;
+    endInsertRows();
+}
+
 void TQuery::ExecSQL() {
     Run();
 }
 
 void TQuery::Open() {
-    ResultSet result = Run();
-    if (!result.hasRows && !SmartOpen) throw EDatabaseError(QStringLiteral("Can not open a Resultset"));
+    ResultSet result;
+    if (Streaming) {
+        DropPending(); // this list's own remaining rows are of no use now
+        last_ = SQL;
+        result = connection_->ExecuteOpen(SQL, FirstRows, [self = QPointer<TQuery>(this)] {
+            if (self) self->ReadAll();
+        });
+    } else {
+        result = Run();
+    }
+    if (!result.hasRows && !SmartOpen) {
+        connection_->DropPending();
+        throw EDatabaseError(QStringLiteral("Can not open a Resultset"));
+    }
     beginResetModel();
     result_ = std::move(result);
     active_ = true;
+    shown_ = int(result_.rows.size());
+    pending_ = Streaming && connection_->RowsPending();
+    if (pending_) {
+        // The rest arrives in portions, each when the program has nothing else to do.
+        const unsigned reading = ++reading_;
+        auto* portions = new QTimer(this);
+        connect(portions, &QTimer::timeout, this, [this, portions, reading] {
+            if (reading == reading_ && pending_) ReadPortion();
+            if (reading != reading_ || !pending_) portions->deleteLater();
+        });
+        portions->start(0);
+    }
     // The cursor is on the first row before the views hear of the new rows.
     row_ = result_.rows.empty() ? -1 : 0;
     eof_ = row_ < 0;
@@ -53,11 +121,20 @@ void TQuery::Open() {
     emit CurrentRowChanged(row_);
 }
 
+void TQuery::DropPending() {
+    if (!pending_) return;
+    pending_ = false;
+    ++reading_;
+    connection_->DropPending();
+}
+
 void TQuery::Close() {
+    DropPending();
     if (!active_ && result_.rows.empty() && result_.columns.isEmpty()) return;
     beginResetModel();
     result_ = ResultSet();
     active_ = false;
+    shown_ = 0;
     row_ = -1;
     eof_ = true;
     endResetModel();
@@ -66,7 +143,7 @@ void TQuery::Close() {
 
 void TQuery::SetRow(int row) {
     row_ = row;
-    eof_ = row < 0 || row >= RecordCount();
+    eof_ = row < 0 || (row >= Loaded() && row >= RecordCount());
     emit CurrentRowChanged(row_);
 }
 
@@ -75,6 +152,7 @@ void TQuery::First() {
 }
 
 void TQuery::Next() {
+    if (row_ + 1 >= int(result_.rows.size())) ReadAll(); // the next row may be still to come
     if (row_ + 1 < RecordCount())
         SetRow(row_ + 1);
     else
@@ -86,7 +164,7 @@ void TQuery::Last() {
 }
 
 bool TQuery::MoveTo(int row) {
-    if (row < 0 || row >= RecordCount()) return false;
+    if (row < 0 || (row >= Loaded() && row >= RecordCount())) return false;
     SetRow(row);
     return true;
 }
@@ -112,17 +190,17 @@ TField TQuery::FieldByName(const QString& name) const {
             QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(objectName()));
     const int column = result_.ColumnIndex(name);
     if (column < 0) throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), name));
-    if (row_ < 0 || row_ >= RecordCount()) return TField(result_.columns[column], QVariant());
+    if (row_ < 0 || row_ >= Loaded()) return TField(result_.columns[column], QVariant());
     return TField(result_.columns[column], result_.rows.Value(size_t(row_), size_t(column)));
 }
 
 QString TQuery::Value(int row, int column) const {
-    if (row < 0 || row >= RecordCount() || column < 0 || column >= result_.columns.size()) return {};
+    if (row < 0 || row >= Loaded() || column < 0 || column >= result_.columns.size()) return {};
     return result_.rows.Text(size_t(row), size_t(column));
 }
 
 int TQuery::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : RecordCount();
+    return parent.isValid() ? 0 : shown_;
 }
 
 int TQuery::columnCount(const QModelIndex& parent) const {

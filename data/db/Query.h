@@ -37,6 +37,11 @@ public:
     Statement SQL;
     // Opening a statement without rows gives an empty result instead of an error.
     bool SmartOpen = false;
+    // A list that may be long and is shown in a grid: opening reads its first rows and shows them at
+    // once, and the rest arrives in portions while the program waits for the user. Whatever reads
+    // the list as a dataset (its count, its last row, a look-up) waits for the rest first.
+    bool Streaming = false;
+    static constexpr std::size_t FirstRows = 300, PortionRows = 5000;
 
     void ExecSQL(); // runs the statement; the object stays closed
     void Open();    // runs the statement and keeps its rows
@@ -45,7 +50,8 @@ public:
     // The statement last run, as the server got it (text with its values apart).
     const Statement& LastStatement() const { return last_; }
 
-    int RecordCount() const { return int(result_.rows.size()); }
+    int RecordCount() const;
+    bool IsEmpty() const { return result_.rows.empty(); } // without waiting for the rest of a list
     int RecNo() const { return row_; } // from 0; -1 when empty
     bool Eof() const { return eof_; }
     void First();
@@ -61,10 +67,18 @@ public:
     const QStringList& Columns() const { return result_.columns; }
     QString Value(int row, int column) const;
     // The rows as they came (the object open), for readers that walk many rows.
-    const ResultSet& Result() const { return result_; }
+    const ResultSet& Result() const;
+    // Whether rows of the list are still to come.
+    bool RowsPending() const { return pending_; }
 
     // Model
     int rowCount(const QModelIndex& parent = {}) const override;
+    bool canFetchMore(const QModelIndex& parent) const override { return !parent.isValid() && pending_; }
+    void fetchMore(const QModelIndex& parent) override {
+        if (!parent.isValid()) ReadPortion();
+    }
+    // All rows still to come, now (for views that go to the last row).
+    Q_INVOKABLE void FetchAll() { ReadAll(); }
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
@@ -75,6 +89,14 @@ signals:
 private:
     void SetRow(int row);
     ResultSet Run();
+    // The rows still to come: the next portion, or all of them now.
+    void ReadPortion();
+    void ReadAll() const;
+    void Read(std::size_t count);
+    void DropPending();
+    int Loaded() const { return int(result_.rows.size()); }
+    // Tells the views of the rows that have arrived.
+    void ShowArrived();
 
     TConnection* connection_;
     Statement last_;
@@ -82,4 +104,7 @@ private:
     bool active_ = false;
     int row_ = -1;
     bool eof_ = true;
+    bool pending_ = false;
+    int shown_ = 0;      // the rows the views know of
+    unsigned reading_ = 0; // which opening the portions belong to
 };

@@ -139,7 +139,7 @@ void TPlacesTab::ChoosePlacePhoto(const QString& path) {
 
 void TPlacesTab::FillPlaceEdits() {
     TQuery* places = Sql->ZQueryPaikat;
-    const bool any = places->RecordCount() > 0 && !places->Eof();
+    const bool any = !places->IsEmpty() && !places->Eof();
     auto field = [places, any](const QString& name) { return any ? places->FieldByName(name).AsString() : QString(); };
     EnableSave();
     EditPaikanNimi->setText(field(Translate(QStringLiteral("nimi"))));
@@ -198,7 +198,7 @@ void TPlacesTab::AddOtherTypeNames(bool withAreaType) {
 
 void TPlacesTab::ButtonPaikanNimiClick() {
     TQuery* places = Sql->ZQueryPaikat;
-    if (places->RecordCount() == 0 || places->Eof()) return;
+    if (places->IsEmpty() || places->Eof()) return;
     const QString oldId = places->FieldByName(QStringLiteral("id")).AsString();
     QString photo;
     if (!KameraKuva->text().isEmpty()) {
@@ -247,7 +247,7 @@ void TPlacesTab::ButtonPaikanNimiClick() {
 
 void TPlacesTab::buttonPoistaPaikkaClick() {
     TQuery* places = Sql->ZQueryPaikat;
-    if (places->RecordCount() == 0 || places->Eof()) return;
+    if (places->IsEmpty() || places->Eof()) return;
     Sql->DeletePlaceRow(places->FieldByName(QStringLiteral("id")).AsInteger());
     Sql->RefreshPlaces();
     Sql->ShowReloadNote();

@@ -83,7 +83,7 @@ TEST_F(Booking, AFreePlaceIsBookedForTheChosenCustomerAndTheMapShowsIt) {
     EXPECT_EQ(tab->LabelOnkoVapaa->text(), "Valittu aikaväli on vapaana");
     EXPECT_EQ(TextColour(tab->LabelOnkoVapaa), green);
     // The second of two customers of one name, the later of two categories of one price.
-    User::Choose(tab->DBLookupComboBoxAsiakkaat, tab->DBLookupComboBoxAsiakkaat->RowOfKey("3"));
+    User::Choose(tab->DBLookupComboBoxAsiakkaat, tab->DBLookupComboBoxAsiakkaat->RowOfKey("3", true));
     User::Choose(tab->DBLookupComboBoxAlue, Row(tab->DBLookupComboBoxAlue, "Viikko"));
     User::Choose(tab->DBLookupComboBoxTilat, Row(tab->DBLookupComboBoxTilat, "Vaunu"));
     EXPECT_EQ(tab->EditHinta->text(), "350");

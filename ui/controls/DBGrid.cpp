@@ -153,6 +153,16 @@ QRect TDBGrid::CellRect(int row, const QString& field) const {
     return visualRect(model()->index(row, column));
 }
 
+QModelIndex TDBGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    if (action == MoveEnd && (modifiers & Qt::ControlModifier) && model() && model()->canFetchMore({})) {
+        // A list that can read all its rest at once tells the view of them once.
+        if (model()->metaObject()->indexOfMethod("FetchAll()") < 0 ||
+            !QMetaObject::invokeMethod(model(), "FetchAll"))
+            while (model()->canFetchMore({})) model()->fetchMore({});
+    }
+    return QTableView::moveCursor(action, modifiers);
+}
+
 void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
     if (marking_ || !current.isValid()) return;

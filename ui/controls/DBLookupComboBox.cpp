@@ -31,8 +31,16 @@ void TDBLookupComboBox::SetListSource(QAbstractItemModel* model, const QString& 
     connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { keptKey_ = KeyValue(); });
     connect(model_, &QAbstractItemModel::modelReset, this, &TDBLookupComboBox::Restore);
     // Rows that arrive later may hold the kept key.
-    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] {
-        if (currentIndex() < 0 && !keptKey_.isEmpty()) Restore();
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        if (currentIndex() >= 0 || keptKey_.isEmpty()) return;
+        const int column = Column(keyField_);
+        for (int r = first; column >= 0 && r <= last; ++r)
+            if (model_->index(r, column).data().toString() == keptKey_) {
+                const QSignalBlocker quiet(this);
+                setCurrentIndex(r);
+                keptKey_.clear();
+                return;
+            }
     });
     Attach();
 }
@@ -53,7 +61,7 @@ void TDBLookupComboBox::Restore() {
     const QSignalBlocker quiet(this);
     Attach();
     // The chosen key stays chosen when its row is still listed.
-    const int row = keptKey_.isEmpty() ? -1 : RowOfKey(keptKey_);
+    const int row = keptKey_.isEmpty() ? -1 : RowOfKey(keptKey_, false); // later rows restore it as they come
     setCurrentIndex(row);
     if (row >= 0) keptKey_.clear();
 }
@@ -75,12 +83,17 @@ int TDBLookupComboBox::Column(const QString& field) const {
     return -1;
 }
 
-int TDBLookupComboBox::RowOfKey(const QString& key) const {
+int TDBLookupComboBox::RowOfKey(const QString& key, bool waitForRest) const {
     const int column = Column(keyField_);
     if (column < 0) return -1;
-    for (int r = 0, rows = model_->rowCount(); r < rows; ++r)
-        if (model_->index(r, column).data().toString() == key) return r;
-    return -1;
+    int r = 0;
+    for (;;) {
+        for (const int rows = model_->rowCount(); r < rows; ++r)
+            if (model_->index(r, column).data().toString() == key) return r;
+        // A list still arriving may hold it further on.
+        if (!waitForRest || !model_->canFetchMore({})) return -1;
+        model_->fetchMore({});
+    }
 }
 
 QString TDBLookupComboBox::KeyValue() const {
@@ -90,7 +103,7 @@ QString TDBLookupComboBox::KeyValue() const {
 }
 
 bool TDBLookupComboBox::SetKeyValue(const QString& key) {
-    const int row = RowOfKey(key);
+    const int row = RowOfKey(key, true);
     setCurrentIndex(row);
     return row >= 0;
 }

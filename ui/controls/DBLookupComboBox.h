@@ -30,7 +30,8 @@ public:
     // chosen), as the user would choose it.
     void ChooseKeptOrFirst();
     // The row whose key is the key; -1 when none.
-    int RowOfKey(const QString& key) const;
+    // The row holding a key; with waitForRest, rows of the list still to come are read first.
+    int RowOfKey(const QString& key, bool waitForRest) const;
 
 signals:
     // A row was chosen by the user or by KeyUp (row of the list source).
