@@ -3,6 +3,7 @@
 #include "data/booking/FormSQL.h"
 #include "i18n/MessageTable.h"
 #include "ui/controls/DBGrid.h"
+#include "ui/controls/PaintedIcons.h"
 #include "ui/controls/DBLookupComboBox.h"
 #include "ui/controls/Messages.h"
 
@@ -81,10 +82,16 @@ TReservationsTab::TReservationsTab(TFormSQL* sql) : TManagementTab(sql, "TabVara
     DBTextTallentaja->setToolTip(QStringLiteral("Varauksen Tallentaja"));
     ButtonPoistaVaraus = button("ButtonPoistaVaraus", QStringLiteral("Poista Valittu Varaus"));
     ButtonPoistaVaraus->setEnabled(false);
-    TulostaVaraukset = image("TulostaVaraukset", QStringLiteral("⎙"), QStringLiteral("Tulosta"));
+    TulostaVaraukset = image("TulostaVaraukset", QString(), QStringLiteral("Tulosta"));
+    TulostaVaraukset->setIcon(PrinterIcon());
     ImageExeliinVaraukset = image("ImageExeliinVaraukset", QStringLiteral("XLS"), QStringLiteral("Vie Exceliin"));
     ImageVaraukselleTiedosto =
-        image("ImageVaraukselleTiedosto", QStringLiteral("📎"), QStringLiteral("Selaa ja liitä asiakkaan tiedostoja"));
+        image("ImageVaraukselleTiedosto", QString(), QStringLiteral("Selaa ja liitä asiakkaan tiedostoja"));
+    ImageVaraukselleTiedosto->setIcon(PaperclipIcon());
+    // Its place stays kept while it is hidden: the row does not widen the window when it shows.
+    QSizePolicy keep = ImageVaraukselleTiedosto->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    ImageVaraukselleTiedosto->setSizePolicy(keep);
     ImageVaraukselleTiedosto->hide();
 
     auto* grid = new QGridLayout(this);
@@ -122,7 +129,7 @@ TReservationsTab::TReservationsTab(TFormSQL* sql) : TManagementTab(sql, "TabVara
     DBGridVaraukset->SetColumns({{QStringLiteral("nro"), 27, true, QColor(211, 211, 211)},
                                  {QStringLiteral("alkupvm"), 62},
                                  {QStringLiteral("loppupvm"), 58},
-                                 {QStringLiteral("Maksettu"), 18},
+                                 {QStringLiteral("Maksettu"), 18, true, {}, false},
                                  {QStringLiteral("Yritys"), 124},
                                  {QStringLiteral("Etunimi"), 70},
                                  {QStringLiteral("Sukunimi"), 74},

@@ -306,6 +306,19 @@ TEST_F(List, ThePaidCellTogglesAndTheMapsBorderFollows) {
     dir.Db().Execute(Statement("INSERT INTO varaukset(id,asiakas,alue,paikka,tyyppi,pvm,loppupvm,maksettu) VALUES "
                                "(46,1,1,1,2,") + Value(SqlDate(today)) + "," + Value(SqlDate(today)) + ",'False')");
     User::Click(list->ButtonkaikkiVaraukset);
+    // Only the check box is seen in the paid column: its title is drawn empty.
+    QHeaderView* header = list->DBGridVaraukset->horizontalHeader();
+    auto darkTitlePixels = [&](const char* field) {
+        const int c = list->DBGridVaraukset->ColumnOf(field);
+        const QImage shot = header->grab(QRect(header->sectionViewportPosition(c) + 2, 2, header->sectionSize(c) - 4,
+                                               header->height() - 4)).toImage();
+        int dark = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) dark += qGray(shot.pixel(x, y)) < 100;
+        return dark;
+    };
+    EXPECT_EQ(darkTitlePixels("Maksettu"), 0);
+    EXPECT_GT(darkTitlePixels("Yritys"), 0);
     ClickCell(RowOf("46"), "Maksettu");
     EXPECT_EQ(Rows("SELECT maksettu FROM varaukset WHERE id=46"), QStringList{"True"});
     EXPECT_EQ(list->LabelVaraukset->text(), "Varaus nro. 46 merkitty maksetuksi");

@@ -1,5 +1,7 @@
 #include "DesignTexts.h"
 
+#include "ui/controls/DBGrid.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QGroupBox>
@@ -60,6 +62,14 @@ QMap<QString, QString> DesignTexts(QWidget* window) {
         if (auto* g = qobject_cast<QGroupBox*>(w)) Put(texts, path, "title", g->title());
         if (auto* e = qobject_cast<QLineEdit*>(w)) Put(texts, path, "placeholderText", e->placeholderText());
         if (auto* m = qobject_cast<QMenu*>(w)) Put(texts, path, "title", m->title());
+        // A grid's titles: its fields' names unless the language file gave a column a title.
+        if (auto* g = qobject_cast<TDBGrid*>(w))
+            for (std::size_t i = 0; i < g->GridColumns().size(); ++i) {
+                const TGridColumn& column = g->GridColumns()[i];
+                if (column.titleShown)
+                    Put(texts, path + QStringLiteral("/column%1").arg(i), "title",
+                        column.title.isEmpty() ? column.field : column.title);
+            }
         if (auto* t = qobject_cast<QTabWidget*>(w))
             for (int i = 0; i < t->count(); ++i) Put(texts, path + QStringLiteral("/tab%1").arg(i), "text", t->tabText(i));
     }

@@ -7,6 +7,8 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QStyleOption>
+#include <map>
 
 namespace {
 // Opens editors only in the columns that are not read-only, and hands what was typed to the grid.
@@ -40,6 +42,30 @@ private:
     }
     TDBGrid* grid_;
 };
+
+// Column titles: the field's name, or a title of the column's own (the language file's), or none.
+class TitleHeader : public QHeaderView {
+public:
+    explicit TitleHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+    std::map<int, QString> titles; // logical section -> the text drawn
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logical) const override {
+        const auto title = titles.find(logical);
+        if (title == titles.end()) {
+            QHeaderView::paintSection(painter, rect, logical);
+            return;
+        }
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.rect = rect;
+        option.section = logical;
+        option.text = title->second;
+        option.textAlignment = defaultAlignment();
+        option.iconAlignment = Qt::AlignVCenter;
+        style()->drawControl(QStyle::CE_Header, &option, painter, this);
+    }
+};
 } // namespace
 
 TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent) {
@@ -47,6 +73,7 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setItemDelegate(new EditDelegate(this));
+    setHorizontalHeader(new TitleHeader(this));
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
@@ -115,6 +142,8 @@ void TDBGrid::Layout() {
         return;
     }
     std::vector<bool> shown(std::size_t(count), false);
+    auto* titles = static_cast<TitleHeader*>(header);
+    titles->titles.clear();
     int visual = 0;
     for (const TGridColumn& column : columns_) {
         const int logical = ColumnOf(column.field);
@@ -123,6 +152,10 @@ void TDBGrid::Layout() {
         header->showSection(logical);
         header->moveSection(header->visualIndex(logical), visual++);
         if (column.width >= 0) header->resizeSection(logical, column.width);
+        if (!column.titleShown)
+            titles->titles[logical] = QString();
+        else if (!column.title.isEmpty())
+            titles->titles[logical] = column.title;
     }
     for (int c = 0; c < count; ++c)
         if (!shown[std::size_t(c)]) header->hideSection(c);
@@ -151,6 +184,14 @@ QRect TDBGrid::CellRect(int row, const QString& field) const {
     const int column = ColumnOf(field);
     if (!model() || column < 0) return {};
     return visualRect(model()->index(row, column));
+}
+
+bool TDBGrid::SetColumnTitle(int n, const QString& title) {
+    if (n < 0 || n >= int(columns_.size())) return false;
+    columns_[std::size_t(n)].title = title;
+    Layout();
+    horizontalHeader()->viewport()->update();
+    return true;
 }
 
 QModelIndex TDBGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {

@@ -15,6 +15,8 @@ struct TGridColumn {
     int width = -1;   // pixels; -1 leaves the view's default
     bool readOnly = true;
     QColor colour = {}; // the cells' background; none keeps the view's
+    bool titleShown = true; // false: the title cell is drawn empty (a column read by its cell drawing alone)
+    QString title = {};     // the title drawn; empty draws the field's name
 };
 
 class TDBGrid : public QTableView {
@@ -27,6 +29,9 @@ public:
     // The columns shown, in order; none given shows every column of the model.
     void SetColumns(std::vector<TGridColumn> columns);
     const std::vector<TGridColumn>& GridColumns() const { return columns_; }
+    // The title drawn over column n of the columns shown (the language file sets it); false when
+    // there is no such column.
+    Q_INVOKABLE bool SetColumnTitle(int n, const QString& title);
     // Draws a field's cells with the delegate (the grid owns it).
     void SetColumnDelegate(const QString& field, QAbstractItemDelegate* delegate);
     // Marks the row as the current one (and shows it).
