@@ -8,6 +8,8 @@
 #include "SiteFixture.h"
 
 #include <QCheckBox>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
@@ -281,6 +283,21 @@ TEST_F(List, FiltersSortingAndHeadings) {
     QStringList companies;
     for (int r = 0; r < sql->ZQueryVaraukset->RecordCount(); ++r) companies << sql->ZQueryVaraukset->Value(r, company);
     EXPECT_EQ(companies, (QStringList{"", "", "", "Oy X", "Oy X"}));
+}
+
+TEST_F(List, ACellTooNarrowForItsTextShowsItWhenTheMouseRestsOnIt) {
+    User::Click(list->ButtonkaikkiVaraukset);
+    TDBGrid* grid = list->DBGridVaraukset;
+    auto restOn = [&](int row, const char* field) {
+        const QPoint at = grid->CellRect(row, field).center();
+        User::Move(grid->viewport(), at);
+        QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(restOn(RowOf("41"), "alkupvm"), "2026-04-20");
+    EXPECT_NE(restOn(RowOf("41"), "Hinta"), "1"); // it fits
+    QToolTip::hideText();
 }
 
 TEST_F(List, ThePeriodFilterListsWhatSharesADayWithIt) {

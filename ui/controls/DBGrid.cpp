@@ -6,7 +6,9 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QStyleOption>
 #include <map>
 
@@ -24,6 +26,22 @@ public:
         QStyledItemDelegate::initStyleOption(option, index);
         const TGridColumn* column = Column(index);
         if (column && column->colour.isValid()) option->backgroundBrush = column->colour;
+    }
+    // A cell too narrow for its text shows the whole text when the mouse rests on it.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event->type() != QEvent::ToolTip) return QStyledItemDelegate::helpEvent(event, view, option, index);
+        const QString text = index.data().toString();
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const QRect room = view->style()->subElementRect(QStyle::SE_ItemViewItemText, &cell, view);
+        if (!text.isEmpty() && cell.fontMetrics.horizontalAdvance(text) > room.width() - 4) {
+            QToolTip::showText(event->globalPos(), text, view);
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
     }
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
         if (auto* line = qobject_cast<QLineEdit*>(editor))
