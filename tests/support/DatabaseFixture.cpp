@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
+#include <sys/prctl.h>
 #include <cstdlib>
 
 namespace {
@@ -70,12 +71,19 @@ struct TestServer {
             return;
         }
         port = 20000 + int(QRandomGenerator::global()->bounded(20000));
-        QProcess::startDetached(mariadbd,
-                                {"--no-defaults", "--user=root", "--datadir=" + data, "--tmpdir=" + tmp,
+        // The server ends with this process, also when a time limit kills it.
+        auto* server = new QProcess; // left for the process's end, like the server
+        server->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        server->start(mariadbd, {"--no-defaults", "--user=root", "--datadir=" + data, "--tmpdir=" + tmp,
                                  "--bind-address=127.0.0.1", "--port=" + QString::number(port),
                                  "--socket=" + dir.filePath("sock"), "--pid-file=" + dir.filePath("pid"),
-                                 "--skip-name-resolve", "--log-error=" + dir.filePath("err.log")},
-                                {}, &pid);
+                                 "--skip-name-resolve", "--log-error=" + dir.filePath("err.log")});
+        if (!server->waitForStarted(10000)) {
+            error = QStringLiteral("mariadbd did not start: ") + server->errorString();
+            return;
+        }
+        pid = server->processId();
         for (int i = 0; i < 200; ++i) {
             QTcpSocket probe;
             probe.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
