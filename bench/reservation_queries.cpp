@@ -5,6 +5,8 @@
 #include "data/db/Connection.h"
 #include "data/db/DatabaseSetup.h"
 
+#include "LargeSite.h"
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QFile>
@@ -13,56 +15,12 @@
 #include <random>
 
 namespace {
-constexpr int Places = 5000;
-constexpr int Reservations = 200000;
-constexpr int Customers = 20000;
-
-QString BaseStatement() {
-    QFile file(QStringLiteral(TONTORA_SOURCE_DIR "/dist/lang/fi/varaukset.sql"));
-    file.open(QIODevice::ReadOnly);
-    QString text = QString::fromUtf8(file.readAll());
-    if (text.endsWith(u'\n')) text.chop(1);
-    return text + u'\n';
-}
-
-void Fill(TConnection& db) {
-    std::mt19937 random(7);
-    db.Execute(Statement("INSERT INTO alue(nimi,hinta,x) VALUES ('A','10','0'),('B','20','0'),('C','2','1')"));
-    db.Execute(Statement("INSERT INTO tyyppi(nimi,kuva,poly,muoto) VALUES ('Teltta','','',1),('Vaunu','','',2),"
-                         "('Mökki','','',3)"));
-    auto batches = [&](const char* head, int count, auto row) {
-        QString text;
-        for (int i = 1; i <= count; ++i) {
-            text += (text.isEmpty() ? QString::fromLatin1(head) : QStringLiteral(",")) + row(i);
-            if (i % 2000 == 0 || i == count) {
-                db.Execute(Statement(text));
-                text.clear();
-            }
-        }
-    };
-    batches("INSERT INTO paikka(id,nimi,x,y,tyyppi,kartta) VALUES ", Places,
-            [](int i) { return QStringLiteral("(%1,'%1',%2,%3,%4,%5)").arg(i).arg(i % 100 * 80).arg(i / 100 * 80).arg(2 + i % 3).arg(1 + i % 2); });
-    batches("INSERT INTO asiakkaat(yritys,etunimi,sukunimi) VALUES ", Customers,
-            [](int i) { return QStringLiteral("('Yritys %1','Etu%1','Suku%1')").arg(i); });
-    const QDate start(2024, 1, 1);
-    std::uniform_int_distribution<int> place(1, Places), customer(1, Customers), day(0, 3 * 365), length(0, 13);
-    batches("INSERT INTO varaukset(asiakas,alue,paikka,tyyppi,pvm,loppupvm,tallentaja,maksettu,hinta,tallennettu,"
-            "ryhmankoko,lisatieto1) VALUES ",
-            Reservations, [&](int) {
-                const QDate first = start.addDays(day(random));
-                return QStringLiteral("(%1,%2,%3,%4,'%5','%6',1,'False','10',CURRENT_TIMESTAMP(),'2','')")
-                    .arg(customer(random))
-                    .arg(1 + random() % 3)
-                    .arg(place(random))
-                    .arg(2 + random() % 3)
-                    .arg(first.toString(Qt::ISODate), first.addDays(length(random)).toString(Qt::ISODate));
-            });
-}
+using namespace bench;
 
 struct Site {
     QTemporaryDir folder;
     TConnection db;
-    QString base = BaseStatement();
+    QString base = ReservationBaseStatement() + u'\n';
 
     Site() {
         IniFile ini(folder.filePath(QStringLiteral("tietokanta.ini")));
@@ -71,7 +29,7 @@ struct Site {
         db.Connect(settings);
         for (const char* name : {"indexed", "plain"}) {
             CreateDatabase(db, QString::fromLatin1(name), {QStringLiteral("admin"), {}, QStringLiteral("bench")});
-            Fill(db);
+            FillLargeSite(db);
         }
         // The same tables without their secondary indexes.
         const ResultSet keys = db.Execute(Statement(
