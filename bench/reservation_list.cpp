@@ -96,7 +96,14 @@ void Show(QTableView& view) {
     view.repaint(); // the first screen, painted
 }
 
-void Report(benchmark::State& state, std::size_t held, std::size_t peak, int rows) {
+// The times to the first screen and to the last row (seconds from the start), and the memory
+// held at the end and at the peak.
+void Report(benchmark::State& state, PeakSampler& sampler, double first, double last, int rows) {
+    const std::size_t held = Resident() - sampler.Base();
+    const std::size_t peak = sampler.Stop();
+    state.SetIterationTime(first);
+    state.counters["first_screen_ms"] = first * 1000;
+    state.counters["last_row_ms"] = last * 1000;
     state.counters["held_MB"] = double(held) / 1e6;
     state.counters["peak_MB"] = double(peak) / 1e6;
     state.counters["rows"] = rows;
@@ -124,13 +131,7 @@ void Ours(benchmark::State& state) {
         QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
         QApplication::sendEvent(&grid, &end);
         grid.repaint();
-        const double last = clock.nsecsElapsed() / 1e9;
-        const std::size_t held = Resident() - sampler.Base();
-        const std::size_t peak = sampler.Stop();
-        state.SetIterationTime(first);
-        state.counters["first_screen_ms"] = first * 1000;
-        state.counters["last_row_ms"] = last * 1000;
-        Report(state, held, peak, list.RecordCount());
+        Report(state, sampler, first, clock.nsecsElapsed() / 1e9, list.RecordCount());
     }
 }
 
@@ -152,13 +153,7 @@ void QtPeer(benchmark::State& state) {
         while (model.canFetchMore()) model.fetchMore();
         view.scrollToBottom();
         view.repaint();
-        const double last = clock.nsecsElapsed() / 1e9;
-        const std::size_t held = Resident() - sampler.Base();
-        const std::size_t peak = sampler.Stop();
-        state.SetIterationTime(first);
-        state.counters["first_screen_ms"] = first * 1000;
-        state.counters["last_row_ms"] = last * 1000;
-        Report(state, held, peak, model.rowCount());
+        Report(state, sampler, first, clock.nsecsElapsed() / 1e9, model.rowCount());
     }
 }
 } // namespace
