@@ -51,6 +51,8 @@ public:
     void ShowVisible(TFreePoly& polygon, bool position);
     void SetHitAreasOnTop(bool b);
     // The place whose square takes the mouse at the screen point: none while the picture is on top.
+    // Whether the places' squares lie in front of the picture, where the mouse finds them.
+    bool SquaresOnTop() const { return squaresOnTop_; }
     TPaikka* PlaceAt(QPoint screen) const;
 
     // A new list (not owning) of the places inside, each selected and drawn at once; Deselect

@@ -20,8 +20,11 @@
 
 namespace {
 // The places' mouse squares are placed once the view has been still for a while.
+// The view still long enough for the places to answer the mouse (the update timer's ticks, which
+// come late on a busy machine; and whatever the window system still had to say about the window).
 void LetTheViewSettle(Tmain* main) {
     for (int i = 0; i < 20; ++i) main->Map->Refresh(false);
+    EXPECT_TRUE(QTest::qWaitFor([main] { return main->Map->SquaresOnTop(); }, 10000));
 }
 } // namespace
 
@@ -147,8 +150,9 @@ TEST_F(Site, AClosedPlaceMenuLeavesTheMouseAsBefore) {
     LetTheViewSettle(main);
     User::Key(main, Qt::Key_Space); // edit mode
     ASSERT_TRUE(main->EditMode);
-    const QPoint square = map.Places.Find(1)->Square().center();
     auto openMenu = [&] {
+        LetTheViewSettle(main);
+        const QPoint square = map.Places.Find(1)->Square().center();
         User::Press(main->MapView, square, Qt::RightButton);
         const bool open = main->PopupMenuPallo->isVisible();
         User::Release(main->MapView, square, Qt::RightButton); // the menu takes it
