@@ -123,6 +123,24 @@ TBitmap24 Render(int mode, const TRenderParams& p, int w, int h) {
 }
 
 std::vector<uint8_t> Pixel(const TBitmap24& b, int x, int y) { return {b.Row(y)[x * 3], b.Row(y)[x * 3 + 1], b.Row(y)[x * 3 + 2]}; }
+
+// Every renderer draws every pixel as the reference does; at most five wrong pixels told a mode.
+void ExpectLikeReference(const TRenderParams& p, int w, int h, const std::string& what) {
+    const Reference reference{p};
+    for (int mode : {1, 3, 5, 6}) {
+        const TBitmap24 b = Render(mode, p, w, h);
+        int wrong = 0;
+        for (int y = 0; y < h && wrong < 5; ++y)
+            for (int x = 0; x < w && wrong < 5; ++x) {
+                uint8_t expected[3];
+                reference.Pixel(mode, x, y, expected);
+                if (Pixel(b, x, y) != std::vector<uint8_t>{expected[0], expected[1], expected[2]}) {
+                    ADD_FAILURE() << "mode " << mode << " " << what << " pixel " << x << "," << y;
+                    ++wrong;
+                }
+            }
+    }
+}
 } // namespace
 
 TEST(Renderers, EveryModeMatchesTheFormulasOverRandomViews) {
@@ -136,20 +154,7 @@ TEST(Renderers, EveryModeMatchesTheFormulasOverRandomViews) {
         const int w = 40 + int(random() % 200), h = 30 + int(random() % 150);
         const TRenderParams p = Params(level, background, zoom, angle, int(random() % 200) - 50,
                                        int(random() % 200) - 50, int(random() % 100) - 50, int(random() % 100) - 50);
-        const Reference reference{p};
-        for (int mode : {1, 3, 5, 6}) {
-            const TBitmap24 b = Render(mode, p, w, h);
-            int wrong = 0;
-            for (int y = 0; y < h && wrong < 5; ++y)
-                for (int x = 0; x < w && wrong < 5; ++x) {
-                    uint8_t expected[3];
-                    reference.Pixel(mode, x, y, expected);
-                    if (Pixel(b, x, y) != std::vector<uint8_t>{expected[0], expected[1], expected[2]}) {
-                        ADD_FAILURE() << "mode " << mode << " round " << round << " pixel " << x << "," << y;
-                        ++wrong;
-                    }
-                }
-        }
+        ExpectLikeReference(p, w, h, "round " + std::to_string(round));
     }
 }
 
@@ -247,19 +252,6 @@ TEST(Renderers, LevelsBeyondThirtyTwoBitOffsets) {
     const int w = 64, h = 48, cx = side - 150, cy = side - 150;
     for (float angle : {0.0f, 0.4f, 2.5f}) {
         const TRenderParams p = Params(level, background, 1.5, angle, cx, cy, w / 2 - cx, h / 2 - cy);
-        const Reference reference{p};
-        for (int mode : {1, 3, 5, 6}) {
-            const TBitmap24 b = Render(mode, p, w, h);
-            int wrong = 0;
-            for (int y = 0; y < h && wrong < 5; ++y)
-                for (int x = 0; x < w && wrong < 5; ++x) {
-                    uint8_t expected[3];
-                    reference.Pixel(mode, x, y, expected);
-                    if (Pixel(b, x, y) != std::vector<uint8_t>{expected[0], expected[1], expected[2]}) {
-                        ADD_FAILURE() << "mode " << mode << " angle " << angle << " pixel " << x << "," << y;
-                        ++wrong;
-                    }
-                }
-        }
+        ExpectLikeReference(p, w, h, "angle " + std::to_string(angle));
     }
 }
