@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -143,8 +144,18 @@ TEST(FormInfo, EveryControlWithAnActionOrAHintIsReachable) {
                 << control->objectName().toStdString() << " is covered by " << reached->objectName().toStdString();
         }
     }
-    // The place note shows on a click, and the booking name starts the customer search.
+    // The place note shows when the mouse rests on its "i", while another window is the active one.
     info.SelectPanel(info.PanelTiedot);
+    QWidget active;
+    active.setGeometry(600, 600, 100, 100);
+    active.show();
+    active.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&active));
+    User::Move(info.ImagePinfo, info.ImagePinfo->rect().center());
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000));
+    EXPECT_EQ(QToolTip::text(), "Rannan puoleinen paikka");
+    QToolTip::hideText();
+    // The place note shows on a click too, and the booking name starts the customer search.
     User::Click(info.ImagePinfo);
     EXPECT_EQ(dialogs->Texts().back(), "Rannan puoleinen paikka");
     User::Click(info.LabelVarausNimi);

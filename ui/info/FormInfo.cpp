@@ -127,6 +127,9 @@ TFormInfo::TFormInfo(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("FormInfo"));
     setWindowTitle(QStringLiteral("FormInfo"));
+    // The panel floats over the map without taking the focus: its hints show while the main window
+    // is the active one.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setCursor(Qt::PointingHandCursor);
     setWindowOpacity(0);
     resize(297, 155);
