@@ -2,6 +2,8 @@
 
 #include "app/FormVirhe.h"
 #include "app/Main.h"
+#include "data/booking/CustomerListPage.h"
+#include "data/booking/CustomersTab.h"
 #include "data/booking/FormSQL.h"
 #include "data/booking/LoginForm.h"
 #include "data/site/FormKartanTiedot.h"
@@ -13,6 +15,7 @@
 #include "ui/info/FormInfo.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QTabWidget>
 
 TForms& Forms() {
@@ -42,14 +45,16 @@ void CreateForms() {
     };
     f.FormInfo = new TFormInfo;
     f.FormSQL->OnShown = [] { Forms().FormInfo->HideNow(); };
-    // The reservation's customer in the management window (the search itself comes with the
-    // customers' tab).
+    // The reservation's customer found in the management window's customer list.
     f.FormInfo->OnCustomerSearch = [](bool switchPage) {
         TFormSQL* sql = Forms().FormSQL;
-        if (!sql) return;
+        TFormInfo* info = Forms().FormInfo;
+        if (!sql || !info) return;
         sql->show();
         sql->raise();
         if (switchPage) sql->PageAsiakkaat->setCurrentWidget(sql->TabAsiakkaat);
+        sql->TabAsiakkaat->AdvTabSheetAsiakkaat->Search(info->yritys->text(), info->etunimi->text(),
+                                                        info->sukunimi->text());
     };
     SetInfoLineSink([](InfoLine line, const QString& text) {
         TFormInfo* info = Forms().FormInfo;
@@ -61,6 +66,8 @@ void CreateForms() {
     f.Lng = new TLng;
     f.LoginForm = new TLoginForm(f.FormSQL);
     f.FormTiedosto = new TFormTiedosto;
+    f.FormTiedosto->Sql = f.FormSQL;
+    f.FormSQL->Files = f.FormTiedosto;
     f.FormPoly = new TFormPoly;
     f.FormKartanTiedot = new TFormKartanTiedot;
     f.FormKartanTiedot->Sql = f.FormSQL;

@@ -5,6 +5,7 @@
 #include "app/ViewStates.h"
 #include "base/DialogSeam.h"
 #include "base/Exceptions.h"
+#include "data/booking/CustomersTab.h"
 #include "data/booking/FormSQL.h"
 #include "data/site/FormKartanTiedot.h"
 #include "map/model/FormVari.h"

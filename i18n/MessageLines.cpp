@@ -150,6 +150,9 @@ const QStringList& DesignMessageLines() {
         u"Valitse asiakas=Valitse asiakas"_s,
         u"Paikkaa ei löydy=Paikkaa ei löydy"_s,
         u"Tallennetaanko silti?=Tallennetaanko silti?"_s,
+        u"Asiakkaan voimassa olevat varaukset nro.=Asiakkaan voimassa olevat varaukset nro."_s,
+        u"Liitetiedostojen kansio ei kelpaa (tietokanta.ini, polku)=Liitetiedostojen kansio ei kelpaa (tietokanta.ini, polku)"_s,
+        u"Liitä tiedosto=Liitä tiedosto"_s,
     };
     return lines;
 }

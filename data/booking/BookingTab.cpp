@@ -2,6 +2,7 @@
 
 #include "base/Exceptions.h"
 #include "base/Numbers.h"
+#include "data/booking/CustomerEditTab.h"
 #include "data/booking/FormSQL.h"
 #include "data/booking/LoginRecord.h"
 #include "data/booking/ReservationsTab.h"

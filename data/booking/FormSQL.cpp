@@ -7,6 +7,8 @@
 #include "data/booking/LoginRecord.h"
 #include "data/db/MariaDbApi.h"
 #include "data/booking/BookingTab.h"
+#include "data/booking/CustomerEditTab.h"
+#include "data/booking/CustomersTab.h"
 #include "data/booking/EmployeesTab.h"
 #include "data/booking/ReservationsTab.h"
 #include "data/db/PasswordHash.h"
@@ -169,8 +171,8 @@ void TFormSQL::CreatePages() {
         return w;
     };
     // The pages in their order; those built so far are classes of their own.
-    TabAsiakkaat = page("TabAsiakkaat");
-    LisaaAsiakas = page("LisaaAsiakas");
+    TabAsiakkaat = new TCustomersTab(this);
+    LisaaAsiakas = new TCustomerEditTab(this);
     TabVaraukset = new TReservationsTab(this);
     TabSheetTeeVaraus = new TBookingTab(this);
     TabSheetPaikat = new TPlacesTab(this);

@@ -15,6 +15,9 @@ class QLabel;
 class QStatusBar;
 class QTabWidget;
 class TBookingTab;
+class TCustomerEditTab;
+class TCustomersTab;
+class TFormTiedosto;
 class TEmployeesTab;
 class TPlacesTab;
 class TReservationsTab;
@@ -85,6 +88,13 @@ public:
     // The id of the map list's current row, 0 when it has none.
     int CurrentMapId() const;
 
+    // Attached files' rows. A new row for a stored file, or the comment of an owner's stored file.
+    void LisaaTiedosto(const QString& customerId, const QString& placeId, bool isNew, const QString& comment,
+                       const QString& storedName, const QString& reservationId);
+    // Asks, then deletes the stored file from the attachments folder and its row; false for No.
+    bool PoistaTiedosto(const QString& customerId, const QString& placeId, const QString& storedName,
+                        const QString& folder, const QString& reservationId);
+
     // Login: fills the login record when an active employee has that login name and password.
     bool CheckLogin(const QString& password, const QString& name);
 
@@ -99,6 +109,8 @@ public:
     std::function<QDate()> ShownDay;
 
     QString ProgramFolder;
+    // The window of attached files that the lists open.
+    TFormTiedosto* Files = nullptr;
     bool KeepCustomerFilter = false;
 
     // Query objects.
@@ -119,8 +131,8 @@ public:
 
     // Pages, each a class of its own where it has been built.
     QTabWidget* PageAsiakkaat;
-    QWidget* TabAsiakkaat;
-    QWidget* LisaaAsiakas;
+    TCustomersTab* TabAsiakkaat;
+    TCustomerEditTab* LisaaAsiakas;
     TReservationsTab* TabVaraukset;
     TBookingTab* TabSheetTeeVaraus;
     TPlacesTab* TabSheetPaikat;

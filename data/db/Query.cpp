@@ -81,7 +81,7 @@ void TQuery::ShowArrived() {
 }
 
 void TQuery::ExecSQL() {
-    Run();
+    lastInsertId_ = Run().insertId;
 }
 
 void TQuery::Open() {

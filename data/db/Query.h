@@ -44,6 +44,8 @@ public:
     static constexpr std::size_t FirstRows = 300, PortionRows = 5000;
 
     void ExecSQL(); // runs the statement; the object stays closed
+    // The id the server gave the row the last ExecSQL inserted.
+    qint64 LastInsertId() const { return lastInsertId_; }
     void Open();    // runs the statement and keeps its rows
     void Close();
     bool Active() const { return active_; }
@@ -105,6 +107,7 @@ private:
     int row_ = -1;
     bool eof_ = true;
     bool pending_ = false;
+    qint64 lastInsertId_ = 0;
     int shown_ = 0;      // the rows the views know of
     unsigned reading_ = 0; // which opening the portions belong to
 };

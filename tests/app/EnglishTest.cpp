@@ -19,7 +19,7 @@ namespace {
 const QSet<QString> sameInBoth = {
     "Tontora", "+", "−", "◀", "▶", "↶", "→", "!", "i", "www", "Reset", "OK", "Email:", "ID", "M", "m", "Zoom",
     "&Zoom", "&5%", "&10%", "&20%", "&30%", "&100%", "&90%", "&80%", "&70%", "&60%", "&50%", "&0%", "FormInfo",
-    "Language Editor", "Info", "&Info", "X", "xxx", "0", "1", "EUR", "M2", "x", "XLS",
+    "Language Editor", "Info", "&Info", "X", "xxx", "0", "1", "EUR", "M2", "x", "XLS", "@",
 };
 
 QMap<QString, QString> WindowTexts() {

@@ -1,4 +1,5 @@
 // The management window's "Paikat" page as a person uses it, opened from a place on the map.
+#include "data/booking/CustomersTab.h"
 #include "data/booking/EmployeesTab.h"
 #include "data/booking/ReservationsTab.h"
 #include "data/site/PlacesTab.h"

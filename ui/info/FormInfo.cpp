@@ -1,5 +1,6 @@
 #include "ui/info/FormInfo.h"
 
+#include "base/Desktop.h"
 #include "base/Numbers.h"
 #include "i18n/MessageTable.h"
 #include "i18n/TranslateWindow.h"
@@ -7,7 +8,6 @@
 
 #include <QBitmap>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -59,7 +59,7 @@ QString WrapText(const QString& text, int columns) {
 
 std::function<void(const QString&)> TFormInfo::OpenWithShell = [](const QString& target) {
     const QUrl url = target.startsWith(QLatin1String("http://")) ? QUrl(target) : QUrl::fromLocalFile(target);
-    QDesktopServices::openUrl(url);
+    OpenWithDesktop(url);
 };
 
 namespace {

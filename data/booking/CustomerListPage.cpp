@@ -1,0 +1,314 @@
+#include "data/booking/CustomerListPage.h"
+
+#include "data/booking/BookingTab.h"
+#include "data/booking/CustomerEditTab.h"
+#include "data/booking/CustomersTab.h"
+#include "data/booking/FormSQL.h"
+#include "data/booking/GroupCheckList.h"
+#include "data/db/CustomerRows.h"
+#include "data/site/FormTiedosto.h"
+#include "i18n/MessageTable.h"
+#include "ui/controls/DBGrid.h"
+#include "ui/controls/Messages.h"
+#include "ui/controls/PaintedIcons.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QColor lightGrey(211, 211, 211);
+}
+
+TCustomerListPage::TCustomerListPage(TFormSQL* sql) : TManagementTab(sql, "AdvTabSheetAsiakkaat") {
+    auto named = [](auto* w, const char* name) {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    };
+    auto label = [this, named](const char* name, const QString& caption) {
+        return named(new QLabel(caption, this), name);
+    };
+    auto edit = [this, named](const char* name) { return named(new QLineEdit(this), name); };
+    auto button = [this, named](const char* name, const QString& caption) {
+        return named(new QPushButton(caption, this), name);
+    };
+    auto image = [this, named](const char* name, const QString& caption, const QString& hint) {
+        auto* b = named(new QToolButton(this), name);
+        b->setText(caption);
+        b->setToolTip(hint);
+        b->setAutoRaise(true);
+        return b;
+    };
+    LabelHAKU = label("LabelHAKU", QStringLiteral("Haku:"));
+    EditHakuYritys = edit("EditHakuYritys");
+    EditHakuEtunimi = edit("EditHakuEtunimi");
+    EditHakuSukunimi = edit("EditHakuSukunimi");
+    ButtonHae = button("ButtonHae", QStringLiteral("Hae"));
+    CheckListBoxHaeAsRyhmat = named(new TGroupCheckList(this), "CheckListBoxHaeAsRyhmat");
+    CheckListBoxHaeAsRyhmat->setMaximumHeight(90);
+    AdvGlowButtonHaeAsRyhmilla = button("AdvGlowButtonHaeAsRyhmilla", QStringLiteral("Hae Valitut"));
+    Label9 = label("Label9", QStringLiteral("Näytä"));
+    ComboBoxLimit = named(new QComboBox(this), "ComboBoxLimit");
+    // The limit is chosen, never typed: only these reach the statement.
+    ComboBoxLimit->addItems({QStringLiteral("100"), QStringLiteral("1000"), QStringLiteral("10000")});
+    MuokkaaAsiakasta = button("MuokkaaAsiakasta", QStringLiteral("Muokkaa"));
+    MuokkaaAsiakasta->setEnabled(false);
+    PoistaAsiakas = button("PoistaAsiakas", QStringLiteral("Poista"));
+    PoistaAsiakas->setEnabled(false);
+    DBGridAsiakkaat = named(new TDBGrid(this), "DBGridAsiakkaat");
+    LabelVA = label("LabelVA", QStringLiteral("Varaukset asiakkaalle:"));
+    Labelnumero = label("Labelnumero", QString());
+    DBGridAV = named(new TDBGrid(this), "DBGridAV");
+    DBGridAV->setEnabled(false);
+    LabelAsiakkaanLisatiedot = label("LabelAsiakkaanLisatiedot", QStringLiteral("Asiakkaan lisätiedot :"));
+    DBMemoAsiakkaanLisatiedot = named(new QTextEdit(this), "DBMemoAsiakkaanLisatiedot");
+    DBMemoAsiakkaanLisatiedot->setAcceptRichText(false);
+    DBMemoAsiakkaanLisatiedot->setMaximumHeight(70);
+    const QString filesHint = QStringLiteral("Selaa ja liitä asiakkaan tiedostoja");
+    ImageTiedostoOn = image("ImageTiedostoOn", QString(), filesHint);
+    ImageTiedostoOn->setIcon(PaperclipIcon());
+    QSizePolicy keep = ImageTiedostoOn->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    ImageTiedostoOn->setSizePolicy(keep);
+    ImageTiedostoOn->hide();
+    ImageExcel = image("ImageExcel", QStringLiteral("XLS"), QStringLiteral("Lähetä tiedot exceliin"));
+    ImageMailto = image("ImageMailto", QStringLiteral("@"), QStringLiteral("Lähetä listatuille asiakkaille sähköpostia"));
+
+    TQuery* customers = Sql->ZQueryAsiakkaat;
+    DBGridAsiakkaat->SetSource(customers, [customers] { return customers->RecNo(); });
+    DBGridAsiakkaat->SetColumns({{QStringLiteral("id"), 20, true, lightGrey},
+                                 {QStringLiteral("yritys"), 140},
+                                 {QStringLiteral("etunimi"), 120},
+                                 {QStringLiteral("sukunimi"), 119},
+                                 {QStringLiteral("puh"), 95},
+                                 {QStringLiteral("email"), 150},
+                                 {QStringLiteral("kansalaisuus"), 70},
+                                 {QStringLiteral("postiosoite"), 100},
+                                 {QStringLiteral("postinumero"), 63},
+                                 {QStringLiteral("katuosoite"), 150},
+                                 {QStringLiteral("ytunnus"), 70},
+                                 {QStringLiteral("laskutusosoite"), 150},
+                                 {QStringLiteral("lisatietoja"), 200},
+                                 {QStringLiteral("asiakasryhmat")}});
+    TQuery* reservations = Sql->ZQueryAsiakkaanVaraukset;
+    DBGridAV->SetSource(reservations, [reservations] { return reservations->RecNo(); });
+    DBGridAV->SetColumns({{QStringLiteral("nro"), 20, true, lightGrey},
+                          {QStringLiteral("alkupvm"), 59},
+                          {QStringLiteral("loppupvm"), 55},
+                          {QStringLiteral("Maksettu"), 50},
+                          {QStringLiteral("Alue"), 74},
+                          {QStringLiteral("Hinta"), 57},
+                          {QStringLiteral("Paikka"), 49},
+                          {QStringLiteral("Tila"), 60},
+                          {QStringLiteral("ryhmankoko")}});
+
+    auto* layout = new QVBoxLayout(this);
+    auto* search = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{LabelHAKU, EditHakuYritys, EditHakuEtunimi, EditHakuSukunimi,
+                                                      ButtonHae})
+        search->addWidget(w);
+    search->addSpacing(12);
+    for (QWidget* w : std::initializer_list<QWidget*>{Label9, ComboBoxLimit, MuokkaaAsiakasta, PoistaAsiakas,
+                                                      ImageTiedostoOn, ImageExcel, ImageMailto})
+        search->addWidget(w);
+    layout->addLayout(search);
+    auto* groups = new QHBoxLayout;
+    groups->addWidget(CheckListBoxHaeAsRyhmat, 1);
+    groups->addWidget(AdvGlowButtonHaeAsRyhmilla, 0, Qt::AlignTop);
+    groups->addStretch(2);
+    layout->addLayout(groups);
+    layout->addWidget(DBGridAsiakkaat, 3);
+    auto* lower = new QGridLayout;
+    auto* heading = new QHBoxLayout;
+    heading->addWidget(LabelVA);
+    heading->addWidget(Labelnumero);
+    heading->addStretch(1);
+    lower->addLayout(heading, 0, 0);
+    lower->addWidget(LabelAsiakkaanLisatiedot, 0, 1);
+    lower->addWidget(DBGridAV, 1, 0);
+    lower->addWidget(DBMemoAsiakkaanLisatiedot, 1, 1, Qt::AlignTop);
+    lower->setColumnStretch(0, 3);
+    lower->setColumnStretch(1, 2);
+    layout->addLayout(lower, 2);
+
+    connect(ButtonHae, &QPushButton::clicked, this, &TCustomerListPage::ButtonHaeClick);
+    for (QLineEdit* e : {EditHakuYritys, EditHakuEtunimi, EditHakuSukunimi})
+        connect(e, &QLineEdit::returnPressed, this, &TCustomerListPage::ButtonHaeClick);
+    connect(AdvGlowButtonHaeAsRyhmilla, &QPushButton::clicked, this, &TCustomerListPage::GroupSearch);
+    connect(ComboBoxLimit, qOverload<int>(&QComboBox::activated), this, [this] { ShowLimited(); });
+    ComboBoxLimit->installEventFilter(this);
+    DBMemoAsiakkaanLisatiedot->installEventFilter(this);
+
+    connect(customers, &TQuery::CurrentRowChanged, DBGridAsiakkaat, &TDBGrid::MarkRow);
+    connect(customers, &TQuery::CurrentRowChanged, this, &TCustomerListPage::ShowCurrentNotes);
+    connect(customers, &QAbstractItemModel::modelReset, this, &TCustomerListPage::ShowCurrentNotes);
+    connect(DBGridAsiakkaat, &TDBGrid::RowChosen, this, [customers](int row) { customers->MoveTo(row); });
+    connect(DBGridAsiakkaat, &TDBGrid::ColumnEntered, this, [this] {
+        MuokkaaAsiakasta->setEnabled(true);
+        PoistaAsiakas->setEnabled(true);
+        ImageTiedostoOn->show();
+    });
+    connect(DBGridAsiakkaat, &TDBGrid::CellClicked, this, [this] { CustomerClicked(); });
+    connect(DBGridAsiakkaat, &QAbstractItemView::doubleClicked, this, [this] { CustomerDoubleClicked(); });
+    connect(DBGridAsiakkaat, &TDBGrid::TitleClicked, this, [this](const QString& field) {
+        // Only a column of the list itself can order it.
+        if (field.contains(QRegularExpression(QStringLiteral("^[A-Za-z_0-9]+$"))))
+            Sql->RefreshCustomers(Statement(QStringLiteral(" ORDER by ") + field + QStringLiteral(" LIMIT ") + Limit()));
+    });
+    connect(reservations, &TQuery::CurrentRowChanged, DBGridAV, &TDBGrid::MarkRow);
+    connect(DBGridAV, &TDBGrid::RowChosen, this, [reservations](int row) { reservations->MoveTo(row); });
+    connect(DBGridAV, &TDBGrid::CellClicked, this, [this, reservations] {
+        if (reservations->IsEmpty() || reservations->Eof()) return;
+        Sql->ShowReservation(reservations->FieldByName(Translate(QStringLiteral("nro"))).AsInteger());
+    });
+    connect(DBGridAV, &QAbstractItemView::doubleClicked, this,
+            [this] { Sql->PageAsiakkaat->setCurrentWidget(Sql->TabAsiakkaat); });
+    connect(MuokkaaAsiakasta, &QPushButton::clicked, this, &TCustomerListPage::MuokkaaAsiakastaClick);
+    connect(PoistaAsiakas, &QPushButton::clicked, this, &TCustomerListPage::PoistaAsiakasClick);
+    connect(ImageTiedostoOn, &QToolButton::clicked, this, &TCustomerListPage::OpenFiles);
+    for (QToolButton* later : {ImageExcel, ImageMailto})
+        connect(later, &QToolButton::clicked, this, [this, later] {
+            Sql->StatusBar1->showMessage(later->toolTip() + QStringLiteral(": not available yet"), 5000);
+        });
+}
+
+bool TCustomerListPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // Typing into the limit is not choosing one.
+        if (watched == ComboBoxLimit && !key->text().isEmpty() && key->text().at(0).isPrint()) {
+            ShowMessage(Translate(QStringLiteral("Valitse!")));
+            ComboBoxLimit->setCurrentIndex(0);
+            return true;
+        }
+        // A key in the notes opens the customer for editing, the cursor in the notes.
+        if (watched == DBMemoAsiakkaanLisatiedot) {
+            MuokkaaAsiakastaClick();
+            Sql->LisaaAsiakas->lisatietoja->setFocus();
+            return true;
+        }
+    }
+    return TManagementTab::eventFilter(watched, event);
+}
+
+void TCustomerListPage::RunCustomerStatement(const Statement& clause) {
+    Sql->RunQuery(Sql->ZQueryAsiakkaat, 0, true, Statement(Sql->CustomerBaseSelect()) + clause);
+}
+
+QString TCustomerListPage::Limit() const { return ComboBoxLimit->currentText(); }
+
+QString TCustomerListPage::CurrentId() const {
+    TQuery* customers = Sql->ZQueryAsiakkaat;
+    if (!customers->Active() || customers->IsEmpty() || customers->Eof()) return {};
+    return customers->FieldByName(QStringLiteral("id")).AsString();
+}
+
+void TCustomerListPage::ShowLimited() { RunCustomerStatement(Statement(QStringLiteral(" LIMIT ") + Limit())); }
+
+void TCustomerListPage::PageShow() {
+    Sql->RefreshCustomerGroups();
+    CheckListBoxHaeAsRyhmat->Fill(*Sql->ZQueryASRyhmat, {});
+}
+
+void TCustomerListPage::Search(const QString& company, const QString& firstName, const QString& lastName) {
+    EditHakuYritys->setText(company);
+    EditHakuEtunimi->setText(firstName);
+    EditHakuSukunimi->setText(lastName);
+    ButtonHaeClick();
+}
+
+void TCustomerListPage::ButtonHaeClick() {
+    RunCustomerStatement(CustomerTextSearch(EditHakuYritys->text(), EditHakuEtunimi->text(), EditHakuSukunimi->text()));
+}
+
+void TCustomerListPage::GroupSearch() {
+    const QStringList ids = CheckListBoxHaeAsRyhmat->CheckedIds();
+    if (!ids.isEmpty()) RunCustomerStatement(CustomerGroupSearch(ids));
+}
+
+void TCustomerListPage::ShowCurrentNotes() {
+    TQuery* customers = Sql->ZQueryAsiakkaat;
+    const QString column = Translate(QStringLiteral("lisatietoja"));
+    const bool any = !CurrentId().isEmpty() && customers->HasField(column);
+    DBMemoAsiakkaanLisatiedot->setPlainText(any ? customers->FieldByName(column).AsString() : QString());
+}
+
+void TCustomerListPage::CustomerClicked() {
+    const QString id = CurrentId();
+    if (id.isEmpty()) return;
+    Labelnumero->setText(id);
+    DBGridAV->setEnabled(true);
+    Sql->RefreshCustomerReservations(Statement(" AND varaukset.asiakas=") + Value(id) + " ORDER BY varaukset.id DESC");
+}
+
+void TCustomerListPage::CustomerDoubleClicked() {
+    const QString id = CurrentId();
+    if (id.isEmpty()) return;
+    Sql->KeepCustomerFilter = true;
+    RunCustomerStatement(Statement(" WHERE asiakkaat.ID=") + Value(id));
+    Sql->PageAsiakkaat->setCurrentWidget(Sql->TabSheetTeeVaraus);
+}
+
+void TCustomerListPage::MuokkaaAsiakastaClick() {
+    const QString id = CurrentId();
+    if (id.isEmpty()) return;
+    TQuery* customers = Sql->ZQueryAsiakkaat;
+    auto field = [customers](const char* column) {
+        const QString name = Translate(QString::fromLatin1(column));
+        return customers->HasField(name) ? customers->FieldByName(name).AsString() : QString();
+    };
+    TCustomerFields f;
+    f.yritys = field("yritys");
+    f.etunimi = field("etunimi");
+    f.sukunimi = field("sukunimi");
+    f.postiosoite = field("postiosoite");
+    f.postinumero = field("postinumero");
+    f.katuosoite = field("katuosoite");
+    f.laskutusosoite = field("laskutusosoite");
+    f.puh = field("puh");
+    f.email = field("email");
+    f.kansalaisuus = field("kansalaisuus");
+    f.lisatietoja = field("lisatietoja");
+    // The groups of this customer, read now: the edit page writes them back whatever row is
+    // current by then.
+    QStringList groups;
+    for (const QString& g : customers->FieldByName(QStringLiteral("asiakasryhmat")).AsString().split(u','))
+        if (!g.trimmed().isEmpty()) groups << g.trimmed();
+    Sql->LisaaAsiakas->EditCustomer(id, f, groups);
+}
+
+void TCustomerListPage::PoistaAsiakasClick() {
+    const QString id = CurrentId();
+    if (id.isEmpty()) return;
+    QString question = Translate(QStringLiteral("Haluatko poistaa asiakkaan nro.")) + u' ' + id;
+    // Reservations still to come or going on are named: they stay, but no list shows them again.
+    QStringList open;
+    for (const auto& row : Sql->Lookup(Statement("SELECT id FROM varaukset WHERE asiakas=") + Value(id) +
+                                       " AND loppupvm >= CURDATE() ORDER BY id")
+                               .rows)
+        open << row.Text(0);
+    if (!open.isEmpty())
+        question += u'\n' + Translate(QStringLiteral("Asiakkaan voimassa olevat varaukset nro.")) + u' ' +
+                    open.join(QStringLiteral(", "));
+    if (!AskYesNo(question)) return;
+    Sql->RunQuery(Sql->ZQueryAsiakkaat, 0, false, Statement("DELETE FROM asiakkaat WHERE id=") + Value(id) + " LIMIT 1");
+    Sql->RefreshCustomers();
+}
+
+void TCustomerListPage::OpenFiles() {
+    const QString id = CurrentId();
+    if (id.isEmpty() || !Sql->Files) return;
+    Sql->Files->OpenFor(TAttachmentOwner::Customer, id,
+                        Sql->ZQueryAsiakkaat->FieldByName(QStringLiteral("kokonimi")).AsString(),
+                        Translate(QStringLiteral("Lisää tiedosto asiakkaalle: ")));
+}

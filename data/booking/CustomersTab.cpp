@@ -1,0 +1,31 @@
+#include "data/booking/CustomersTab.h"
+
+#include "data/booking/CustomerGroupsPage.h"
+#include "data/booking/CustomerListPage.h"
+
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+TCustomersTab::TCustomersTab(TFormSQL* sql) : TManagementTab(sql, "TabAsiakkaat") {
+    setToolTip(QStringLiteral("Asiakkaiden hallinta"));
+    AdvPageControlAsiakkaat = new QTabWidget(this);
+    AdvPageControlAsiakkaat->setObjectName(QStringLiteral("AdvPageControlAsiakkaat"));
+    AdvTabSheetAsiakkaat = new TCustomerListPage(sql);
+    AdvTabSheetASRyhmat = new TCustomerGroupsPage(sql);
+    AdvPageControlAsiakkaat->addTab(AdvTabSheetAsiakkaat, QStringLiteral("Asiakkaat"));
+    AdvPageControlAsiakkaat->addTab(AdvTabSheetASRyhmat, QStringLiteral("Asiakasryhmät"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(AdvPageControlAsiakkaat);
+    // The inner pages follow the same rule as the window's: one made active while shown runs its
+    // show handler.
+    connect(AdvPageControlAsiakkaat, &QTabWidget::currentChanged, this, [this](int index) {
+        if (!isVisible()) return;
+        if (auto* page = qobject_cast<TManagementTab*>(AdvPageControlAsiakkaat->widget(index))) page->PageShow();
+    });
+}
+
+void TCustomersTab::PageShow() {
+    AdvTabSheetAsiakkaat->ShowLimited();
+    if (auto* page = qobject_cast<TManagementTab*>(AdvPageControlAsiakkaat->currentWidget())) page->PageShow();
+}
