@@ -9,6 +9,7 @@
 #include "ui/controls/Messages.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -72,8 +73,14 @@ TCustomerEditTab::TCustomerEditTab(TFormSQL* sql) : TManagementTab(sql, "LisaaAs
 }
 
 bool TCustomerEditTab::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress || (watched == yritys && event->type() == QEvent::FocusIn))
-        TallennaMuutokset->setEnabled(true);
+    // Entered by the user: with the mouse, the tab key or a shortcut, not by the page showing.
+    auto entered = [event] {
+        if (event->type() != QEvent::FocusIn) return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason ||
+               reason == Qt::ShortcutFocusReason;
+    };
+    if (event->type() == QEvent::MouseButtonPress || (watched == yritys && entered())) TallennaMuutokset->setEnabled(true);
     return TManagementTab::eventFilter(watched, event);
 }
 

@@ -239,6 +239,7 @@ void TFormSQL::Connect() {
     if (SettingsHook()) SettingsHook()(settings);
     serverMode_ = !TConnection::IsEmbeddedProtocol(settings.protocol) && serverMode_;
     connection_.Connect(settings);
+    UpgradeSchema(connection_);
     for (TQuery* q : {ZQueryAsiakkaat, ZQueryVaraukset, ZQueryAsiakkaanVaraukset, ZQueryPaikat, ZQueryAlueet,
                       ZQueryTilat})
         q->Open();

@@ -1,6 +1,7 @@
 #include "data/booking/ReservationsTab.h"
 
 #include "data/booking/FormSQL.h"
+#include "data/site/FormTiedosto.h"
 #include "i18n/MessageTable.h"
 #include "ui/controls/DBGrid.h"
 #include "ui/controls/PaintedIcons.h"
@@ -170,7 +171,17 @@ TReservationsTab::TReservationsTab(TFormSQL* sql) : TManagementTab(sql, "TabVara
     connect(DateTimePickerNaytaLoppu, &QDateEdit::dateChanged, this, [this] { PeriodChanged(LabelLoppuu); });
     connect(ButtonTallennaLisatieto, &QPushButton::clicked, this, &TReservationsTab::ButtonTallennaLisatietoClick);
     connect(ButtonPoistaVaraus, &QPushButton::clicked, this, &TReservationsTab::ButtonPoistaVarausClick);
-    for (QToolButton* later : {TulostaVaraukset, ImageExeliinVaraukset, ImageVaraukselleTiedosto})
+    connect(ImageVaraukselleTiedosto, &QToolButton::clicked, this, [this] {
+        const int n = CurrentNumber();
+        if (n <= 0) {
+            ShowMessage(Translate(QStringLiteral("Ei varausta")));
+            return;
+        }
+        if (Sql->Files)
+            Sql->Files->OpenFor(TAttachmentOwner::Reservation, QString::number(n), QString(),
+                                Translate(QStringLiteral("Lisää tiedosto varaukselle ")));
+    });
+    for (QToolButton* later : {TulostaVaraukset, ImageExeliinVaraukset})
         connect(later, &QToolButton::clicked, this, [this, later] {
             Sql->StatusBar1->showMessage(later->toolTip() + QStringLiteral(": not available yet"), 5000);
         });

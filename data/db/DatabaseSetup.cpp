@@ -79,3 +79,19 @@ void CreateDatabase(TConnection& connection, const QString& database, const Firs
         Value(admin.login.trimmed()) + "," + Value(HashPassword(admin.password)) + "," +
         Value(admin.name.isEmpty() ? admin.login.trimmed() : admin.name) + ",\"1\",\"1\",\"1\")");
 }
+
+void UpgradeSchema(TConnection& connection) {
+    const ResultSet type = connection.Execute(
+        Statement("SELECT DATA_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA=DATABASE() AND "
+                  "TABLE_NAME='asiakkaat' AND COLUMN_NAME='yritys'"));
+    if (type.rows.empty() || type.rows[0][0].toString().compare(QLatin1String("text"), Qt::CaseInsensitive) == 0)
+        return;
+    connection.Execute(Statement(
+        "ALTER TABLE asiakkaat MODIFY yritys TEXT NULL, MODIFY etunimi TEXT NULL, MODIFY sukunimi TEXT NULL, "
+        "MODIFY postiosoite TEXT NULL, MODIFY postinumero TEXT NULL, MODIFY katuosoite TEXT NULL, "
+        "MODIFY puh TEXT NULL, MODIFY email TEXT NULL, MODIFY kansalaisuus TEXT NULL, MODIFY ytunnus TEXT NULL, "
+        "DROP KEY asiakkaat_yritys, DROP KEY asiakkaat_sukunimi, DROP KEY asiakkaat_etunimi, "
+        "ADD KEY asiakkaat_yritys (yritys(100)), ADD KEY asiakkaat_sukunimi (sukunimi(100)), "
+        "ADD KEY asiakkaat_etunimi (etunimi(100))"));
+    connection.Execute(Statement("ALTER TABLE asiakasryhmat MODIFY nimi TEXT NULL"));
+}

@@ -3,30 +3,30 @@
 
 CREATE TABLE asiakkaat (
   id INT NOT NULL AUTO_INCREMENT,
-  yritys VARCHAR(255) NULL,
-  etunimi VARCHAR(255) NULL,
-  sukunimi VARCHAR(255) NULL,
-  postiosoite VARCHAR(255) NULL,
-  postinumero VARCHAR(50) NULL,
-  katuosoite VARCHAR(255) NULL,
+  yritys TEXT NULL,
+  etunimi TEXT NULL,
+  sukunimi TEXT NULL,
+  postiosoite TEXT NULL,
+  postinumero TEXT NULL,
+  katuosoite TEXT NULL,
   laskutusosoite TEXT NULL,
-  puh VARCHAR(100) NULL,
-  email VARCHAR(255) NULL,
-  kansalaisuus VARCHAR(100) NULL,
+  puh TEXT NULL,
+  email TEXT NULL,
+  kansalaisuus TEXT NULL,
   lisatietoja TEXT NULL,
   tallentaja INT NULL,
-  ytunnus VARCHAR(50) NULL,
+  ytunnus TEXT NULL,
   asiakasryhmat TEXT NULL,
   maksanut VARCHAR(50) NULL,
   PRIMARY KEY (id),
-  KEY asiakkaat_yritys (yritys),
-  KEY asiakkaat_sukunimi (sukunimi),
-  KEY asiakkaat_etunimi (etunimi)
+  KEY asiakkaat_yritys (yritys(100)),
+  KEY asiakkaat_sukunimi (sukunimi(100)),
+  KEY asiakkaat_etunimi (etunimi(100))
 );
 
 CREATE TABLE asiakasryhmat (
   id INT NOT NULL AUTO_INCREMENT,
-  nimi VARCHAR(255) NULL,
+  nimi TEXT NULL,
   PRIMARY KEY (id)
 );
 

@@ -4,9 +4,11 @@
 #include "base/Exceptions.h"
 #include "base/FileUtil.h"
 #include "data/booking/FormSQL.h"
+#include "data/site/FormTiedosto.h"
 #include "i18n/MessageTable.h"
 #include "ui/controls/DBGrid.h"
 #include "ui/controls/Messages.h"
+#include "ui/controls/PaintedIcons.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -88,6 +90,15 @@ TPlacesTab::TPlacesTab(TFormSQL* sql) : TManagementTab(sql, "TabSheetPaikat") {
     buttonPoistaPaikka->setEnabled(false);
     grid->addWidget(named(ButtonPaikanNimi, "ButtonPaikanNimi"), row, 1);
     grid->addWidget(named(buttonPoistaPaikka, "buttonPoistaPaikka"), row, 2);
+    ImagePaikalleTiedosto = new QToolButton(this);
+    ImagePaikalleTiedosto->setIcon(PaperclipIcon());
+    ImagePaikalleTiedosto->setAutoRaise(true);
+    ImagePaikalleTiedosto->setToolTip(QStringLiteral("Selaa ja liitä asiakkaan tiedostoja"));
+    QSizePolicy keep = ImagePaikalleTiedosto->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    ImagePaikalleTiedosto->setSizePolicy(keep);
+    ImagePaikalleTiedosto->hide();
+    grid->addWidget(named(ImagePaikalleTiedosto, "ImagePaikalleTiedosto"), row, 3, Qt::AlignLeft);
 
     connect(Sql->ZQueryPaikat, &TQuery::CurrentRowChanged, DBGridPaikat, &TDBGrid::MarkRow);
     connect(DBGridPaikat, &TDBGrid::RowChosen, this, [this](int row) {
@@ -95,7 +106,16 @@ TPlacesTab::TPlacesTab(TFormSQL* sql) : TManagementTab(sql, "TabSheetPaikat") {
         DBGridPaikatCellClick();
     });
     // Entering a column of the grid makes the place deletable.
-    connect(DBGridPaikat, &TDBGrid::ColumnEntered, this, [this] { buttonPoistaPaikka->setEnabled(true); });
+    connect(DBGridPaikat, &TDBGrid::ColumnEntered, this, [this] {
+        buttonPoistaPaikka->setEnabled(true);
+        ImagePaikalleTiedosto->show();
+    });
+    connect(ImagePaikalleTiedosto, &QToolButton::clicked, this, [this] {
+        TQuery* places = Sql->ZQueryPaikat;
+        if (places->IsEmpty() || places->Eof() || !Sql->Files) return;
+        Sql->Files->OpenFor(TAttachmentOwner::Place, places->FieldByName(QStringLiteral("id")).AsString(), QString(),
+                            Translate(QStringLiteral("Lisää tiedosto paikalle: ")));
+    });
     connect(DBGridPaikat, &TDBGrid::TitleClicked, this, [this](const QString& field) {
         // Only a column of the list itself can order it.
         if (field.contains(QRegularExpression(QStringLiteral("^[A-Za-z_0-9]+$"))))

@@ -33,6 +33,7 @@ public:
     QTextEdit* DBMemoPaikanLisatieto = nullptr;
     QPushButton* ButtonPaikanNimi = nullptr;
     QPushButton* buttonPoistaPaikka = nullptr;
+    QToolButton* ImagePaikalleTiedosto = nullptr; // the place's attached files
 
     // The grid's current row becomes the place edited.
     void DBGridPaikatCellClick();

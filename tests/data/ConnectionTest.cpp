@@ -340,3 +340,22 @@ TEST(Connection, EverySaveAcknowledgedBeforeAKillIsThereAfterIt) {
     for (const QString& id : acknowledged) EXPECT_TRUE(stored.contains(id)) << "lost reservation " << id.toStdString();
     EXPECT_EQ(status.last(), "status OK");
 }
+
+TEST(Connection, ADatabaseOfAnEarlierVersionTakesCustomerTextsOfAnyLength) {
+    auto db = NewEmbeddedDatabase();
+    // As an earlier version made it.
+    db->Execute(Statement("ALTER TABLE asiakkaat MODIFY yritys VARCHAR(255) NULL, MODIFY sukunimi VARCHAR(255) NULL"));
+    db->Execute(Statement("ALTER TABLE asiakasryhmat MODIFY nimi VARCHAR(255) NULL"));
+    db->Execute(Statement("INSERT INTO asiakkaat(id,yritys,sukunimi) VALUES (1,'Oy X','Aho')"));
+    const QString longText = QString(10000, u'ä') + QStringLiteral("😀");
+    EXPECT_THROW(db->Execute(Statement("UPDATE asiakkaat SET sukunimi=") + Value(longText) + " WHERE id=1"),
+                 EDatabaseError);
+    UpgradeSchema(*db);
+    UpgradeSchema(*db); // a second time changes nothing
+    db->Execute(Statement("UPDATE asiakkaat SET sukunimi=") + Value(longText) + " WHERE id=1");
+    db->Execute(Statement("INSERT INTO asiakasryhmat(nimi) VALUES (") + Value(longText) + ")");
+    const ResultSet back = db->Execute(Statement("SELECT yritys,sukunimi FROM asiakkaat WHERE id=1"));
+    EXPECT_EQ(back.rows[0][0].toString(), "Oy X");
+    EXPECT_TRUE(back.rows[0][1].toString() == longText);
+    EXPECT_TRUE(db->Execute(Statement("SELECT nimi FROM asiakasryhmat")).rows[0][0].toString() == longText);
+}

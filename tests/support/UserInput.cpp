@@ -72,7 +72,12 @@ void Choose(QComboBox* combo, int row) {
     const QModelIndex index = list->model()->index(row, combo->modelColumn());
     list->scrollTo(index);
     QWidget* viewport = list->viewport();
-    const QPoint at = list->visualRect(index).center();
+    // The middle of the part of the entry that shows (an entry may be wider than a narrow list).
+    const QPoint at = list->visualRect(index).intersected(viewport->rect()).center();
+    // The pointer goes to the entry, taking the time a hand takes: a release right after the press
+    // that opened the list would be taken as the end of that press.
+    Move(viewport, at);
+    QTest::qWait(QApplication::doubleClickInterval() + 20);
     Press(viewport, at);
     Release(viewport, at);
 }
