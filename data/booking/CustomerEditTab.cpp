@@ -27,7 +27,9 @@ TCustomerEditTab::TCustomerEditTab(TFormSQL* sql) : TManagementTab(sql, "LisaaAs
     int row = 0;
     auto field = [this, named, grid, &row](const char* labelName, const QString& caption, QWidget* control,
                                            const char* name) {
-        grid->addWidget(named(new QLabel(caption, this), labelName), row, 0, Qt::AlignTop);
+        // Beside a one-line box in its middle, beside the notes at their top.
+        const Qt::Alignment beside = qobject_cast<QLineEdit*>(control) ? Qt::AlignVCenter : Qt::AlignTop;
+        grid->addWidget(named(new QLabel(caption, this), labelName), row, 0, beside);
         grid->addWidget(named(control, name), row++, 1);
     };
     auto edit = [this] { return new QLineEdit(this); };

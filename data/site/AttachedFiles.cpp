@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 #include <filesystem>
 
 namespace {
@@ -75,15 +75,28 @@ QString StoreAttachment(const QString& source, const QString& folder, const QStr
     // Picked itself from the folder: nothing to copy.
     const QString sourcePath = QFileInfo(source).canonicalFilePath();
     if (!sourcePath.isEmpty() && sourcePath == QFileInfo(target).canonicalFilePath()) return name;
-    QTemporaryFile part(folder + QStringLiteral("/.attaching-XXXXXX"));
-    if (!part.open()) throw EFOpenError(QStringLiteral("Cannot create file in \"%1\". %2").arg(folder, part.errorString()));
-    part.close();
-    CopyFileKeepDate(source, part.fileName());
+    // A new file of its own in the folder, with the permissions any new file there gets.
+    QString part;
+    for (int attempt = 0; part.isEmpty(); ++attempt) {
+        const QString candidate =
+            folder + QStringLiteral("/.attaching-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0'));
+        QFile file(candidate);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            part = candidate;
+        else if (attempt > 100)
+            throw EFOpenError(QStringLiteral("Cannot create file in \"%1\". %2").arg(folder, file.errorString()));
+    }
+    struct Remove {
+        QString path;
+        ~Remove() {
+            if (!path.isEmpty()) QFile::remove(path);
+        }
+    } leftover{part};
+    CopyFileKeepDate(source, part);
     std::error_code error;
-    std::filesystem::rename(QFile::encodeName(part.fileName()).toStdString(), QFile::encodeName(target).toStdString(),
-                            error);
+    std::filesystem::rename(QFile::encodeName(part).toStdString(), QFile::encodeName(target).toStdString(), error);
     if (error)
         throw EInOutError(QStringLiteral("Cannot create file \"%1\". %2").arg(target, QString::fromStdString(error.message())));
-    part.setAutoRemove(false); // it is the target now
+    leftover.path.clear(); // it is the target now
     return name;
 }

@@ -116,6 +116,11 @@ TEST_F(Files, EachOwnerStoresItsFilesUnderItsOwnPrefix) {
                            "1|0|0|a1p0v0sopimus.pdf|Allekirjoitettu|1|1"}));
     for (const char* name : {"a1p0v0sopimus.pdf", "a0p2v0sopimus.pdf", "a0p0v3sopimus.pdf"})
         EXPECT_EQ(Stored(name), "%PDF-1.4 sopimus") << name;
+    // Readable as any new file of the folder is: another desk opens it too.
+    QFile fresh(dir.Path() + "/files/uusi");
+    ASSERT_TRUE(fresh.open(QIODevice::WriteOnly));
+    fresh.close();
+    EXPECT_EQ(QFileInfo(dir.Path() + "/files/a0p0v3sopimus.pdf").permissions(), QFileInfo(fresh).permissions());
     // Opened with the desktop's program: a double click on the file in the window.
     OpenForReservation(3);
     ASSERT_EQ(sql->ZQueryTiedostot->RecordCount(), 1);

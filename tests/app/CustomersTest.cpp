@@ -195,6 +195,8 @@ TEST_F(Customers, ANewCustomerGoesStraightToTheBookingAlone) {
     Check(edit->DBListBoxVA, "Yritykset");
     User::Click(edit->ButtonTallenna);
     EXPECT_EQ(dialogs->Texts().back(), "Lisätty asiakas:   Virtanen");
+    // The box belongs to the management window: closing it leaves that window in front.
+    EXPECT_EQ(dialogs->records.back().owner, "FormSQL");
     EXPECT_EQ(Rows("SELECT yritys,etunimi,sukunimi,puh,asiakasryhmat,tallentaja FROM asiakkaat WHERE id=8"),
               QStringList{"||Virtanen|050 123|3,35|1"});
     // The booking offers the new customer alone, not the namesake.

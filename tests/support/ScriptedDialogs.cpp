@@ -13,12 +13,12 @@ template <typename T> bool ScriptedDialogs::Take(T& value) {
     return true;
 }
 
-void ScriptedDialogs::Message(QWidget*, const QString& caption, const QString& text, Icon icon) {
-    records.push_back({DialogRecord::Message, caption, text, icon});
+void ScriptedDialogs::Message(QWidget* owner, const QString& caption, const QString& text, Icon icon) {
+    records.push_back({DialogRecord::Message, caption, text, icon, owner ? owner->objectName() : QString()});
 }
 
-bool ScriptedDialogs::Question(QWidget*, const QString& caption, const QString& text) {
-    records.push_back({DialogRecord::Question, caption, text, Icon::Question});
+bool ScriptedDialogs::Question(QWidget* owner, const QString& caption, const QString& text) {
+    records.push_back({DialogRecord::Question, caption, text, Icon::Question, owner ? owner->objectName() : QString()});
     bool yes = false;
     Take(yes);
     return yes;

@@ -17,6 +17,7 @@ struct DialogRecord {
     QString caption;
     QString text; // message text, or the window's object name
     DialogSeam::Icon icon = DialogSeam::Icon::Information;
+    QString owner = {}; // the object name of the window the box belongs to
 };
 
 class ScriptedDialogs : public DialogSeam {

@@ -4,7 +4,7 @@
 #include "base/DialogSeam.h"
 #include "i18n/MessageTable.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QPointer>
 #include <QWidget>
 
@@ -25,16 +25,25 @@ QWidget* MessageOwner() {
     return owner;
 }
 
+namespace {
+// A box belongs to the window the user works in: closing it leaves that window in front. Without an
+// active window (at start, in the background), the main window.
+QWidget* BoxOwner() {
+    QWidget* active = QApplication::activeWindow();
+    return active && active->isVisible() ? active : owner.data();
+}
+} // namespace
+
 void ShowMessage(const QString& text) {
-    Dialogs().Message(owner, ApplicationTitle, text, DialogSeam::Icon::Information);
+    Dialogs().Message(BoxOwner(), ApplicationTitle, text, DialogSeam::Icon::Information);
 }
 
 void ShowError(const QString& text) {
-    Dialogs().Message(owner, Translate(QStringLiteral("Oijoi!")), text, DialogSeam::Icon::Error);
+    Dialogs().Message(BoxOwner(), Translate(QStringLiteral("Oijoi!")), text, DialogSeam::Icon::Error);
 }
 
 bool AskYesNo(const QString& text) {
-    return Dialogs().Question(owner, ApplicationTitle, text);
+    return Dialogs().Question(BoxOwner(), ApplicationTitle, text);
 }
 
 void SetInfoLineSink(std::function<void(InfoLine, const QString&)> sink) {
