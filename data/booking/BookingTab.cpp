@@ -10,6 +10,7 @@
 #include "i18n/MessageTable.h"
 #include "ui/controls/DBLookupComboBox.h"
 #include "ui/controls/Messages.h"
+#include "ui/controls/NamedControls.h"
 
 #include <QDateEdit>
 #include <QEvent>
@@ -48,60 +49,50 @@ std::optional<double> LeadingDecimal(const QString& text) {
 } // namespace
 
 TBookingTab::TBookingTab(TFormSQL* sql) : TManagementTab(sql, "TabSheetTeeVaraus") {
-    auto named = [](auto* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
-    auto label = [this, named](const char* name, const QString& caption) {
-        return named(new QLabel(caption, this), name);
-    };
-    auto edit = [this, named](const char* name) { return named(new QLineEdit(this), name); };
-    auto button = [this, named](const char* name, const QString& caption) {
-        return named(new QPushButton(caption, this), name);
-    };
-    auto combo = [this, named](const char* name) { return named(new TDBLookupComboBox(this), name); };
-    auto picker = [this, named](const char* name) {
-        auto* p = named(new QDateEdit(QDate::currentDate(), this), name);
+    auto combo = [this](const char* name) { return Named(new TDBLookupComboBox(this), name); };
+    auto picker = [this](const char* name) {
+        auto* p = Named(new QDateEdit(QDate::currentDate(), this), name);
         p->setCalendarPopup(true);
         p->setDisplayFormat(QStringLiteral("d.M.yyyy"));
         return p;
     };
 
-    Label7 = Bold(label("Label7", QStringLiteral("Varaus paikalle nro.  ")));
-    Labelvarauksennro = Bold(label("Labelvarauksennro", QString()));
-    LabelAS = label("LabelAS", QStringLiteral("Asiakas"));
+    Label7 = Bold(NewLabel(this, "Label7", QStringLiteral("Varaus paikalle nro.  ")));
+    Labelvarauksennro = Bold(NewLabel(this, "Labelvarauksennro", QString()));
+    LabelAS = NewLabel(this, "LabelAS", QStringLiteral("Asiakas"));
     DBLookupComboBoxAsiakkaat = combo("DBLookupComboBoxAsiakkaat");
-    ButtonLisaaUusiAsiakas = button("ButtonLisaaUusiAsiakas", QStringLiteral("Lisää uusi asiakas"));
-    ButtonLisaaUusiTila = button("ButtonLisaaUusiTila", QStringLiteral("Lisää uusi tila"));
-    ButtonLisaaUusiHintaKategoria = button("ButtonLisaaUusiHintaKategoria", QStringLiteral("Lisää uusi hintakategoria"));
-    Labelalkupvm = label("Labelalkupvm", QStringLiteral("Alkaa"));
+    ButtonLisaaUusiAsiakas = NewButton(this, "ButtonLisaaUusiAsiakas", QStringLiteral("Lisää uusi asiakas"));
+    ButtonLisaaUusiTila = NewButton(this, "ButtonLisaaUusiTila", QStringLiteral("Lisää uusi tila"));
+    ButtonLisaaUusiHintaKategoria =
+        NewButton(this, "ButtonLisaaUusiHintaKategoria", QStringLiteral("Lisää uusi hintakategoria"));
+    Labelalkupvm = NewLabel(this, "Labelalkupvm", QStringLiteral("Alkaa"));
     DateTimePickerAlkuPvm = picker("DateTimePickerAlkuPvm");
-    LabelLoppupvm = label("LabelLoppupvm", QStringLiteral("Loppuu"));
+    LabelLoppupvm = NewLabel(this, "LabelLoppupvm", QStringLiteral("Loppuu"));
     DateTimePickerLoppupvm = picker("DateTimePickerLoppupvm");
-    LabelOnkoVapaa = Bold(label("LabelOnkoVapaa", QString()));
+    LabelOnkoVapaa = Bold(NewLabel(this, "LabelOnkoVapaa", QString()));
     LabelOnkoVapaa->setCursor(Qt::PointingHandCursor);
-    LabelTY = label("LabelTY", QStringLiteral("Tila"));
+    LabelTY = NewLabel(this, "LabelTY", QStringLiteral("Tila"));
     DBLookupComboBoxTilat = combo("DBLookupComboBoxTilat");
-    Label11 = label("Label11", QStringLiteral("Ryhmän koko"));
-    EditRK = edit("EditRK");
-    Label12 = label("Label12", QStringLiteral("Henk."));
-    LabelLisatiedot = label("LabelLisatiedot", QStringLiteral("Lisätietoja"));
-    MemoLisatiedot = named(new QTextEdit(this), "MemoLisatiedot");
+    Label11 = NewLabel(this, "Label11", QStringLiteral("Ryhmän koko"));
+    EditRK = NewEdit(this, "EditRK");
+    Label12 = NewLabel(this, "Label12", QStringLiteral("Henk."));
+    LabelLisatiedot = NewLabel(this, "LabelLisatiedot", QStringLiteral("Lisätietoja"));
+    MemoLisatiedot = Named(new QTextEdit(this), "MemoLisatiedot");
     MemoLisatiedot->setAcceptRichText(false);
-    LabelAL = label("LabelAL", QStringLiteral("Hintakategoria"));
+    LabelAL = NewLabel(this, "LabelAL", QStringLiteral("Hintakategoria"));
     DBLookupComboBoxAlue = combo("DBLookupComboBoxAlue");
-    LabelHinta = label("LabelHinta", QStringLiteral("Hinta"));
-    EditHinta = edit("EditHinta");
-    Label10 = label("Label10", QStringLiteral("EUR"));
-    GroupNelio = named(new QWidget(this), "GroupNelio");
-    LabelNelio = Bold(named(new QLabel(QStringLiteral("Neliöhinnoittelu"), GroupNelio), "LabelNelio"));
-    Labelm2 = named(new QLabel(QStringLiteral("Neliöt"), GroupNelio), "Labelm2");
-    EditNeliot = named(new QLineEdit(GroupNelio), "EditNeliot");
-    Labelm2x = named(new QLabel(QStringLiteral("M2"), GroupNelio), "Labelm2x");
-    Labelx = named(new QLabel(QStringLiteral("x"), GroupNelio), "Labelx");
-    Labelneliohinta = named(new QLabel(QStringLiteral("Neliöhinta"), GroupNelio), "Labelneliohinta");
-    EditEurPerNelio = named(new QLineEdit(GroupNelio), "EditEurPerNelio");
-    Labeleurpernelio = named(new QLabel(QStringLiteral("EUR/Neliö"), GroupNelio), "Labeleurpernelio");
+    LabelHinta = NewLabel(this, "LabelHinta", QStringLiteral("Hinta"));
+    EditHinta = NewEdit(this, "EditHinta");
+    Label10 = NewLabel(this, "Label10", QStringLiteral("EUR"));
+    GroupNelio = Named(new QWidget(this), "GroupNelio");
+    LabelNelio = Bold(Named(new QLabel(QStringLiteral("Neliöhinnoittelu"), GroupNelio), "LabelNelio"));
+    Labelm2 = Named(new QLabel(QStringLiteral("Neliöt"), GroupNelio), "Labelm2");
+    EditNeliot = Named(new QLineEdit(GroupNelio), "EditNeliot");
+    Labelm2x = Named(new QLabel(QStringLiteral("M2"), GroupNelio), "Labelm2x");
+    Labelx = Named(new QLabel(QStringLiteral("x"), GroupNelio), "Labelx");
+    Labelneliohinta = Named(new QLabel(QStringLiteral("Neliöhinta"), GroupNelio), "Labelneliohinta");
+    EditEurPerNelio = Named(new QLineEdit(GroupNelio), "EditEurPerNelio");
+    Labeleurpernelio = Named(new QLabel(QStringLiteral("EUR/Neliö"), GroupNelio), "Labeleurpernelio");
     auto* squareMetres = new QHBoxLayout(GroupNelio);
     squareMetres->setContentsMargins(0, 0, 0, 0);
     for (QWidget* w : std::initializer_list<QWidget*>{LabelNelio, Labelm2, EditNeliot, Labelm2x, Labelx,
@@ -109,7 +100,7 @@ TBookingTab::TBookingTab(TFormSQL* sql) : TManagementTab(sql, "TabSheetTeeVaraus
         squareMetres->addWidget(w);
     squareMetres->addStretch(1);
     SetSquareMetreGroupVisible(false);
-    ButtonTallennaVaraus = button("ButtonTallennaVaraus", QStringLiteral("Tallenna Varaus"));
+    ButtonTallennaVaraus = NewButton(this, "ButtonTallennaVaraus", QStringLiteral("Tallenna Varaus"));
 
     auto* grid = new QGridLayout(this);
     int row = 0;
@@ -147,7 +138,8 @@ TBookingTab::TBookingTab(TFormSQL* sql) : TManagementTab(sql, "TabSheetTeeVaraus
 
     // The combos list the customers, space types and price categories by name and keep each
     // row's id: two of one name, or two categories of one price, are told apart.
-    DBLookupComboBoxAsiakkaat->SetListSource(Sql->ZQueryAsiakkaat, QStringLiteral("kokonimi"), QStringLiteral("id"));
+    DBLookupComboBoxAsiakkaat->SetListSource(Sql->ZQueryAsiakkaat, QStringLiteral("kokonimi"),
+                                             QStringLiteral("id"));
     DBLookupComboBoxTilat->SetListSource(Sql->ZQueryTilat, QStringLiteral("nimi"), QStringLiteral("id"));
     DBLookupComboBoxAlue->SetListSource(Sql->ZQueryAlueet, QStringLiteral("nimi"), QStringLiteral("id"));
     connect(DBLookupComboBoxAsiakkaat, &TDBLookupComboBox::RowChosen, this,
@@ -188,7 +180,9 @@ void TBookingTab::SetSquareMetreGroupVisible(bool visible) {
         w->setVisible(visible);
 }
 
-void TBookingTab::PageShow() { PrepareBookingTab(Statement(" ORDER BY asiakkaat.id DESC")); }
+void TBookingTab::PageShow() {
+    PrepareBookingTab(Statement(" ORDER BY asiakkaat.id DESC"));
+}
 
 std::optional<QString> TBookingTab::SquareMetrePrice(const QString& squareMetres, const QString& unitPrice) {
     const std::optional<double> unit = LeadingDecimal(unitPrice);
@@ -211,8 +205,9 @@ void TBookingTab::StartBooking(int placeId, const QDate& day) {
         LabelNelio->show();
         EditNeliot->setText(Sql->PlaceArea(placeId));
         EditEurPerNelio->setText(price);
-        EditHinta->setText(EditNeliot->text().isEmpty() ? price
-                                                        : SquareMetrePrice(EditNeliot->text(), price).value_or(price));
+        EditHinta->setText(EditNeliot->text().isEmpty()
+                               ? price
+                               : SquareMetrePrice(EditNeliot->text(), price).value_or(price));
     }
     Labelvarauksennro->setText(QString::number(placeId));
     {
@@ -246,16 +241,19 @@ void TBookingTab::PrepareBookingTab(const Statement& customerClause) {
 
 bool TBookingTab::PlaceReservationsOn(int placeId, const QDate& day) {
     const QString d = SqlDate(day);
-    Sql->RefreshReservations(Statement(" AND paikka =") + Value(placeId) + " AND varaukset.pvm <= " + Value(d) +
-                             " AND varaukset.loppupvm >= " + Value(d));
-    Sql->TabVaraukset->SetHeading(Translate(QStringLiteral("Varaukset paikalle nro.")) + u' ' + QString::number(placeId));
+    Sql->RefreshReservations(Statement(" AND paikka =") + Value(placeId) +
+                             " AND varaukset.pvm <= " + Value(d) + " AND varaukset.loppupvm >= " + Value(d));
+    Sql->TabVaraukset->SetHeading(Translate(QStringLiteral("Varaukset paikalle nro.")) + u' ' +
+                                  QString::number(placeId));
     return !Sql->ZQueryVaraukset->IsEmpty();
 }
 
 bool TBookingTab::PlaceReservationsInPeriod(int placeId, const QDate& first, const QDate& last) {
     Sql->RefreshReservations(Statement("AND paikka =") + Value(placeId) + " AND not (varaukset.pvm > " +
-                             Value(SqlDate(last)) + " OR varaukset.loppupvm < " + Value(SqlDate(first)) + ")");
-    Sql->TabVaraukset->SetHeading(Translate(QStringLiteral("Varaukset paikalle nro.")) + u' ' + QString::number(placeId));
+                             Value(SqlDate(last)) + " OR varaukset.loppupvm < " + Value(SqlDate(first)) +
+                             ")");
+    Sql->TabVaraukset->SetHeading(Translate(QStringLiteral("Varaukset paikalle nro.")) + u' ' +
+                                  QString::number(placeId));
     return !Sql->ZQueryVaraukset->IsEmpty();
 }
 
@@ -268,7 +266,9 @@ void TBookingTab::ShowAvailability(bool collides) {
 bool TBookingTab::CheckPeriod() {
     bool ok = false;
     const int place = Labelvarauksennro->text().toInt(&ok);
-    if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(Labelvarauksennro->text()));
+    if (!ok)
+        throw EConvertError(
+            QStringLiteral("'%1' is not a valid integer value").arg(Labelvarauksennro->text()));
     const bool collides =
         PlaceReservationsInPeriod(place, DateTimePickerAlkuPvm->date(), DateTimePickerLoppupvm->date());
     ShowAvailability(collides);
@@ -292,8 +292,8 @@ void TBookingTab::AreaChosen() {
         const int place = Labelvarauksennro->text().toInt(&ok);
         if (ok && place > 0) EditNeliot->setText(Sql->PlaceArea(place));
     }
-    EditHinta->setText(EditNeliot->text().isEmpty() ? price
-                                                    : SquareMetrePrice(EditNeliot->text(), price).value_or(price));
+    EditHinta->setText(
+        EditNeliot->text().isEmpty() ? price : SquareMetrePrice(EditNeliot->text(), price).value_or(price));
 }
 
 void TBookingTab::RecalculatePrice() {
@@ -326,7 +326,8 @@ void TBookingTab::ButtonTallennaVarausClick() {
         ShowMessage(Translate(QStringLiteral("Paikkaa ei löydy")));
         return;
     }
-    if (!ReadDecimal(EditHinta->text()) || (!EditRK->text().trimmed().isEmpty() && !ReadDecimal(EditRK->text()))) {
+    if (!ReadDecimal(EditHinta->text()) ||
+        (!EditRK->text().trimmed().isEmpty() && !ReadDecimal(EditRK->text()))) {
         ShowMessage(Translate(QStringLiteral("Annathan luvun numeroina!")));
         return;
     }

@@ -7,6 +7,7 @@
 #include "data/booking/LoginRecord.h"
 #include "i18n/MessageTable.h"
 #include "ui/controls/Messages.h"
+#include "ui/controls/NamedControls.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -19,43 +20,43 @@
 #include <QTextEdit>
 
 TCustomerEditTab::TCustomerEditTab(TFormSQL* sql) : TManagementTab(sql, "LisaaAsiakas") {
-    auto named = [](auto* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
     auto* grid = new QGridLayout(this);
     int row = 0;
-    auto field = [this, named, grid, &row](const char* labelName, const QString& caption, QWidget* control,
-                                           const char* name) {
+    auto field = [this, grid, &row](const char* labelName, const QString& caption, QWidget* control,
+                                    const char* name) {
         // Beside a one-line box in its middle, beside the notes at their top.
         const Qt::Alignment beside = qobject_cast<QLineEdit*>(control) ? Qt::AlignVCenter : Qt::AlignTop;
-        grid->addWidget(named(new QLabel(caption, this), labelName), row, 0, beside);
-        grid->addWidget(named(control, name), row++, 1);
+        grid->addWidget(Named(new QLabel(caption, this), labelName), row, 0, beside);
+        grid->addWidget(Named(control, name), row++, 1);
     };
     auto edit = [this] { return new QLineEdit(this); };
     field("LabelYritys", QStringLiteral("Yritys:"), yritys = edit(), "yritys");
     field("LabelEtunimi", QStringLiteral("Etunimi:"), etunimi = edit(), "etunimi");
     field("LabelSukunimi", QStringLiteral("Sukunimi:"), sukunimi = edit(), "sukunimi");
-    field("LabelLaskutusosoite", QStringLiteral("Laskutusosoite:"), laskutusosoite = edit(), "laskutusosoite");
+    field("LabelLaskutusosoite", QStringLiteral("Laskutusosoite:"), laskutusosoite = edit(),
+          "laskutusosoite");
     field("LabelPostinumero", QStringLiteral("Postinumero:"), postinumero = edit(), "postinumero");
     field("LabelPostiosoite", QStringLiteral("Postiosoite:"), postiosoite = edit(), "postiosoite");
     field("LabelKatuosoite", QStringLiteral("Katuosoite:"), katuosoite = edit(), "katuosoite");
     field("LabelPuhelin", QStringLiteral("Puhelin:"), puh = edit(), "puh");
     field("LabelSahkoposti", QStringLiteral("Sähköposti:"), email = edit(), "email");
-    field("LabelKansalaisuus", QStringLiteral("Kansalaisuus:"), EditKansalaisuus = edit(), "EditKansalaisuus");
+    field("LabelKansalaisuus", QStringLiteral("Kansalaisuus:"), EditKansalaisuus = edit(),
+          "EditKansalaisuus");
     lisatietoja = new QTextEdit(this);
     lisatietoja->setAcceptRichText(false);
     lisatietoja->setMaximumHeight(90);
     field("LabelLisatietoja", QStringLiteral("Lisätietoja:"), lisatietoja, "lisatietoja");
     DBListBoxVA = new TGroupCheckList(this);
-    grid->addWidget(named(new QLabel(QStringLiteral("Valitse asiakasryhmät"), this), "LabelValitseRyhmat"), 0, 2);
-    grid->addWidget(named(DBListBoxVA, "DBListBoxVA"), 1, 2, row - 1, 1);
-    ButtonTallenna = named(new QPushButton(QStringLiteral("Tallenna uusi Asiakas"), this), "ButtonTallenna");
-    TallennaMuutokset = named(new QPushButton(QStringLiteral("Tallenna muutokset"), this), "TallennaMuutokset");
+    grid->addWidget(Named(new QLabel(QStringLiteral("Valitse asiakasryhmät"), this), "LabelValitseRyhmat"), 0,
+                    2);
+    grid->addWidget(Named(DBListBoxVA, "DBListBoxVA"), 1, 2, row - 1, 1);
+    ButtonTallenna = Named(new QPushButton(QStringLiteral("Tallenna uusi Asiakas"), this), "ButtonTallenna");
+    TallennaMuutokset =
+        Named(new QPushButton(QStringLiteral("Tallenna muutokset"), this), "TallennaMuutokset");
     TallennaMuutokset->hide();
     TallennaMuutokset->setEnabled(false);
-    AdvGlowButtontyhjenna = named(new QPushButton(QStringLiteral("Tyhjennä"), this), "AdvGlowButtontyhjenna");
-    asiakkaan_ID = named(new QLabel(this), "asiakkaan_ID");
+    AdvGlowButtontyhjenna = Named(new QPushButton(QStringLiteral("Tyhjennä"), this), "AdvGlowButtontyhjenna");
+    asiakkaan_ID = Named(new QLabel(this), "asiakkaan_ID");
     asiakkaan_ID->hide();
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(ButtonTallenna);
@@ -69,9 +70,11 @@ TCustomerEditTab::TCustomerEditTab(TFormSQL* sql) : TManagementTab(sql, "LisaaAs
 
     connect(ButtonTallenna, &QPushButton::clicked, this, &TCustomerEditTab::ButtonTallennaClick);
     connect(TallennaMuutokset, &QPushButton::clicked, this, &TCustomerEditTab::TallennaMuutoksetClick);
-    connect(AdvGlowButtontyhjenna, &QPushButton::clicked, this, &TCustomerEditTab::AdvGlowButtontyhjennaClick);
+    connect(AdvGlowButtontyhjenna, &QPushButton::clicked, this,
+            &TCustomerEditTab::AdvGlowButtontyhjennaClick);
     // A click in one of the names, or entering the company, allows saving the changes.
-    for (QLineEdit* e : {yritys, etunimi, sukunimi}) e->installEventFilter(this);
+    for (QLineEdit* e : {yritys, etunimi, sukunimi})
+        e->installEventFilter(this);
 }
 
 bool TCustomerEditTab::eventFilter(QObject* watched, QEvent* event) {
@@ -79,14 +82,17 @@ bool TCustomerEditTab::eventFilter(QObject* watched, QEvent* event) {
     auto entered = [event] {
         if (event->type() != QEvent::FocusIn) return false;
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason ||
-               reason == Qt::ShortcutFocusReason;
+        return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+               reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason;
     };
-    if (event->type() == QEvent::MouseButtonPress || (watched == yritys && entered())) TallennaMuutokset->setEnabled(true);
+    if (event->type() == QEvent::MouseButtonPress || (watched == yritys && entered()))
+        TallennaMuutokset->setEnabled(true);
     return TManagementTab::eventFilter(watched, event);
 }
 
-bool TCustomerEditTab::EditMode() const { return !TallennaMuutokset->isHidden(); }
+bool TCustomerEditTab::EditMode() const {
+    return !TallennaMuutokset->isHidden();
+}
 
 TCustomerFields TCustomerEditTab::Fields() const {
     TCustomerFields f;
@@ -118,7 +124,8 @@ void TCustomerEditTab::SetFields(const TCustomerFields& f) {
     lisatietoja->setPlainText(f.lisatietoja);
 }
 
-void TCustomerEditTab::EditCustomer(const QString& id, const TCustomerFields& fields, const QStringList& groupIds) {
+void TCustomerEditTab::EditCustomer(const QString& id, const TCustomerFields& fields,
+                                    const QStringList& groupIds) {
     asiakkaan_ID->setText(id);
     SetFields(fields);
     editedGroups_ = groupIds;
@@ -144,7 +151,8 @@ void TCustomerEditTab::ButtonTallennaClick() {
     }
     Sql->RunQuery(Sql->ZQueryAsiakkaat, 0, false, CustomerInsert(f, CurrentLogin().CurrentUserId, groups));
     const qint64 id = Sql->ZQueryAsiakkaat->LastInsertId();
-    ShowMessage(Translate(QStringLiteral("Lisätty asiakas: ")) + f.yritys + u' ' + f.etunimi + u' ' + f.sukunimi);
+    ShowMessage(Translate(QStringLiteral("Lisätty asiakas: ")) + f.yritys + u' ' + f.etunimi + u' ' +
+                f.sukunimi);
     // The booking offers just this customer, also when a namesake exists.
     Sql->KeepCustomerFilter = true;
     Sql->RunQuery(Sql->ZQueryAsiakkaat, 0, true,

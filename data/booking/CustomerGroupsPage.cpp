@@ -4,6 +4,7 @@
 #include "i18n/MessageTable.h"
 #include "ui/controls/DBGrid.h"
 #include "ui/controls/Messages.h"
+#include "ui/controls/NamedControls.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,29 +13,23 @@
 #include <QPushButton>
 
 TCustomerGroupsPage::TCustomerGroupsPage(TFormSQL* sql) : TManagementTab(sql, "AdvTabSheetASRyhmat") {
-    auto named = [](auto* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
-    auto button = [this, named](const char* name, const QString& caption) {
-        return named(new QPushButton(caption, this), name);
-    };
     TQuery* groups = Sql->ZQueryASRyhmat;
-    DBGridASRyhmat = named(new TDBGrid(this), "DBGridASRyhmat");
+    DBGridASRyhmat = Named(new TDBGrid(this), "DBGridASRyhmat");
     DBGridASRyhmat->SetSource(groups, [groups] { return groups->RecNo(); });
     DBGridASRyhmat->SetColumns({{QStringLiteral("id")}, {QStringLiteral("nimi"), 180}});
-    LabelAsRyhma = named(new QLabel(QStringLiteral("Lisää uusi asiakasryhmä:"), this), "LabelAsRyhma");
+    LabelAsRyhma = Named(new QLabel(QStringLiteral("Lisää uusi asiakasryhmä:"), this), "LabelAsRyhma");
     QFont bold = LabelAsRyhma->font();
     bold.setBold(true);
     LabelAsRyhma->setFont(bold);
-    Label14 = named(new QLabel(QStringLiteral("Nimi"), this), "Label14");
-    EditAsRyhma = named(new QLineEdit(this), "EditAsRyhma");
-    TallennaUusiAsRyhma = button("TallennaUusiAsRyhma", QStringLiteral("Tallenna uusi"));
-    TallennaAsRyhmaMuokkaus = button("TallennaAsRyhmaMuokkaus", QStringLiteral("Tallenna"));
+    Label14 = Named(new QLabel(QStringLiteral("Nimi"), this), "Label14");
+    EditAsRyhma = Named(new QLineEdit(this), "EditAsRyhma");
+    TallennaUusiAsRyhma = NewButton(this, "TallennaUusiAsRyhma", QStringLiteral("Tallenna uusi"));
+    TallennaAsRyhmaMuokkaus = NewButton(this, "TallennaAsRyhmaMuokkaus", QStringLiteral("Tallenna"));
     TallennaAsRyhmaMuokkaus->hide();
-    AdvGlowButtonPoistaAsRyhma = button("AdvGlowButtonPoistaAsRyhma", QStringLiteral("Poista Valittu"));
+    AdvGlowButtonPoistaAsRyhma =
+        NewButton(this, "AdvGlowButtonPoistaAsRyhma", QStringLiteral("Poista Valittu"));
     AdvGlowButtonPoistaAsRyhma->setEnabled(false);
-    AdvGlowButton3 = button("AdvGlowButton3", QStringLiteral("Tyhjennä"));
+    AdvGlowButton3 = NewButton(this, "AdvGlowButton3", QStringLiteral("Tyhjennä"));
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(DBGridASRyhmat, 0, 0, 5, 1);
@@ -42,7 +37,8 @@ TCustomerGroupsPage::TCustomerGroupsPage(TFormSQL* sql) : TManagementTab(sql, "A
     grid->addWidget(Label14, 1, 1);
     grid->addWidget(EditAsRyhma, 1, 2);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {TallennaUusiAsRyhma, TallennaAsRyhmaMuokkaus, AdvGlowButtonPoistaAsRyhma, AdvGlowButton3})
+    for (QPushButton* b :
+         {TallennaUusiAsRyhma, TallennaAsRyhmaMuokkaus, AdvGlowButtonPoistaAsRyhma, AdvGlowButton3})
         buttons->addWidget(b);
     grid->addLayout(buttons, 2, 1, 1, 2);
     grid->setRowStretch(4, 1);
@@ -95,8 +91,8 @@ void TCustomerGroupsPage::SaveEdit() {
     const QString id = CurrentId();
     if (!id.isEmpty())
         Sql->RunQuery(Sql->ZQueryASRyhmat, 0, false,
-                      Statement("UPDATE asiakasryhmat set nimi=") + Value(EditAsRyhma->text()) + " WHERE id=" +
-                          Value(id));
+                      Statement("UPDATE asiakasryhmat set nimi=") + Value(EditAsRyhma->text()) +
+                          " WHERE id=" + Value(id));
     NewMode();
 }
 
@@ -104,6 +100,7 @@ void TCustomerGroupsPage::Delete() {
     const QString id = CurrentId();
     if (id.isEmpty()) return;
     if (!AskYesNo(Translate(QStringLiteral("Haluatko poistaa Asiakasryhmän nro. ")) + id)) return;
-    Sql->RunQuery(Sql->ZQueryASRyhmat, 0, false, Statement("DELETE from asiakasryhmat WHERE id=") + Value(id));
+    Sql->RunQuery(Sql->ZQueryASRyhmat, 0, false,
+                  Statement("DELETE from asiakasryhmat WHERE id=") + Value(id));
     NewMode();
 }

@@ -10,6 +10,7 @@
 #include "i18n/MessageTable.h"
 #include "ui/controls/DBGrid.h"
 #include "ui/controls/Messages.h"
+#include "ui/controls/NamedControls.h"
 #include "ui/controls/PaintedIcons.h"
 
 #include <QComboBox>
@@ -31,58 +32,43 @@ const QColor lightGrey(211, 211, 211);
 }
 
 TCustomerListPage::TCustomerListPage(TFormSQL* sql) : TManagementTab(sql, "AdvTabSheetAsiakkaat") {
-    auto named = [](auto* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
-    auto label = [this, named](const char* name, const QString& caption) {
-        return named(new QLabel(caption, this), name);
-    };
-    auto edit = [this, named](const char* name) { return named(new QLineEdit(this), name); };
-    auto button = [this, named](const char* name, const QString& caption) {
-        return named(new QPushButton(caption, this), name);
-    };
-    auto image = [this, named](const char* name, const QString& caption, const QString& hint) {
-        auto* b = named(new QToolButton(this), name);
-        b->setText(caption);
-        b->setToolTip(hint);
-        b->setAutoRaise(true);
-        return b;
-    };
-    LabelHAKU = label("LabelHAKU", QStringLiteral("Haku:"));
-    EditHakuYritys = edit("EditHakuYritys");
-    EditHakuEtunimi = edit("EditHakuEtunimi");
-    EditHakuSukunimi = edit("EditHakuSukunimi");
-    ButtonHae = button("ButtonHae", QStringLiteral("Hae"));
-    CheckListBoxHaeAsRyhmat = named(new TGroupCheckList(this), "CheckListBoxHaeAsRyhmat");
+    LabelHAKU = NewLabel(this, "LabelHAKU", QStringLiteral("Haku:"));
+    EditHakuYritys = NewEdit(this, "EditHakuYritys");
+    EditHakuEtunimi = NewEdit(this, "EditHakuEtunimi");
+    EditHakuSukunimi = NewEdit(this, "EditHakuSukunimi");
+    ButtonHae = NewButton(this, "ButtonHae", QStringLiteral("Hae"));
+    CheckListBoxHaeAsRyhmat = Named(new TGroupCheckList(this), "CheckListBoxHaeAsRyhmat");
     CheckListBoxHaeAsRyhmat->setMaximumHeight(90);
-    AdvGlowButtonHaeAsRyhmilla = button("AdvGlowButtonHaeAsRyhmilla", QStringLiteral("Hae Valitut"));
-    Label9 = label("Label9", QStringLiteral("Näytä"));
-    ComboBoxLimit = named(new QComboBox(this), "ComboBoxLimit");
+    AdvGlowButtonHaeAsRyhmilla = NewButton(this, "AdvGlowButtonHaeAsRyhmilla", QStringLiteral("Hae Valitut"));
+    Label9 = NewLabel(this, "Label9", QStringLiteral("Näytä"));
+    ComboBoxLimit = Named(new QComboBox(this), "ComboBoxLimit");
     // The limit is chosen, never typed: only these reach the statement.
     ComboBoxLimit->addItems({QStringLiteral("100"), QStringLiteral("1000"), QStringLiteral("10000")});
-    MuokkaaAsiakasta = button("MuokkaaAsiakasta", QStringLiteral("Muokkaa"));
+    MuokkaaAsiakasta = NewButton(this, "MuokkaaAsiakasta", QStringLiteral("Muokkaa"));
     MuokkaaAsiakasta->setEnabled(false);
-    PoistaAsiakas = button("PoistaAsiakas", QStringLiteral("Poista"));
+    PoistaAsiakas = NewButton(this, "PoistaAsiakas", QStringLiteral("Poista"));
     PoistaAsiakas->setEnabled(false);
-    DBGridAsiakkaat = named(new TDBGrid(this), "DBGridAsiakkaat");
-    LabelVA = label("LabelVA", QStringLiteral("Varaukset asiakkaalle:"));
-    Labelnumero = label("Labelnumero", QString());
-    DBGridAV = named(new TDBGrid(this), "DBGridAV");
+    DBGridAsiakkaat = Named(new TDBGrid(this), "DBGridAsiakkaat");
+    LabelVA = NewLabel(this, "LabelVA", QStringLiteral("Varaukset asiakkaalle:"));
+    Labelnumero = NewLabel(this, "Labelnumero", QString());
+    DBGridAV = Named(new TDBGrid(this), "DBGridAV");
     DBGridAV->setEnabled(false);
-    LabelAsiakkaanLisatiedot = label("LabelAsiakkaanLisatiedot", QStringLiteral("Asiakkaan lisätiedot :"));
-    DBMemoAsiakkaanLisatiedot = named(new QTextEdit(this), "DBMemoAsiakkaanLisatiedot");
+    LabelAsiakkaanLisatiedot =
+        NewLabel(this, "LabelAsiakkaanLisatiedot", QStringLiteral("Asiakkaan lisätiedot :"));
+    DBMemoAsiakkaanLisatiedot = Named(new QTextEdit(this), "DBMemoAsiakkaanLisatiedot");
     DBMemoAsiakkaanLisatiedot->setAcceptRichText(false);
     DBMemoAsiakkaanLisatiedot->setMaximumHeight(70);
     const QString filesHint = QStringLiteral("Selaa ja liitä asiakkaan tiedostoja");
-    ImageTiedostoOn = image("ImageTiedostoOn", QString(), filesHint);
+    ImageTiedostoOn = NewImageButton(this, "ImageTiedostoOn", QString(), filesHint);
     ImageTiedostoOn->setIcon(PaperclipIcon());
     QSizePolicy keep = ImageTiedostoOn->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
     ImageTiedostoOn->setSizePolicy(keep);
     ImageTiedostoOn->hide();
-    ImageExcel = image("ImageExcel", QStringLiteral("XLS"), QStringLiteral("Lähetä tiedot exceliin"));
-    ImageMailto = image("ImageMailto", QStringLiteral("@"), QStringLiteral("Lähetä listatuille asiakkaille sähköpostia"));
+    ImageExcel =
+        NewImageButton(this, "ImageExcel", QStringLiteral("XLS"), QStringLiteral("Lähetä tiedot exceliin"));
+    ImageMailto = NewImageButton(this, "ImageMailto", QStringLiteral("@"),
+                                 QStringLiteral("Lähetä listatuille asiakkaille sähköpostia"));
 
     TQuery* customers = Sql->ZQueryAsiakkaat;
     DBGridAsiakkaat->SetSource(customers, [customers] { return customers->RecNo(); });
@@ -114,8 +100,8 @@ TCustomerListPage::TCustomerListPage(TFormSQL* sql) : TManagementTab(sql, "AdvTa
 
     auto* layout = new QVBoxLayout(this);
     auto* search = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{LabelHAKU, EditHakuYritys, EditHakuEtunimi, EditHakuSukunimi,
-                                                      ButtonHae})
+    for (QWidget* w : std::initializer_list<QWidget*>{LabelHAKU, EditHakuYritys, EditHakuEtunimi,
+                                                      EditHakuSukunimi, ButtonHae})
         search->addWidget(w);
     search->addSpacing(12);
     for (QWidget* w : std::initializer_list<QWidget*>{Label9, ComboBoxLimit, MuokkaaAsiakasta, PoistaAsiakas,
@@ -163,7 +149,8 @@ TCustomerListPage::TCustomerListPage(TFormSQL* sql) : TManagementTab(sql, "AdvTa
     connect(DBGridAsiakkaat, &TDBGrid::TitleClicked, this, [this](const QString& field) {
         // Only a column of the list itself can order it.
         if (field.contains(QRegularExpression(QStringLiteral("^[A-Za-z_0-9]+$"))))
-            Sql->RefreshCustomers(Statement(QStringLiteral(" ORDER by ") + field + QStringLiteral(" LIMIT ") + Limit()));
+            Sql->RefreshCustomers(
+                Statement(QStringLiteral(" ORDER by ") + field + QStringLiteral(" LIMIT ") + Limit()));
     });
     connect(reservations, &TQuery::CurrentRowChanged, DBGridAV, &TDBGrid::MarkRow);
     connect(DBGridAV, &TDBGrid::RowChosen, this, [reservations](int row) { reservations->MoveTo(row); });
@@ -205,7 +192,9 @@ void TCustomerListPage::RunCustomerStatement(const Statement& clause) {
     Sql->RunQuery(Sql->ZQueryAsiakkaat, 0, true, Statement(Sql->CustomerBaseSelect()) + clause);
 }
 
-QString TCustomerListPage::Limit() const { return ComboBoxLimit->currentText(); }
+QString TCustomerListPage::Limit() const {
+    return ComboBoxLimit->currentText();
+}
 
 QString TCustomerListPage::CurrentId() const {
     TQuery* customers = Sql->ZQueryAsiakkaat;
@@ -213,7 +202,9 @@ QString TCustomerListPage::CurrentId() const {
     return customers->FieldByName(QStringLiteral("id")).AsString();
 }
 
-void TCustomerListPage::ShowLimited() { RunCustomerStatement(Statement(QStringLiteral(" LIMIT ") + Limit())); }
+void TCustomerListPage::ShowLimited() {
+    RunCustomerStatement(Statement(QStringLiteral(" LIMIT ") + Limit()));
+}
 
 void TCustomerListPage::PageShow() {
     Sql->RefreshCustomerGroups();
@@ -228,7 +219,8 @@ void TCustomerListPage::Search(const QString& company, const QString& firstName,
 }
 
 void TCustomerListPage::ButtonHaeClick() {
-    RunCustomerStatement(CustomerTextSearch(EditHakuYritys->text(), EditHakuEtunimi->text(), EditHakuSukunimi->text()));
+    RunCustomerStatement(
+        CustomerTextSearch(EditHakuYritys->text(), EditHakuEtunimi->text(), EditHakuSukunimi->text()));
 }
 
 void TCustomerListPage::GroupSearch() {
@@ -248,7 +240,8 @@ void TCustomerListPage::CustomerClicked() {
     if (id.isEmpty()) return;
     Labelnumero->setText(id);
     DBGridAV->setEnabled(true);
-    Sql->RefreshCustomerReservations(Statement(" AND varaukset.asiakas=") + Value(id) + " ORDER BY varaukset.id DESC");
+    Sql->RefreshCustomerReservations(Statement(" AND varaukset.asiakas=") + Value(id) +
+                                     " ORDER BY varaukset.id DESC");
 }
 
 void TCustomerListPage::CustomerDoubleClicked() {
@@ -301,7 +294,8 @@ void TCustomerListPage::PoistaAsiakasClick() {
         question += u'\n' + Translate(QStringLiteral("Asiakkaan voimassa olevat varaukset nro.")) + u' ' +
                     open.join(QStringLiteral(", "));
     if (!AskYesNo(question)) return;
-    Sql->RunQuery(Sql->ZQueryAsiakkaat, 0, false, Statement("DELETE FROM asiakkaat WHERE id=") + Value(id) + " LIMIT 1");
+    Sql->RunQuery(Sql->ZQueryAsiakkaat, 0, false,
+                  Statement("DELETE FROM asiakkaat WHERE id=") + Value(id) + " LIMIT 1");
     Sql->RefreshCustomers();
 }
 

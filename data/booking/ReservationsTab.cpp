@@ -4,9 +4,10 @@
 #include "data/site/FormTiedosto.h"
 #include "i18n/MessageTable.h"
 #include "ui/controls/DBGrid.h"
-#include "ui/controls/PaintedIcons.h"
 #include "ui/controls/DBLookupComboBox.h"
 #include "ui/controls/Messages.h"
+#include "ui/controls/NamedControls.h"
+#include "ui/controls/PaintedIcons.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -30,64 +31,52 @@ void SetTextColour(QLabel* label, const QColor& colour) {
 
 TReservationsTab::TReservationsTab(TFormSQL* sql) : TManagementTab(sql, "TabVaraukset") {
     setToolTip(QStringLiteral("Tulosta"));
-    auto named = [](auto* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
-    auto label = [this, named](const char* name, const QString& caption) {
-        return named(new QLabel(caption, this), name);
-    };
-    auto button = [this, named](const char* name, const QString& caption) {
-        return named(new QPushButton(caption, this), name);
-    };
-    auto picker = [this, named](const char* name) {
-        auto* p = named(new QDateEdit(QDate::currentDate(), this), name);
+    auto picker = [this](const char* name) {
+        auto* p = Named(new QDateEdit(QDate::currentDate(), this), name);
         p->setCalendarPopup(true);
         p->setDisplayFormat(QStringLiteral("d.M.yyyy"));
         return p;
     };
-    auto image = [this, named](const char* name, const QString& caption, const QString& hint) {
-        auto* b = named(new QToolButton(this), name);
-        b->setText(caption);
-        b->setToolTip(hint);
-        b->setAutoRaise(true);
-        return b;
-    };
-    LabelVaraukset = label("LabelVaraukset", QStringLiteral("Varaukset paikalle nro. "));
+    LabelVaraukset = NewLabel(this, "LabelVaraukset", QStringLiteral("Varaukset paikalle nro. "));
     QFont bold = LabelVaraukset->font();
     bold.setBold(true);
     LabelVaraukset->setFont(bold);
     LabelVaraukset->hide();
-    CheckBoxMaksanutHaku = named(new QCheckBox(QStringLiteral("Maksettu"), this), "CheckBoxMaksanutHaku");
-    LabelNVPN = label("LabelNVPN", QStringLiteral("Näytä varaukset paikalle nro. "));
-    DBLookupComboBoxPaikka = named(new TDBLookupComboBox(this), "DBLookupComboBoxPaikka");
+    CheckBoxMaksanutHaku = Named(new QCheckBox(QStringLiteral("Maksettu"), this), "CheckBoxMaksanutHaku");
+    LabelNVPN = NewLabel(this, "LabelNVPN", QStringLiteral("Näytä varaukset paikalle nro. "));
+    DBLookupComboBoxPaikka = Named(new TDBLookupComboBox(this), "DBLookupComboBoxPaikka");
     DBLookupComboBoxPaikka->setToolTip(QStringLiteral("Näytä kaikki varaukset valitulle paikalle"));
     DBLookupComboBoxPaikka->setMinimumWidth(120);
-    DBGridVaraukset = named(new TDBGrid(this), "DBGridVaraukset");
-    ButtonkaikkiVaraukset = button("ButtonkaikkiVaraukset", QStringLiteral("Näytä kaikki"));
-    ButtonNaytaKaikkiAkt = button("ButtonNaytaKaikkiAkt", QStringLiteral("Näytä kaikki aktiiviset"));
-    ButtonNaytaKaikkiMenneet = button("ButtonNaytaKaikkiMenneet", QStringLiteral("Näytä kaikki menneet"));
-    LabelNaytaAikavalille = label("LabelNaytaAikavalille", QStringLiteral("Näytä varaukset aikavälille"));
-    LabelAlkaa = label("LabelAlkaa", QStringLiteral("Alkaa"));
+    DBGridVaraukset = Named(new TDBGrid(this), "DBGridVaraukset");
+    ButtonkaikkiVaraukset = NewButton(this, "ButtonkaikkiVaraukset", QStringLiteral("Näytä kaikki"));
+    ButtonNaytaKaikkiAkt = NewButton(this, "ButtonNaytaKaikkiAkt", QStringLiteral("Näytä kaikki aktiiviset"));
+    ButtonNaytaKaikkiMenneet =
+        NewButton(this, "ButtonNaytaKaikkiMenneet", QStringLiteral("Näytä kaikki menneet"));
+    LabelNaytaAikavalille =
+        NewLabel(this, "LabelNaytaAikavalille", QStringLiteral("Näytä varaukset aikavälille"));
+    LabelAlkaa = NewLabel(this, "LabelAlkaa", QStringLiteral("Alkaa"));
     DateTimePickerNaytaAlku = picker("DateTimePickerNaytaAlku");
-    LabelLoppuu = label("LabelLoppuu", QStringLiteral("Loppuu"));
+    LabelLoppuu = NewLabel(this, "LabelLoppuu", QStringLiteral("Loppuu"));
     DateTimePickerNaytaLoppu = picker("DateTimePickerNaytaLoppu");
-    LabelVarauksenLisatiedot = label("LabelVarauksenLisatiedot", QStringLiteral("Varauksen Lisätiedot :"));
-    DBMemoVarauksenLisatiedot = named(new QTextEdit(this), "DBMemoVarauksenLisatiedot");
+    LabelVarauksenLisatiedot =
+        NewLabel(this, "LabelVarauksenLisatiedot", QStringLiteral("Varauksen Lisätiedot :"));
+    DBMemoVarauksenLisatiedot = Named(new QTextEdit(this), "DBMemoVarauksenLisatiedot");
     DBMemoVarauksenLisatiedot->setAcceptRichText(false);
     DBMemoVarauksenLisatiedot->setMaximumHeight(80);
-    ButtonTallennaLisatieto = button("ButtonTallennaLisatieto", QStringLiteral("Tallenna lisatieto varaukselle"));
+    ButtonTallennaLisatieto =
+        NewButton(this, "ButtonTallennaLisatieto", QStringLiteral("Tallenna lisatieto varaukselle"));
     ButtonTallennaLisatieto->setEnabled(false);
-    DBTextTallennettu = label("DBTextTallennettu", QString());
-    DBTextTallentaja = label("DBTextTallentaja", QString());
+    DBTextTallennettu = NewLabel(this, "DBTextTallennettu", QString());
+    DBTextTallentaja = NewLabel(this, "DBTextTallentaja", QString());
     DBTextTallentaja->setToolTip(QStringLiteral("Varauksen Tallentaja"));
-    ButtonPoistaVaraus = button("ButtonPoistaVaraus", QStringLiteral("Poista Valittu Varaus"));
+    ButtonPoistaVaraus = NewButton(this, "ButtonPoistaVaraus", QStringLiteral("Poista Valittu Varaus"));
     ButtonPoistaVaraus->setEnabled(false);
-    TulostaVaraukset = image("TulostaVaraukset", QString(), QStringLiteral("Tulosta"));
+    TulostaVaraukset = NewImageButton(this, "TulostaVaraukset", QString(), QStringLiteral("Tulosta"));
     TulostaVaraukset->setIcon(PrinterIcon());
-    ImageExeliinVaraukset = image("ImageExeliinVaraukset", QStringLiteral("XLS"), QStringLiteral("Vie Exceliin"));
-    ImageVaraukselleTiedosto =
-        image("ImageVaraukselleTiedosto", QString(), QStringLiteral("Selaa ja liitä asiakkaan tiedostoja"));
+    ImageExeliinVaraukset =
+        NewImageButton(this, "ImageExeliinVaraukset", QStringLiteral("XLS"), QStringLiteral("Vie Exceliin"));
+    ImageVaraukselleTiedosto = NewImageButton(this, "ImageVaraukselleTiedosto", QString(),
+                                              QStringLiteral("Selaa ja liitä asiakkaan tiedostoja"));
     ImageVaraukselleTiedosto->setIcon(PaperclipIcon());
     // Its place stays kept while it is hidden: the row does not widen the window when it shows.
     QSizePolicy keep = ImageVaraukselleTiedosto->sizePolicy();
@@ -103,12 +92,14 @@ TReservationsTab::TReservationsTab(TFormSQL* sql) : TManagementTab(sql, "TabVara
                                                       ButtonNaytaKaikkiMenneet})
         filters->addWidget(w);
     filters->addStretch(1);
-    for (QWidget* w : std::initializer_list<QWidget*>{TulostaVaraukset, ImageExeliinVaraukset, ImageVaraukselleTiedosto})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{TulostaVaraukset, ImageExeliinVaraukset, ImageVaraukselleTiedosto})
         filters->addWidget(w);
     grid->addLayout(filters, row++, 0, 1, 2);
     auto* period = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{LabelNaytaAikavalille, LabelAlkaa, DateTimePickerNaytaAlku,
-                                                      LabelLoppuu, DateTimePickerNaytaLoppu})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{LabelNaytaAikavalille, LabelAlkaa, DateTimePickerNaytaAlku,
+                                         LabelLoppuu, DateTimePickerNaytaLoppu})
         period->addWidget(w);
     period->addStretch(1);
     grid->addLayout(period, row++, 0, 1, 2);
@@ -118,7 +109,8 @@ TReservationsTab::TReservationsTab(TFormSQL* sql) : TManagementTab(sql, "TabVara
     grid->addWidget(LabelVarauksenLisatiedot, row, 0, Qt::AlignTop);
     grid->addWidget(DBMemoVarauksenLisatiedot, row++, 1);
     auto* saved = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{ButtonTallennaLisatieto, DBTextTallennettu, DBTextTallentaja})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ButtonTallennaLisatieto, DBTextTallennettu, DBTextTallentaja})
         saved->addWidget(w);
     saved->addStretch(1);
     saved->addWidget(ButtonPoistaVaraus);
@@ -163,13 +155,16 @@ TReservationsTab::TReservationsTab(TFormSQL* sql) : TManagementTab(sql, "TabVara
         list->MoveTo(row);
         DBLookupComboBoxPaikkaClick();
     });
-    connect(ButtonkaikkiVaraukset, &QPushButton::clicked, this, &TReservationsTab::ButtonkaikkiVarauksetClick);
+    connect(ButtonkaikkiVaraukset, &QPushButton::clicked, this,
+            &TReservationsTab::ButtonkaikkiVarauksetClick);
     connect(ButtonNaytaKaikkiAkt, &QPushButton::clicked, this, &TReservationsTab::ButtonNaytaKaikkiAktClick);
-    connect(ButtonNaytaKaikkiMenneet, &QPushButton::clicked, this, &TReservationsTab::ButtonNaytaKaikkiMenneetClick);
+    connect(ButtonNaytaKaikkiMenneet, &QPushButton::clicked, this,
+            &TReservationsTab::ButtonNaytaKaikkiMenneetClick);
     connect(CheckBoxMaksanutHaku, &QCheckBox::clicked, this, &TReservationsTab::CheckBoxMaksanutHakuClick);
     connect(DateTimePickerNaytaAlku, &QDateEdit::dateChanged, this, [this] { PeriodChanged(LabelAlkaa); });
     connect(DateTimePickerNaytaLoppu, &QDateEdit::dateChanged, this, [this] { PeriodChanged(LabelLoppuu); });
-    connect(ButtonTallennaLisatieto, &QPushButton::clicked, this, &TReservationsTab::ButtonTallennaLisatietoClick);
+    connect(ButtonTallennaLisatieto, &QPushButton::clicked, this,
+            &TReservationsTab::ButtonTallennaLisatietoClick);
     connect(ButtonPoistaVaraus, &QPushButton::clicked, this, &TReservationsTab::ButtonPoistaVarausClick);
     connect(ImageVaraukselleTiedosto, &QToolButton::clicked, this, [this] {
         const int n = CurrentNumber();
@@ -214,8 +209,9 @@ void TReservationsTab::ShowCurrentRow() {
     TQuery* list = Sql->ZQueryVaraukset;
     const bool any = list->Active() && !list->IsEmpty() && !list->Eof();
     auto field = [list, any](const char* name) {
-        return any && list->HasField(QString::fromLatin1(name)) ? list->FieldByName(QString::fromLatin1(name)).AsString()
-                                                                : QString();
+        return any && list->HasField(QString::fromLatin1(name))
+                   ? list->FieldByName(QString::fromLatin1(name)).AsString()
+                   : QString();
     };
     DBMemoVarauksenLisatiedot->setPlainText(field("lisatieto"));
     DBTextTallennettu->setText(field("Tallennettu"));
@@ -240,7 +236,8 @@ void TReservationsTab::ButtonNaytaKaikkiMenneetClick() {
 void TReservationsTab::CheckBoxMaksanutHakuClick() {
     const bool paid = CheckBoxMaksanutHaku->isChecked();
     Sql->RefreshReservations(Statement(" AND varaukset.maksettu=") + Value(paid ? "True" : "False"));
-    SetHeading(Translate(paid ? QStringLiteral("Maksetut Varaukset") : QStringLiteral("Maksamattomat Varaukset")));
+    SetHeading(
+        Translate(paid ? QStringLiteral("Maksetut Varaukset") : QStringLiteral("Maksamattomat Varaukset")));
 }
 
 void TReservationsTab::DBLookupComboBoxPaikkaClick() {
@@ -248,8 +245,9 @@ void TReservationsTab::DBLookupComboBoxPaikkaClick() {
     if (list->IsEmpty() || list->Eof()) return;
     const QString name = list->FieldByName(Translate(QStringLiteral("Paikka"))).AsString();
     // The chosen row's place itself, whatever its name (names need not be numbers, nor unique).
-    Sql->RefreshReservations(Statement(" AND varaukset.paikka = (SELECT v.paikka FROM varaukset v WHERE v.id=") +
-                             Value(CurrentNumber()) + ")");
+    Sql->RefreshReservations(
+        Statement(" AND varaukset.paikka = (SELECT v.paikka FROM varaukset v WHERE v.id=") +
+        Value(CurrentNumber()) + ")");
     SetHeading(Translate(QStringLiteral("Varaukset paikalle nro.")) + name);
 }
 
@@ -257,7 +255,8 @@ bool TReservationsTab::ReservationsInPeriod(const QDate& first, const QDate& las
     Sql->RefreshReservations(Statement("AND not (varaukset.pvm > ") + Value(SqlDate(last)) +
                              " OR varaukset.loppupvm < " + Value(SqlDate(first)) + ")");
     const bool any = !Sql->ZQueryVaraukset->IsEmpty();
-    SetHeading(Translate(any ? QStringLiteral("Varaukset aikavälille") : QStringLiteral("Ei Varauksia aikavälille")));
+    SetHeading(Translate(any ? QStringLiteral("Varaukset aikavälille")
+                             : QStringLiteral("Ei Varauksia aikavälille")));
     return any;
 }
 
@@ -274,11 +273,14 @@ void TReservationsTab::DBGridVarauksetCellClick(const QString& field) {
     if (field != QLatin1String("Maksettu")) return;
     const int n = CurrentNumber();
     if (n <= 0) return;
-    const bool paid = Sql->ZQueryVaraukset->FieldByName(QStringLiteral("Maksettu")).AsString() != QLatin1String("False");
+    const bool paid =
+        Sql->ZQueryVaraukset->FieldByName(QStringLiteral("Maksettu")).AsString() != QLatin1String("False");
     Sql->RunQuery(Sql->ZQueryMaksu, 0, true,
-                  Statement("UPDATE varaukset set maksettu=") + Value(paid ? "False" : "True") + " WHERE id=" + Value(n));
+                  Statement("UPDATE varaukset set maksettu=") + Value(paid ? "False" : "True") +
+                      " WHERE id=" + Value(n));
     SetHeading(Translate(QStringLiteral("Varaus nro. ")) + QString::number(n) +
-               Translate(paid ? QStringLiteral(" merkitty maksamattomaksi") : QStringLiteral(" merkitty maksetuksi")));
+               Translate(paid ? QStringLiteral(" merkitty maksamattomaksi")
+                              : QStringLiteral(" merkitty maksetuksi")));
     // The list then holds that reservation alone.
     Sql->RefreshReservations(Statement(" AND varaukset.id=") + Value(n));
 }
@@ -287,8 +289,8 @@ void TReservationsTab::ButtonTallennaLisatietoClick() {
     const int n = CurrentNumber();
     if (n <= 0) return;
     Sql->RunQuery(Sql->ZQueryMaksu, 0, true,
-                  Statement("UPDATE varaukset set lisatieto1=") + Value(DBMemoVarauksenLisatiedot->toPlainText()) +
-                      " WHERE id=" + Value(n));
+                  Statement("UPDATE varaukset set lisatieto1=") +
+                      Value(DBMemoVarauksenLisatiedot->toPlainText()) + " WHERE id=" + Value(n));
     Sql->RefreshReservations(Statement(" AND varaukset.id=") + Value(n));
 }
 
@@ -296,7 +298,8 @@ void TReservationsTab::ButtonPoistaVarausClick() {
     const int n = CurrentNumber();
     if (n <= 0) return; // no reservation chosen: nothing to delete
     ShowMessage(Translate(QStringLiteral("POISTETTU VARAUS NRO.")) + u' ' + QString::number(n));
-    Sql->RunQuery(Sql->ZQueryVaraukset, 0, false, Statement("DELETE FROM varaukset WHERE id=") + Value(n) + " LIMIT 1");
+    Sql->RunQuery(Sql->ZQueryVaraukset, 0, false,
+                  Statement("DELETE FROM varaukset WHERE id=") + Value(n) + " LIMIT 1");
     Sql->RefreshReservations();
     LabelVaraukset->setText(Translate(QStringLiteral("Kaikki Varaukset")));
 }

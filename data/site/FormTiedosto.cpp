@@ -1,12 +1,13 @@
 #include "data/site/FormTiedosto.h"
 
-#include "base/DialogSeam.h"
 #include "base/Desktop.h"
+#include "base/DialogSeam.h"
 #include "data/booking/FormSQL.h"
 #include "i18n/MessageTable.h"
 #include "i18n/TranslateWindow.h"
 #include "ui/controls/DBGrid.h"
 #include "ui/controls/Messages.h"
+#include "ui/controls/NamedControls.h"
 #include "ui/controls/PaintedIcons.h"
 
 #include <QDir>
@@ -24,37 +25,30 @@
 TFormTiedosto::TFormTiedosto(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FormTiedosto"));
     setWindowTitle(QStringLiteral("Tiedosto"));
-    auto named = [](auto* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
-    auto label = [this, named](const char* name, const QString& caption) {
-        return named(new QLabel(caption, this), name);
-    };
-    LabelAsiakas = label("LabelAsiakas", QStringLiteral("Lisää tiedosto:"));
+    LabelAsiakas = NewLabel(this, "LabelAsiakas", QStringLiteral("Lisää tiedosto:"));
     QFont bold = LabelAsiakas->font();
     bold.setBold(true);
     LabelAsiakas->setFont(bold);
-    LabelAsiakkaanNimi = label("LabelAsiakkaanNimi", QString());
+    LabelAsiakkaanNimi = NewLabel(this, "LabelAsiakkaanNimi", QString());
     LabelAsiakkaanNimi->setFont(bold);
-    LabelKommentti = label("LabelKommentti", QStringLiteral("Kommentti :"));
-    EditKommentti = named(new QLineEdit(this), "EditKommentti");
-    LabelTiedosto = label("LabelTiedosto", QStringLiteral("Tiedosto :"));
-    LabelTNimi = label("LabelTNimi", QString());
+    LabelKommentti = NewLabel(this, "LabelKommentti", QStringLiteral("Kommentti :"));
+    EditKommentti = Named(new QLineEdit(this), "EditKommentti");
+    LabelTiedosto = NewLabel(this, "LabelTiedosto", QStringLiteral("Tiedosto :"));
+    LabelTNimi = NewLabel(this, "LabelTNimi", QString());
     LabelTNimi->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    ButtonSelaa = named(new QPushButton(QStringLiteral("Selaa"), this), "ButtonSelaa");
-    ButtonTallenna = named(new QPushButton(QStringLiteral("Tallenna"), this), "ButtonTallenna");
-    LabelLisatyt = label("LabelLisatyt", QStringLiteral("Lisätyt tiedostot"));
-    DBGridTiedostot = named(new TDBGrid(this), "DBGridTiedostot");
-    AdvGlowButtonAvaaFilu = named(new QToolButton(this), "AdvGlowButtonAvaaFilu");
+    ButtonSelaa = Named(new QPushButton(QStringLiteral("Selaa"), this), "ButtonSelaa");
+    ButtonTallenna = Named(new QPushButton(QStringLiteral("Tallenna"), this), "ButtonTallenna");
+    LabelLisatyt = NewLabel(this, "LabelLisatyt", QStringLiteral("Lisätyt tiedostot"));
+    DBGridTiedostot = Named(new TDBGrid(this), "DBGridTiedostot");
+    AdvGlowButtonAvaaFilu = Named(new QToolButton(this), "AdvGlowButtonAvaaFilu");
     AdvGlowButtonAvaaFilu->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
     AdvGlowButtonAvaaFilu->setToolTip(QStringLiteral("Avaa valittu tiedosto"));
     AdvGlowButtonAvaaFilu->hide();
-    AdvGlowButtonPoista = named(new QToolButton(this), "AdvGlowButtonPoista");
+    AdvGlowButtonPoista = Named(new QToolButton(this), "AdvGlowButtonPoista");
     AdvGlowButtonPoista->setText(QStringLiteral("X"));
     AdvGlowButtonPoista->setToolTip(QStringLiteral("Poista valittu tiedosto"));
     AdvGlowButtonPoista->setEnabled(false);
-    ButtonSulje = named(new QToolButton(this), "ButtonSulje");
+    ButtonSulje = Named(new QToolButton(this), "ButtonSulje");
     ButtonSulje->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     ButtonSulje->setAutoRaise(true);
 
@@ -99,9 +93,12 @@ TAttachmentOwner TFormTiedosto::Owner() const {
 
 Statement TFormTiedosto::OwnerClause() const {
     switch (Owner()) {
-    case TAttachmentOwner::Customer: return Statement(" WHERE asiakkaat=") + Value(CustomerId);
-    case TAttachmentOwner::Place: return Statement(" WHERE paikka=") + Value(PlaceId);
-    case TAttachmentOwner::Reservation: break;
+    case TAttachmentOwner::Customer:
+        return Statement(" WHERE asiakkaat=") + Value(CustomerId);
+    case TAttachmentOwner::Place:
+        return Statement(" WHERE paikka=") + Value(PlaceId);
+    case TAttachmentOwner::Reservation:
+        break;
     }
     return Statement(" WHERE varaukset=") + Value(ReservationId);
 }
@@ -147,20 +144,23 @@ void TFormTiedosto::FormShow() {
     LabelTNimi->clear();
     EditKommentti->clear();
     LabelAsiakkaanNimi->setText(Owner() == TAttachmentOwner::Customer ? CustomerName
-                                : Owner() == TAttachmentOwner::Place ? QStringLiteral("nro.") + PlaceId
-                                                                     : QStringLiteral("nro.") + ReservationId);
+                                : Owner() == TAttachmentOwner::Place
+                                    ? QStringLiteral("nro.") + PlaceId
+                                    : QStringLiteral("nro.") + ReservationId);
     Sql->RefreshFiles(OwnerClause());
     WindowFolder = QDir::currentPath();
 }
 
 std::optional<QString> TFormTiedosto::Folder() const {
     const std::optional<QString> folder = AttachmentFolder(QStringLiteral("./tietokanta.ini"));
-    if (!folder) ShowMessage(Translate(QStringLiteral("Liitetiedostojen kansio ei kelpaa (tietokanta.ini, polku)")));
+    if (!folder)
+        ShowMessage(Translate(QStringLiteral("Liitetiedostojen kansio ei kelpaa (tietokanta.ini, polku)")));
     return folder;
 }
 
 void TFormTiedosto::ButtonSelaaClick() {
-    const QString file = Dialogs().OpenFile(this, Translate(QStringLiteral("Liitä tiedosto")), QString(), QString());
+    const QString file =
+        Dialogs().OpenFile(this, Translate(QStringLiteral("Liitä tiedosto")), QString(), QString());
     if (file.isEmpty()) return;
     chosenFile_ = QFileInfo(file).absoluteFilePath();
     LabelTNimi->setText(chosenFile_);
@@ -189,7 +189,8 @@ void TFormTiedosto::ButtonTallennaClick() {
                                                StoredName(CustomerId, PlaceId, ReservationId, chosenFile_));
         Sql->LisaaTiedosto(CustomerId, PlaceId, true, EditKommentti->text(), stored, ReservationId);
     } else {
-        Sql->LisaaTiedosto(CustomerId, PlaceId, false, EditKommentti->text(), LabelTNimi->text(), ReservationId);
+        Sql->LisaaTiedosto(CustomerId, PlaceId, false, EditKommentti->text(), LabelTNimi->text(),
+                           ReservationId);
     }
     QDir::setCurrent(WindowFolder);
     if (Owner() == TAttachmentOwner::Customer) Sql->RefreshCustomers();
@@ -205,7 +206,8 @@ void TFormTiedosto::OpenPickedFile() {
     const std::optional<QString> path = AttachmentPath(*folder, stored);
     if (!path || !QFileInfo(*path).isFile()) {
         ShowMessage(Translate(QStringLiteral("Tiedostoa ")) + *folder + u'/' + stored +
-                    Translate(QStringLiteral(" ei löydy! Tarkistathan että se on oikeassa hakemistossa ja on luettavissa.")));
+                    Translate(QStringLiteral(
+                        " ei löydy! Tarkistathan että se on oikeassa hakemistossa ja on luettavissa.")));
         return;
     }
     OpenWithDesktop(QUrl::fromLocalFile(QFileInfo(*path).absoluteFilePath()));
