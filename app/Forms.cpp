@@ -69,6 +69,22 @@ void CreateForms() {
     f.FormTiedosto->Sql = f.FormSQL;
     f.FormSQL->Files = f.FormTiedosto;
     f.FormPoly = new TFormPoly;
+    f.FormSQL->OnDrawOutline = [](const QString& outline, QLineEdit* field) {
+        TFormPoly* poly = Forms().FormPoly;
+        poly->EditPoly = field;
+        poly->LoadPolygon(outline);
+        poly->show();
+        poly->raise();
+        poly->activateWindow();
+    };
+    f.FormSQL->OnReloadMap = [] {
+        Tmain* main = Forms().main;
+        if (!main->Map) return;
+        main->SyncMapRow();
+        main->LoadMap(main->MapImageFileName());
+        Forms().FormSQL->LabelUpdate->clear();
+        Forms().FormSQL->LabelUpdate->hide();
+    };
     f.FormKartanTiedot = new TFormKartanTiedot;
     f.FormKartanTiedot->Sql = f.FormSQL;
     f.FormKartanTiedot->OnClosed = [] {

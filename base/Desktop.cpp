@@ -3,14 +3,16 @@
 #include <QDesktopServices>
 
 namespace {
-std::function<void(const QUrl&)>& Opener() {
-    static std::function<void(const QUrl&)> opener = [](const QUrl& target) { QDesktopServices::openUrl(target); };
+DesktopOpener& Opener() {
+    static DesktopOpener opener = [](const QUrl& target) { return QDesktopServices::openUrl(target); };
     return opener;
 }
 } // namespace
 
-void OpenWithDesktop(const QUrl& target) { Opener()(target); }
+bool OpenWithDesktop(const QUrl& target) {
+    return Opener()(target);
+}
 
-std::function<void(const QUrl&)> SetDesktopOpener(std::function<void(const QUrl&)> opener) {
+DesktopOpener SetDesktopOpener(DesktopOpener opener) {
     return std::exchange(Opener(), std::move(opener));
 }

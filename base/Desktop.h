@@ -5,6 +5,9 @@
 #include <QUrl>
 #include <functional>
 
-void OpenWithDesktop(const QUrl& target);
+using DesktopOpener = std::function<bool(const QUrl&)>;
+
+// False when no program could be started for it.
+bool OpenWithDesktop(const QUrl& target);
 // Installs an opener; the previous one is returned so that it can be put back.
-std::function<void(const QUrl&)> SetDesktopOpener(std::function<void(const QUrl&)> opener);
+DesktopOpener SetDesktopOpener(DesktopOpener opener);

@@ -153,6 +153,8 @@ const QStringList& DesignMessageLines() {
         u"Asiakkaan voimassa olevat varaukset nro.=Asiakkaan voimassa olevat varaukset nro."_s,
         u"Liitetiedostojen kansio ei kelpaa (tietokanta.ini, polku)=Liitetiedostojen kansio ei kelpaa (tietokanta.ini, polku)"_s,
         u"Liitä tiedosto=Liitä tiedosto"_s,
+        u"Varauksia, jotka käyttävät tätä: =Varauksia, jotka käyttävät tätä: "_s,
+        u"ei ole luettava BMP-kuva=ei ole luettava BMP-kuva"_s,
     };
     return lines;
 }

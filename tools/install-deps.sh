@@ -9,6 +9,7 @@ packages=(
     libmariadbd-dev libmariadb-dev mariadb-server-core mariadb-client-core
     libsodium-dev
     libopencv-dev libqt6sql6-mysql
+    libxlsxwriter-dev libzip-dev fonts-liberation poppler-utils
     xvfb xauth
     binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 cpp
 )

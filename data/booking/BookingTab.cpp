@@ -7,6 +7,7 @@
 #include "data/booking/LoginRecord.h"
 #include "data/booking/ReservationsTab.h"
 #include "data/db/ReservationRows.h"
+#include "data/site/CategoriesTab.h"
 #include "i18n/MessageTable.h"
 #include "ui/controls/DBLookupComboBox.h"
 #include "ui/controls/Messages.h"
@@ -159,10 +160,9 @@ TBookingTab::TBookingTab(TFormSQL* sql) : TManagementTab(sql, "TabSheetTeeVaraus
     connect(ButtonTallennaVaraus, &QPushButton::clicked, this, &TBookingTab::ButtonTallennaVarausClick);
     connect(ButtonLisaaUusiAsiakas, &QPushButton::clicked, this,
             [this] { Sql->PageAsiakkaat->setCurrentWidget(Sql->LisaaAsiakas); });
-    connect(ButtonLisaaUusiTila, &QPushButton::clicked, this,
-            [this] { Sql->PageAsiakkaat->setCurrentWidget(Sql->TabSheetTilat); });
+    connect(ButtonLisaaUusiTila, &QPushButton::clicked, this, [this] { Sql->TabSheetTilat->OpenTypes(); });
     connect(ButtonLisaaUusiHintaKategoria, &QPushButton::clicked, this,
-            [this] { Sql->PageAsiakkaat->setCurrentWidget(Sql->TabSheetTilat); });
+            [this] { Sql->TabSheetTilat->OpenPrices(); });
 }
 
 bool TBookingTab::eventFilter(QObject* watched, QEvent* event) {

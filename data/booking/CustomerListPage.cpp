@@ -1,5 +1,6 @@
 #include "data/booking/CustomerListPage.h"
 
+#include "base/Desktop.h"
 #include "data/booking/BookingTab.h"
 #include "data/booking/CustomerEditTab.h"
 #include "data/booking/CustomersTab.h"
@@ -7,6 +8,7 @@
 #include "data/booking/GroupCheckList.h"
 #include "data/db/CustomerRows.h"
 #include "data/site/FormTiedosto.h"
+#include "data/site/Reports.h"
 #include "i18n/MessageTable.h"
 #include "ui/controls/DBGrid.h"
 #include "ui/controls/Messages.h"
@@ -163,10 +165,10 @@ TCustomerListPage::TCustomerListPage(TFormSQL* sql) : TManagementTab(sql, "AdvTa
     connect(MuokkaaAsiakasta, &QPushButton::clicked, this, &TCustomerListPage::MuokkaaAsiakastaClick);
     connect(PoistaAsiakas, &QPushButton::clicked, this, &TCustomerListPage::PoistaAsiakasClick);
     connect(ImageTiedostoOn, &QToolButton::clicked, this, &TCustomerListPage::OpenFiles);
-    for (QToolButton* later : {ImageExcel, ImageMailto})
-        connect(later, &QToolButton::clicked, this, [this, later] {
-            Sql->StatusBar1->showMessage(later->toolTip() + QStringLiteral(": not available yet"), 5000);
-        });
+    connect(ImageExcel, &QToolButton::clicked, this,
+            [this] { ExportToSpreadsheet(Sql->ZQueryAsiakkaat, this); });
+    connect(ImageMailto, &QToolButton::clicked, this,
+            [this] { OpenWithDesktop(MailToListed(Sql->ZQueryAsiakkaat)); });
 }
 
 bool TCustomerListPage::eventFilter(QObject* watched, QEvent* event) {

@@ -21,11 +21,13 @@ TCustomersTab::TCustomersTab(TFormSQL* sql) : TManagementTab(sql, "TabAsiakkaat"
     // show handler.
     connect(AdvPageControlAsiakkaat, &QTabWidget::currentChanged, this, [this](int index) {
         if (!isVisible()) return;
-        if (auto* page = qobject_cast<TManagementTab*>(AdvPageControlAsiakkaat->widget(index))) page->PageShow();
+        if (auto* page = qobject_cast<TManagementTab*>(AdvPageControlAsiakkaat->widget(index)))
+            page->PageShow();
     });
 }
 
 void TCustomersTab::PageShow() {
     AdvTabSheetAsiakkaat->ShowLimited();
-    if (auto* page = qobject_cast<TManagementTab*>(AdvPageControlAsiakkaat->currentWidget())) page->PageShow();
+    if (auto* page = qobject_cast<TManagementTab*>(AdvPageControlAsiakkaat->currentWidget()))
+        page->PageShow();
 }

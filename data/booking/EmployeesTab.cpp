@@ -14,7 +14,9 @@
 #include <QPushButton>
 
 namespace {
-QString Flag(const QCheckBox* box) { return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); }
+QString Flag(const QCheckBox* box) {
+    return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+}
 } // namespace
 
 TEmployeesTab::TEmployeesTab(TFormSQL* sql) : TManagementTab(sql, "TabSheetTT") {
@@ -156,11 +158,12 @@ bool TEmployeesTab::ValidateEmployee(bool passwordRequired) {
 void TEmployeesTab::ButtonTTlisaauusiClick() {
     if (!ValidateEmployee(true)) return;
     const QString tunnus = EditTTtunnus->text(), nimi = EditTTnimi->text();
-    Sql->RunQuery(Sql->ZQueryTT, 0, false,
-             Statement("INSERT INTO tyontekijat(tunnus,salasana,nimi,aktiivinen,kirjoitus,admin) VALUES (") +
-                 Value(tunnus) + "," + Value(HashPassword(EditTTsalasana->text())) + "," + Value(nimi) + "," +
-                 Value(Flag(CheckBoxTTakt)) + "," + Value(Flag(CheckBoxTTpaikat)) + "," +
-                 Value(Flag(CheckBoxTTadmin)) + ")");
+    Sql->RunQuery(
+        Sql->ZQueryTT, 0, false,
+        Statement("INSERT INTO tyontekijat(tunnus,salasana,nimi,aktiivinen,kirjoitus,admin) VALUES (") +
+            Value(tunnus) + "," + Value(HashPassword(EditTTsalasana->text())) + "," + Value(nimi) + "," +
+            Value(Flag(CheckBoxTTakt)) + "," + Value(Flag(CheckBoxTTpaikat)) + "," +
+            Value(Flag(CheckBoxTTadmin)) + ")");
     ShowMessage(Translate(QStringLiteral("Lisätty työntekijä: ")) + tunnus + u' ' + nimi);
     Sql->RefreshEmployees();
     ClearEmployeeEdits();

@@ -3,15 +3,16 @@
 #include "base/Exceptions.h"
 #include "base/IniFile.h"
 #include "base/Process.h"
-#include "data/db/DatabaseSetup.h"
-#include "data/booking/LoginRecord.h"
-#include "data/db/MariaDbApi.h"
 #include "data/booking/BookingTab.h"
 #include "data/booking/CustomerEditTab.h"
 #include "data/booking/CustomersTab.h"
 #include "data/booking/EmployeesTab.h"
+#include "data/booking/LoginRecord.h"
 #include "data/booking/ReservationsTab.h"
+#include "data/db/DatabaseSetup.h"
+#include "data/db/MariaDbApi.h"
 #include "data/db/PasswordHash.h"
+#include "data/site/CategoriesTab.h"
 #include "data/site/PlacesTab.h"
 #include "i18n/MessageTable.h"
 #include "i18n/TranslateWindow.h"
@@ -139,7 +140,8 @@ void TFormSQL::CreateQueries() {
     ZQueryMaksu = make("ZQueryMaksu");
     ZQueryMaksu->SmartOpen = true;
     // The long lists shown in grids show their first rows at once.
-    for (TQuery* q : {ZQueryAsiakkaat, ZQueryVaraukset, ZQueryAsiakkaanVaraukset, ZQueryPaikat}) q->Streaming = true;
+    for (TQuery* q : {ZQueryAsiakkaat, ZQueryVaraukset, ZQueryAsiakkaanVaraukset, ZQueryPaikat})
+        q->Streaming = true;
     ZQueryTeevaraus = make("ZQueryTeevaraus");
 
     ZQueryAsiakkaat->SQL = Statement(QStringLiteral(
@@ -165,24 +167,20 @@ void TFormSQL::CreatePages() {
     auto* layout = new QVBoxLayout(this);
     PageAsiakkaat = new QTabWidget(this);
     PageAsiakkaat->setObjectName(QStringLiteral("PageAsiakkaat"));
-    auto page = [this](const char* name) {
-        auto* w = new QWidget;
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
-    // The pages in their order; those built so far are classes of their own.
+    // The pages in their order, each a class of its own.
     TabAsiakkaat = new TCustomersTab(this);
     LisaaAsiakas = new TCustomerEditTab(this);
     TabVaraukset = new TReservationsTab(this);
     TabSheetTeeVaraus = new TBookingTab(this);
     TabSheetPaikat = new TPlacesTab(this);
-    TabSheetTilat = page("TabSheetTilat");
+    TabSheetTilat = new TCategoriesTab(this);
     TabSheetTT = new TEmployeesTab(this);
     const std::pair<QWidget*, const char*> pages[] = {
-        {TabAsiakkaat, "Asiakkaat"},     {LisaaAsiakas, "Lisaa Asiakas"}, {TabVaraukset, "Varaukset"},
-        {TabSheetTeeVaraus, "Tee Varaus"}, {TabSheetPaikat, "Paikat"},    {TabSheetTilat, "Kategoriat"},
+        {TabAsiakkaat, "Asiakkaat"},       {LisaaAsiakas, "Lisaa Asiakas"}, {TabVaraukset, "Varaukset"},
+        {TabSheetTeeVaraus, "Tee Varaus"}, {TabSheetPaikat, "Paikat"},      {TabSheetTilat, "Kategoriat"},
         {TabSheetTT, "Tyontekijat"}};
-    for (const auto& [widget, caption] : pages) PageAsiakkaat->addTab(widget, QString::fromUtf8(caption));
+    for (const auto& [widget, caption] : pages)
+        PageAsiakkaat->addTab(widget, QString::fromUtf8(caption));
     layout->addWidget(PageAsiakkaat, 1);
 
     LabelUpdate = new QLabel(this);
@@ -216,13 +214,21 @@ void TFormSQL::ShowPage(QWidget* page) {
     if (auto* tab = qobject_cast<TManagementTab*>(page)) tab->PageShow();
 }
 
-QString TFormSQL::CurrentPlaceNumber() const { return TabSheetTeeVaraus->Labelvarauksennro->text(); }
+QString TFormSQL::CurrentPlaceNumber() const {
+    return TabSheetTeeVaraus->Labelvarauksennro->text();
+}
 
-void TFormSQL::SetCurrentPlaceNumber(const QString& number) { TabSheetTeeVaraus->Labelvarauksennro->setText(number); }
+void TFormSQL::SetCurrentPlaceNumber(const QString& number) {
+    TabSheetTeeVaraus->Labelvarauksennro->setText(number);
+}
 
-void TFormSQL::StartBooking(int placeId, const QDate& day) { TabSheetTeeVaraus->StartBooking(placeId, day); }
+void TFormSQL::StartBooking(int placeId, const QDate& day) {
+    TabSheetTeeVaraus->StartBooking(placeId, day);
+}
 
-void TFormSQL::ShowReservation(int reservationId) { TabVaraukset->ShowReservation(reservationId); }
+void TFormSQL::ShowReservation(int reservationId) {
+    TabVaraukset->ShowReservation(reservationId);
+}
 
 void TFormSQL::ShowReloadNote() {
     LabelUpdate->setText(Translate(QStringLiteral("Kartta-Näkymään päivittyy tilanne kun tämä suljetaan")));
@@ -349,7 +355,8 @@ void TFormSQL::ResetAutoIncrement(const QString& table) {
 bool TFormSQL::CheckLogin(const QString& password, const QString& name) {
     // The password is checked against each matching row's hash, first match first.
     RunQuery(ZQueryKalikka, 0, true,
-             Statement("SELECT id,nimi,kirjoitus,admin,salasana FROM tyontekijat WHERE aktiivinen =\"1\" AND  tunnus =") +
+             Statement("SELECT id,nimi,kirjoitus,admin,salasana FROM tyontekijat WHERE aktiivinen =\"1\" AND "
+                       " tunnus =") +
                  Value(name) + " ORDER BY id");
     for (ZQueryKalikka->First(); !ZQueryKalikka->Eof(); ZQueryKalikka->Next()) {
         const QString stored = ZQueryKalikka->FieldByName(QStringLiteral("salasana")).AsString();
@@ -412,4 +419,3 @@ void TFormSQL::FormClose() {
                         Translate(QStringLiteral("Kartta-Näkymään päivittyy tilanne kun tämä suljetaan"));
     if (OnClosed) OnClosed(reload);
 }
-

@@ -12,9 +12,11 @@
 #include <memory>
 
 class QLabel;
+class QLineEdit;
 class QStatusBar;
 class QTabWidget;
 class TBookingTab;
+class TCategoriesTab;
 class TCustomerEditTab;
 class TCustomersTab;
 class TFormTiedosto;
@@ -95,6 +97,18 @@ public:
     bool PoistaTiedosto(const QString& customerId, const QString& placeId, const QString& storedName,
                         const QString& folder, const QString& reservationId);
 
+    // Space types and their shape kinds. A shape kind's id by its name ("0" when none has it), its
+    // name by its id (empty when none); the places of a type; the reservations naming a type or a
+    // price category.
+    QString ShapeIdByName(const QString& name);
+    QString ShapeNameById(const QString& id);
+    int PlacesOfType(const QString& id);
+    int ReservationsOfType(const QString& id);
+    int ReservationsOfCategory(const QString& id);
+    // Refuses while places use the type, asks (naming the reservations that use it), deletes, and
+    // gives the next new type the lowest id that neither a type nor a reservation uses.
+    void DeleteSpaceType(const QString& id);
+
     // Login: fills the login record when an active employee has that login name and password.
     bool CheckLogin(const QString& password, const QString& name);
 
@@ -105,6 +119,10 @@ public:
     std::function<void(bool reloadMap)> OnClosed;
     // What showing this window does to the others (hides the info panel).
     std::function<void()> OnShown;
+    // Opens the polygon editor on the outline text; its "Tallenna" writes the outline into the field.
+    std::function<void(const QString& outline, QLineEdit* field)> OnDrawOutline;
+    // Reloads the shown map now (a saved space type shows at once).
+    std::function<void()> OnReloadMap;
     // The day the main window shows.
     std::function<QDate()> ShownDay;
 
@@ -136,7 +154,7 @@ public:
     TReservationsTab* TabVaraukset;
     TBookingTab* TabSheetTeeVaraus;
     TPlacesTab* TabSheetPaikat;
-    QWidget* TabSheetTilat;
+    TCategoriesTab* TabSheetTilat;
     TEmployeesTab* TabSheetTT;
     QStatusBar* StatusBar1;
     QLabel* LabelUpdate;

@@ -8,12 +8,12 @@
 #include "ui/controls/DBLookupComboBox.h"
 #include "ui/controls/Messages.h"
 
-#include <QShowEvent>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 
 TLoginRecord& CurrentLogin() {
     static TLoginRecord record;

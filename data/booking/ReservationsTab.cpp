@@ -2,6 +2,7 @@
 
 #include "data/booking/FormSQL.h"
 #include "data/site/FormTiedosto.h"
+#include "data/site/Reports.h"
 #include "i18n/MessageTable.h"
 #include "ui/controls/DBGrid.h"
 #include "ui/controls/DBLookupComboBox.h"
@@ -176,10 +177,12 @@ TReservationsTab::TReservationsTab(TFormSQL* sql) : TManagementTab(sql, "TabVara
             Sql->Files->OpenFor(TAttachmentOwner::Reservation, QString::number(n), QString(),
                                 Translate(QStringLiteral("Lisää tiedosto varaukselle ")));
     });
-    for (QToolButton* later : {TulostaVaraukset, ImageExeliinVaraukset})
-        connect(later, &QToolButton::clicked, this, [this, later] {
-            Sql->StatusBar1->showMessage(later->toolTip() + QStringLiteral(": not available yet"), 5000);
-        });
+    connect(TulostaVaraukset, &QToolButton::clicked, this, [this] {
+        PrintReservations(Sql->ZQueryVaraukset, DateTimePickerNaytaAlku->date(),
+                          DateTimePickerNaytaLoppu->date(), this);
+    });
+    connect(ImageExeliinVaraukset, &QToolButton::clicked, this,
+            [this] { ExportToSpreadsheet(Sql->ZQueryVaraukset, this); });
 }
 
 void TReservationsTab::SetHeading(const QString& text) {

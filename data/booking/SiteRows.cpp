@@ -13,18 +13,19 @@ void TFormSQL::InsertPlaceRow(int id, const QString& name, int x, int y, const Q
                               const QString& mapId) {
     const QString typeId = typeName.isEmpty() ? QStringLiteral("2") : TypeIdByName(typeName);
     RunQuery(ZQueryPaikat, 0, false,
-             Statement("INSERT INTO paikka (id,nimi,x,y,tyyppi,kartta) VALUES (") + Value(id) + "," + Value(name) +
-                 "," + Value(x) + "," + Value(y) + "," + Value(typeId) + "," + Value(mapId) + ")");
+             Statement("INSERT INTO paikka (id,nimi,x,y,tyyppi,kartta) VALUES (") + Value(id) + "," +
+                 Value(name) + "," + Value(x) + "," + Value(y) + "," + Value(typeId) + "," + Value(mapId) +
+                 ")");
 }
 
 void TFormSQL::InsertAreaRows(int id, const QString& name, int x, int y, const QString& mapId,
                               const QString& points, const QString& area) {
     RunQuery(ZQueryPaikat, 0, false,
-             Statement("INSERT INTO paikka (id,nimi,x,y,tyyppi,kartta) VALUES (") + Value(id) + "," + Value(name) +
-                 "," + Value(x) + "," + Value(y) + ",\"1\"," + Value(mapId) + ")");
+             Statement("INSERT INTO paikka (id,nimi,x,y,tyyppi,kartta) VALUES (") + Value(id) + "," +
+                 Value(name) + "," + Value(x) + "," + Value(y) + ",\"1\"," + Value(mapId) + ")");
     RunQuery(ZQueryPaikat, 0, false,
-             Statement("INSERT INTO piirto (paikan_id,pisteet,ala) VALUES (") + Value(id) + "," + Value(points) +
-                 "," + Value(area) + ")");
+             Statement("INSERT INTO piirto (paikan_id,pisteet,ala) VALUES (") + Value(id) + "," +
+                 Value(points) + "," + Value(area) + ")");
 }
 
 void TFormSQL::UpdateAreaRow(int id, const QString& points, const QString& area) {
@@ -35,8 +36,8 @@ void TFormSQL::UpdateAreaRow(int id, const QString& points, const QString& area)
 
 void TFormSQL::MovePlaceRow(int id, int x, int y, int mapId) {
     RunQuery(ZQueryPaikat, 0, false,
-             Statement("UPDATE paikka SET x = ") + Value(x) + ",y = " + Value(y) + ",kartta = " + Value(mapId) +
-                 " WHERE id=" + Value(id));
+             Statement("UPDATE paikka SET x = ") + Value(x) + ",y = " + Value(y) +
+                 ",kartta = " + Value(mapId) + " WHERE id=" + Value(id));
 }
 
 void TFormSQL::DeletePlaceRow(int id) {
@@ -86,7 +87,8 @@ bool TFormSQL::PlaceIdIsFree(int id) {
 }
 
 void TFormSQL::RenumberPlace(int oldId, int newId) {
-    RunQuery(ZQueryPaikat, 0, false, Statement("UPDATE paikka set id=") + Value(newId) + " WHERE id=" + Value(oldId));
+    RunQuery(ZQueryPaikat, 0, false,
+             Statement("UPDATE paikka set id=") + Value(newId) + " WHERE id=" + Value(oldId));
     RunQuery(ZQueryKalikka, 0, false,
              Statement("UPDATE piirto set paikan_id=") + Value(newId) + " WHERE paikan_id=" + Value(oldId));
     // Reservations and attached files stay with the place under its new number.
@@ -98,7 +100,8 @@ void TFormSQL::RenumberPlace(int oldId, int newId) {
 
 void TFormSQL::InsertMap(const QString& name, const QString& file) {
     RunQuery(ZQueryKartat, 0, false,
-             Statement("INSERT INTO kartat (nimi,tiedosto) VALUES (") + Value(name) + "," + Value(file) + ")");
+             Statement("INSERT INTO kartat (nimi,tiedosto) VALUES (") + Value(name) + "," + Value(file) +
+                 ")");
 }
 
 bool TFormSQL::UpdateMapDetails(const QString& name, const QString& file, const QString& scale,
@@ -121,7 +124,9 @@ bool TFormSQL::UpdateMapDetails(const QString& name, const QString& file, const 
 namespace {
 // Scales are written with the machine's own decimal separator and read with either. Empty, or a
 // text that is no number, reads as no scale.
-double ScaleValue(const QString& text) { return ReadDecimal(text).value_or(0); }
+double ScaleValue(const QString& text) {
+    return ReadDecimal(text).value_or(0);
+}
 } // namespace
 
 void TFormSQL::WriteMapScale(const QString& file, double scale) {
@@ -130,11 +135,13 @@ void TFormSQL::WriteMapScale(const QString& file, double scale) {
         return;
     }
     RunQuery(ZQueryKalikka, 0, false,
-             Statement("UPDATE kartat SET mittakaava=") + Value(DecimalText(scale)) + " WHERE tiedosto=" + Value(file));
+             Statement("UPDATE kartat SET mittakaava=") + Value(DecimalText(scale)) +
+                 " WHERE tiedosto=" + Value(file));
 }
 
 double TFormSQL::ReadMapScale(const QString& file) {
-    RunQuery(ZQueryKalikka, 0, true, Statement("SELECT mittakaava FROM kartat WHERE tiedosto =") + Value(file));
+    RunQuery(ZQueryKalikka, 0, true,
+             Statement("SELECT mittakaava FROM kartat WHERE tiedosto =") + Value(file));
     if (ZQueryKalikka->RecordCount() == 0) return 0;
     ZQueryKalikka->First();
     return ScaleValue(ZQueryKalikka->FieldByName(QStringLiteral("mittakaava")).AsString());
@@ -178,17 +185,18 @@ bool TFormSQL::DeleteMap(int id, const QString& name) {
 }
 
 QDate TFormSQL::EarliestActiveStart() {
-    RunQuery(ZQueryKalikka, 0, true,
-             Statement("SELECT DATE_FORMAT(min(pvm),\"%Y\") AS vuosi,DATE_FORMAT(min(pvm),\"%m\") AS kk, "
-                       "DATE_FORMAT(min(pvm),\"%d\") AS paiva FROM varaukset WHERE loppupvm > CURRENT_TIMESTAMP()"));
+    RunQuery(
+        ZQueryKalikka, 0, true,
+        Statement(
+            "SELECT DATE_FORMAT(min(pvm),\"%Y\") AS vuosi,DATE_FORMAT(min(pvm),\"%m\") AS kk, "
+            "DATE_FORMAT(min(pvm),\"%d\") AS paiva FROM varaukset WHERE loppupvm > CURRENT_TIMESTAMP()"));
     if (ZQueryKalikka->RecordCount() > 0) {
         ZQueryKalikka->First();
         const QString year = ZQueryKalikka->FieldByName(QStringLiteral("vuosi")).AsString();
         if (!year.isEmpty()) {
             const QDate day(year.toInt(), ZQueryKalikka->FieldByName(QStringLiteral("kk")).AsString().toInt(),
                             ZQueryKalikka->FieldByName(QStringLiteral("paiva")).AsString().toInt());
-            if (!day.isValid())
-                throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(year));
+            if (!day.isValid()) throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(year));
             return day;
         }
     }

@@ -81,6 +81,8 @@ void CreateDatabase(TConnection& connection, const QString& database, const Firs
 }
 
 void UpgradeSchema(TConnection& connection) {
+    // The drawn-outline kind is found by its name "Vektori"; earlier databases named it otherwise.
+    connection.Execute(Statement("UPDATE muodot SET nimi='Vektori' WHERE id=4 AND nimi='Monikulmio'"));
     const ResultSet type = connection.Execute(
         Statement("SELECT DATA_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA=DATABASE() AND "
                   "TABLE_NAME='asiakkaat' AND COLUMN_NAME='yritys'"));

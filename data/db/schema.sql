@@ -139,6 +139,7 @@ CREATE TABLE tiedostot (
   KEY tiedostot_varaukset (varaukset)
 );
 
--- The area type and the four shape kinds the map draws.
-INSERT INTO muodot (id, nimi) VALUES (1, 'Ellipsi'), (2, 'Suorakaide'), (3, 'Pyöristetty suorakaide'), (4, 'Monikulmio');
+-- The area type and the four shape kinds the map draws; a type of the kind "Vektori" has its own
+-- outline, drawn in the polygon editor.
+INSERT INTO muodot (id, nimi) VALUES (1, 'Ellipsi'), (2, 'Suorakaide'), (3, 'Pyöristetty suorakaide'), (4, 'Vektori');
 INSERT INTO tyyppi (id, nimi, kuva, poly, muoto) VALUES (1, 'Alue', '', '', 1);

@@ -35,7 +35,8 @@ QString Numbered(const QString& name, int n) {
 std::optional<QString> AttachmentFolder(const QString& iniFile) {
     QString folder = IniFile::Read(iniFile, QStringLiteral("tiedostot"), QStringLiteral("polku")).trimmed();
     folder.replace(u'\\', u'/');
-    while (folder.endsWith(u'/') && folder.size() > 1) folder.chop(1);
+    while (folder.endsWith(u'/') && folder.size() > 1)
+        folder.chop(1);
     if (folder.isEmpty()) return QStringLiteral("files");
     if (QDir::isAbsolutePath(folder) || folder.startsWith(u'/')) return std::nullopt;
     const QString clean = QDir::cleanPath(folder);
@@ -59,8 +60,7 @@ QString StoredName(const QString& customerId, const QString& placeId, const QStr
 QString StoreAttachment(const QString& source, const QString& folder, const QString& storedName) {
     if (!QFileInfo(source).isFile())
         throw EFOpenError(QStringLiteral("Cannot open file \"%1\". No such file").arg(source));
-    if (!QDir().mkpath(folder))
-        throw EFOpenError(QStringLiteral("Cannot create folder \"%1\"").arg(folder));
+    if (!QDir().mkpath(folder)) throw EFOpenError(QStringLiteral("Cannot create folder \"%1\"").arg(folder));
     // The first free name, or the one that holds this very file already.
     QString name;
     for (int n = 1;; ++n) {
@@ -79,12 +79,14 @@ QString StoreAttachment(const QString& source, const QString& folder, const QStr
     QString part;
     for (int attempt = 0; part.isEmpty(); ++attempt) {
         const QString candidate =
-            folder + QStringLiteral("/.attaching-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0'));
+            folder +
+            QStringLiteral("/.attaching-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0'));
         QFile file(candidate);
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             part = candidate;
         else if (attempt > 100)
-            throw EFOpenError(QStringLiteral("Cannot create file in \"%1\". %2").arg(folder, file.errorString()));
+            throw EFOpenError(
+                QStringLiteral("Cannot create file in \"%1\". %2").arg(folder, file.errorString()));
     }
     struct Remove {
         QString path;
@@ -94,9 +96,11 @@ QString StoreAttachment(const QString& source, const QString& folder, const QStr
     } leftover{part};
     CopyFileKeepDate(source, part);
     std::error_code error;
-    std::filesystem::rename(QFile::encodeName(part).toStdString(), QFile::encodeName(target).toStdString(), error);
+    std::filesystem::rename(QFile::encodeName(part).toStdString(), QFile::encodeName(target).toStdString(),
+                            error);
     if (error)
-        throw EInOutError(QStringLiteral("Cannot create file \"%1\". %2").arg(target, QString::fromStdString(error.message())));
+        throw EInOutError(QStringLiteral("Cannot create file \"%1\". %2")
+                              .arg(target, QString::fromStdString(error.message())));
     leftover.path.clear(); // it is the target now
     return name;
 }

@@ -10,7 +10,8 @@
 
 namespace {
 // The owner's column and id: the first of customer, place and reservation whose id is above 0.
-std::pair<const char*, QString> OwnerOf(const QString& customerId, const QString& placeId, const QString& reservationId) {
+std::pair<const char*, QString> OwnerOf(const QString& customerId, const QString& placeId,
+                                        const QString& reservationId) {
     if (customerId.toLongLong() > 0) return {"asiakkaat", customerId};
     if (placeId.toLongLong() > 0) return {"paikka", placeId};
     if (reservationId.toLongLong() > 0) return {"varaukset", reservationId};
@@ -18,21 +19,26 @@ std::pair<const char*, QString> OwnerOf(const QString& customerId, const QString
 }
 } // namespace
 
-void TFormSQL::LisaaTiedosto(const QString& customerId, const QString& placeId, bool isNew, const QString& comment,
-                             const QString& storedName, const QString& reservationId) {
+void TFormSQL::LisaaTiedosto(const QString& customerId, const QString& placeId, bool isNew,
+                             const QString& comment, const QString& storedName,
+                             const QString& reservationId) {
     if (isNew) {
-        RunQuery(ZQueryTiedostot, 0, false,
-                 Statement("INSERT INTO tiedostot (asiakkaat,paikka,varaukset,tiedosto,lisatty,tallentaja,kommentti) "
-                           "VALUES (") +
-                     Value(customerId) + "," + Value(placeId) + "," + Value(reservationId) + "," + Value(storedName) +
-                     ",CURRENT_TIMESTAMP()," + Value(CurrentLogin().CurrentUserId) + "," + Value(comment) + ")");
+        RunQuery(
+            ZQueryTiedostot, 0, false,
+            Statement(
+                "INSERT INTO tiedostot (asiakkaat,paikka,varaukset,tiedosto,lisatty,tallentaja,kommentti) "
+                "VALUES (") +
+                Value(customerId) + "," + Value(placeId) + "," + Value(reservationId) + "," +
+                Value(storedName) + ",CURRENT_TIMESTAMP()," + Value(CurrentLogin().CurrentUserId) + "," +
+                Value(comment) + ")");
         return;
     }
     const auto [column, id] = OwnerOf(customerId, placeId, reservationId);
     if (!column) return;
     RunQuery(ZQueryTiedostot, 0, false,
-             Statement("UPDATE tiedostot SET kommentti=") + Value(comment) + ",lisatty=CURRENT_TIMESTAMP() WHERE " +
-                 QString::fromLatin1(column) + "=" + Value(id) + " AND tiedosto=" + Value(storedName));
+             Statement("UPDATE tiedostot SET kommentti=") + Value(comment) +
+                 ",lisatty=CURRENT_TIMESTAMP() WHERE " + QString::fromLatin1(column) + "=" + Value(id) +
+                 " AND tiedosto=" + Value(storedName));
 }
 
 bool TFormSQL::PoistaTiedosto(const QString& customerId, const QString& placeId, const QString& storedName,

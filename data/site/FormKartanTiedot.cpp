@@ -46,8 +46,10 @@ TFormKartanTiedot::TFormKartanTiedot(QWidget* parent) : QDialog(parent) {
         return e;
     };
     DBEditNimi = edit("DBEditNimi", label("LabelNimi", QStringLiteral("Nimi :")), nullptr);
-    DBEditPituuus = edit("DBEditPituuus", label("LabelPituus", QStringLiteral("Pituus :")), "LabelPituusYksikko");
-    DBEditLeveys = edit("DBEditLeveys", label("LabelLeveys", QStringLiteral("Leveys :")), "LabelLeveysYksikko");
+    DBEditPituuus =
+        edit("DBEditPituuus", label("LabelPituus", QStringLiteral("Pituus :")), "LabelPituusYksikko");
+    DBEditLeveys =
+        edit("DBEditLeveys", label("LabelLeveys", QStringLiteral("Leveys :")), "LabelLeveysYksikko");
     DBEditMittakaava = new QLineEdit(this);
     DBEditMittakaava->setObjectName(QStringLiteral("DBEditMittakaava"));
     Label6 = new QLabel(QStringLiteral("Mittakaava :"), this);
@@ -61,7 +63,8 @@ TFormKartanTiedot::TFormKartanTiedot(QWidget* parent) : QDialog(parent) {
     LabelTallennettu->setObjectName(QStringLiteral("LabelTallennettu"));
     LabelTallennettu->hide();
     form->addRow(AdvGlowButtonTallenna, LabelTallennettu);
-    connect(AdvGlowButtonTallenna, &QPushButton::clicked, this, &TFormKartanTiedot::AdvGlowButtonTallennaClick);
+    connect(AdvGlowButtonTallenna, &QPushButton::clicked, this,
+            &TFormKartanTiedot::AdvGlowButtonTallennaClick);
     connect(DBLookupComboBoxKartta, &TDBLookupComboBox::RowChosen, this, [this](int row) {
         if (Sql) Sql->ZQueryKartat->MoveTo(row);
         DBLookupComboBoxKarttaCloseUp();
@@ -96,7 +99,8 @@ void TFormKartanTiedot::FormShow() {
     if (!Sql) return;
     Sql->RefreshMaps();
     LabelTallennettu->hide();
-    DBLookupComboBoxKartta->SetListSource(Sql->ZQueryKartat, QStringLiteral("tiedosto"), QStringLiteral("tiedosto"));
+    DBLookupComboBoxKartta->SetListSource(Sql->ZQueryKartat, QStringLiteral("tiedosto"),
+                                          QStringLiteral("tiedosto"));
     ShowCurrentRow();
     const QString file = CurrentFile();
     // The scale as stored, to its last digit: saving it again changes nothing.

@@ -24,7 +24,8 @@ public:
 
     // Shows the window (not modally) for the files of an owner: the heading, and for a customer
     // the customer's name.
-    void OpenFor(TAttachmentOwner owner, const QString& id, const QString& customerName, const QString& heading);
+    void OpenFor(TAttachmentOwner owner, const QString& id, const QString& customerName,
+                 const QString& heading);
 
     QLabel* LabelAsiakas;
     QLabel* LabelAsiakkaanNimi;
@@ -41,7 +42,8 @@ public:
     QToolButton* ButtonSulje;
 
     // The owner (each id as text, "0" for the owners it is not).
-    QString CustomerId = QStringLiteral("0"), PlaceId = QStringLiteral("0"), ReservationId = QStringLiteral("0");
+    QString CustomerId = QStringLiteral("0"), PlaceId = QStringLiteral("0"),
+            ReservationId = QStringLiteral("0");
     QString CustomerName;
     QString WindowFolder;
     bool Editing = false;

@@ -5,9 +5,11 @@
 #include "base/FileUtil.h"
 #include "data/booking/FormSQL.h"
 #include "data/site/FormTiedosto.h"
+#include "data/site/Reports.h"
 #include "i18n/MessageTable.h"
 #include "ui/controls/DBGrid.h"
 #include "ui/controls/Messages.h"
+#include "ui/controls/NamedControls.h"
 #include "ui/controls/PaintedIcons.h"
 
 #include <QComboBox>
@@ -45,7 +47,7 @@ TPlacesTab::TPlacesTab(TFormSQL* sql) : TManagementTab(sql, "TabSheetPaikat") {
                               {QStringLiteral("y"), 27},
                               {QStringLiteral("lisakentta1")},
                               {QStringLiteral("lisakentta2")}});
-    grid->addWidget(DBGridPaikat, 0, 0, 1, 4);
+    grid->addWidget(DBGridPaikat, 0, 0, 1, 5);
     int row = 1;
     auto named = [](QWidget* w, const char* name) {
         w->setObjectName(QString::fromLatin1(name));
@@ -83,7 +85,8 @@ TPlacesTab::TPlacesTab(TFormSQL* sql) : TManagementTab(sql, "TabSheetPaikat") {
     grid->addWidget(AdvGlowButtonPoistaKuva, row - 1, 3);
     DBMemoPaikanLisatieto = new QTextEdit(this);
     DBMemoPaikanLisatieto->setMaximumHeight(70);
-    label("LabelLisatieto", QStringLiteral("Lisätieto"), named(DBMemoPaikanLisatieto, "DBMemoPaikanLisatieto"));
+    label("LabelLisatieto", QStringLiteral("Lisätieto"),
+          named(DBMemoPaikanLisatieto, "DBMemoPaikanLisatieto"));
     ButtonPaikanNimi = new QPushButton(QStringLiteral("Tallenna"), this);
     ButtonPaikanNimi->setEnabled(false);
     buttonPoistaPaikka = new QPushButton(QStringLiteral("Poista Valittu"), this);
@@ -99,6 +102,11 @@ TPlacesTab::TPlacesTab(TFormSQL* sql) : TManagementTab(sql, "TabSheetPaikat") {
     ImagePaikalleTiedosto->setSizePolicy(keep);
     ImagePaikalleTiedosto->hide();
     grid->addWidget(named(ImagePaikalleTiedosto, "ImagePaikalleTiedosto"), row, 3, Qt::AlignLeft);
+    ImagePaikatExceliin =
+        NewImageButton(this, "ImagePaikatExceliin", QStringLiteral("XLS"), QStringLiteral("Vie Exceliin"));
+    grid->addWidget(ImagePaikatExceliin, row, 4, Qt::AlignLeft);
+    connect(ImagePaikatExceliin, &QToolButton::clicked, this,
+            [this] { ExportToSpreadsheet(Sql->ZQueryPaikat, this); });
 
     connect(Sql->ZQueryPaikat, &TQuery::CurrentRowChanged, DBGridPaikat, &TDBGrid::MarkRow);
     connect(DBGridPaikat, &TDBGrid::RowChosen, this, [this](int row) {
@@ -113,8 +121,8 @@ TPlacesTab::TPlacesTab(TFormSQL* sql) : TManagementTab(sql, "TabSheetPaikat") {
     connect(ImagePaikalleTiedosto, &QToolButton::clicked, this, [this] {
         TQuery* places = Sql->ZQueryPaikat;
         if (places->IsEmpty() || places->Eof() || !Sql->Files) return;
-        Sql->Files->OpenFor(TAttachmentOwner::Place, places->FieldByName(QStringLiteral("id")).AsString(), QString(),
-                            Translate(QStringLiteral("Lisää tiedosto paikalle: ")));
+        Sql->Files->OpenFor(TAttachmentOwner::Place, places->FieldByName(QStringLiteral("id")).AsString(),
+                            QString(), Translate(QStringLiteral("Lisää tiedosto paikalle: ")));
     });
     connect(DBGridPaikat, &TDBGrid::TitleClicked, this, [this](const QString& field) {
         // Only a column of the list itself can order it.
@@ -122,8 +130,8 @@ TPlacesTab::TPlacesTab(TFormSQL* sql) : TManagementTab(sql, "TabSheetPaikat") {
             Sql->RefreshPlaces(Statement(QStringLiteral(" ORDER by ") + field));
     });
     // A click in the name, the note or the type, and a change of the name, allow a save.
-    for (QWidget* w : std::initializer_list<QWidget*>{EditPaikanNimi, DBMemoPaikanLisatieto->viewport(), ComboBoxtyyppi,
-                                                      ComboBoxtyyppi->lineEdit()})
+    for (QWidget* w : std::initializer_list<QWidget*>{EditPaikanNimi, DBMemoPaikanLisatieto->viewport(),
+                                                      ComboBoxtyyppi, ComboBoxtyyppi->lineEdit()})
         w->installEventFilter(this);
     connect(EditPaikanNimi, &QLineEdit::textEdited, this, &TPlacesTab::EnableSave);
     connect(ComboBoxtyyppi, qOverload<int>(&QComboBox::activated), this, &TPlacesTab::EnableSave);
@@ -160,7 +168,9 @@ void TPlacesTab::ChoosePlacePhoto(const QString& path) {
 void TPlacesTab::FillPlaceEdits() {
     TQuery* places = Sql->ZQueryPaikat;
     const bool any = !places->IsEmpty() && !places->Eof();
-    auto field = [places, any](const QString& name) { return any ? places->FieldByName(name).AsString() : QString(); };
+    auto field = [places, any](const QString& name) {
+        return any ? places->FieldByName(name).AsString() : QString();
+    };
     EnableSave();
     EditPaikanNimi->setText(field(Translate(QStringLiteral("nimi"))));
     KameraKuva->setText(field(QStringLiteral("kuva")));
@@ -243,9 +253,10 @@ void TPlacesTab::ButtonPaikanNimiClick() {
     }
     const QString typeId = Sql->TypeIdByName(ComboBoxtyyppi->currentText());
     Sql->RunQuery(places, 0, false,
-                  Statement("UPDATE paikka set nimi=") + Value(EditPaikanNimi->text()) + ", tyyppi=" + Value(typeId) +
-                      ", lisakentta1=" + Value(DBMemoPaikanLisatieto->toPlainText()) + ", lisakentta2=" +
-                      Value(Editwww->text()) + ", kuva=" + Value(photo) + " WHERE id=" + Value(oldId));
+                  Statement("UPDATE paikka set nimi=") + Value(EditPaikanNimi->text()) + ", tyyppi=" +
+                      Value(typeId) + ", lisakentta1=" + Value(DBMemoPaikanLisatieto->toPlainText()) +
+                      ", lisakentta2=" + Value(Editwww->text()) + ", kuva=" + Value(photo) +
+                      " WHERE id=" + Value(oldId));
     chosenPhoto_.clear();
     const QString picked = ComboBoxID->currentText().trimmed();
     bool ok = false;
@@ -279,7 +290,8 @@ void TPlacesTab::AdvGlowButtonPoistaKuvaClick() {
     chosenPhoto_.clear();
     // Only a file of the photo folder itself is deleted.
     const QFileInfo file(path);
-    const bool inside = file.absoluteDir().absolutePath() == QDir(QStringLiteral("files/kamerakuvat")).absolutePath();
+    const bool inside =
+        file.absoluteDir().absolutePath() == QDir(QStringLiteral("files/kamerakuvat")).absolutePath();
     if (inside && file.isFile() && QFile::remove(path))
         ShowMessage(path + Translate(QStringLiteral(" Tiedosto poistettu, muista painaa Tallennusta!")));
     else

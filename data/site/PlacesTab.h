@@ -34,6 +34,7 @@ public:
     QPushButton* ButtonPaikanNimi = nullptr;
     QPushButton* buttonPoistaPaikka = nullptr;
     QToolButton* ImagePaikalleTiedosto = nullptr; // the place's attached files
+    QToolButton* ImagePaikatExceliin = nullptr;
 
     // The grid's current row becomes the place edited.
     void DBGridPaikatCellClick();

@@ -22,7 +22,7 @@ struct Files : Site {
     TFormTiedosto* files = nullptr;
     QTemporaryDir elsewhere; // where the user's own files lie
     std::vector<QUrl> opened;
-    std::function<void(const QUrl&)> previousOpener;
+    DesktopOpener previousOpener;
 
     Files() {
         TConnection& db = dir.Db();
@@ -31,7 +31,10 @@ struct Files : Site {
         db.Execute(Statement("INSERT INTO varaukset(id,asiakas,alue,paikka,tyyppi,pvm,loppupvm,maksettu) VALUES "
                              "(3,1,1,1,2,'2026-1-1','2026-1-2','False'),(34,1,1,1,2,'2026-2-1','2026-2-2','False')"));
         files = Forms().FormTiedosto;
-        previousOpener = SetDesktopOpener([this](const QUrl& url) { opened.push_back(url); });
+        previousOpener = SetDesktopOpener([this](const QUrl& url) {
+            opened.push_back(url);
+            return true;
+        });
         User::Click(main->AdvGlowButton1); // "Hallinta"
         EXPECT_TRUE(QTest::qWaitForWindowExposed(sql));
     }

@@ -359,3 +359,21 @@ TEST(Connection, ADatabaseOfAnEarlierVersionTakesCustomerTextsOfAnyLength) {
     EXPECT_TRUE(back.rows[0][1].toString() == longText);
     EXPECT_TRUE(db->Execute(Statement("SELECT nimi FROM asiakasryhmat")).rows[0][0].toString() == longText);
 }
+
+TEST(Connection, ADatabaseOfAnEarlierVersionNamesTheDrawnOutlineKindVektori) {
+    auto db = NewEmbeddedDatabase();
+    auto kinds = [&] {
+        QStringList names;
+        for (const auto& row : db->Execute(Statement("SELECT nimi FROM muodot ORDER BY id")).rows)
+            names << row[0].toString();
+        return names;
+    };
+    EXPECT_EQ(kinds(), QStringList({"Ellipsi", "Suorakaide", "Pyöristetty suorakaide", "Vektori"}));
+    db->Execute(Statement("UPDATE muodot SET nimi='Monikulmio' WHERE id=4"));
+    UpgradeSchema(*db);
+    EXPECT_EQ(kinds().last(), "Vektori");
+    // A name the site gave the kind itself stays.
+    db->Execute(Statement("UPDATE muodot SET nimi='Oma' WHERE id=4"));
+    UpgradeSchema(*db);
+    EXPECT_EQ(kinds().last(), "Oma");
+}

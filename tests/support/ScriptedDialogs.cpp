@@ -1,6 +1,7 @@
 #include "ScriptedDialogs.h"
 
 #include <QDialog>
+#include <QPrinter>
 #include <QWidget>
 
 template <typename T> bool ScriptedDialogs::Take(T& value) {
@@ -18,7 +19,8 @@ void ScriptedDialogs::Message(QWidget* owner, const QString& caption, const QStr
 }
 
 bool ScriptedDialogs::Question(QWidget* owner, const QString& caption, const QString& text) {
-    records.push_back({DialogRecord::Question, caption, text, Icon::Question, owner ? owner->objectName() : QString()});
+    records.push_back(
+        {DialogRecord::Question, caption, text, Icon::Question, owner ? owner->objectName() : QString()});
     bool yes = false;
     Take(yes);
     return yes;
@@ -71,8 +73,20 @@ QColor ScriptedDialogs::Colour(QWidget*, const QColor&) {
     return colour;
 }
 
-bool ScriptedDialogs::Print(QWidget*, QPrinter&) {
-    records.push_back({DialogRecord::Print, {}, {}, Icon::Information});
+bool ScriptedDialogs::Print(QWidget* owner, QPrinter& printer) {
+    // The text is the printer chosen when the dialog opens.
+    records.push_back({DialogRecord::Print,
+                       {},
+                       printer.printerName(),
+                       Icon::Information,
+                       owner ? owner->objectName() : QString()});
+    // A file name answers "print to this PDF"; false cancels.
+    if (!answers.empty() && std::holds_alternative<QString>(answers.front())) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(std::get<QString>(answers.front()));
+        answers.pop_front();
+        return true;
+    }
     bool ok = false;
     Take(ok);
     return ok;

@@ -1,0 +1,53 @@
+#include "data/site/CategoriesTab.h"
+
+#include "data/booking/FormSQL.h"
+#include "data/site/PriceCategoriesPage.h"
+#include "data/site/SpaceTypesPage.h"
+
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+TCategoriesTab::TCategoriesTab(TFormSQL* sql) : TManagementTab(sql, "TabSheetTilat") {
+    AdvPageControlKategoriat = new QTabWidget(this);
+    AdvPageControlKategoriat->setObjectName(QStringLiteral("AdvPageControlKategoriat"));
+    Tilat = new TSpaceTypesPage(sql);
+    hinnat = new TPriceCategoriesPage(sql);
+    AdvPageControlKategoriat->addTab(Tilat, QStringLiteral("Tilat"));
+    AdvPageControlKategoriat->addTab(hinnat, QStringLiteral("Hinnat"));
+    AdvPageControlKategoriat->setTabToolTip(1, QStringLiteral("Hintojen muokkaus"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(AdvPageControlKategoriat);
+    connect(AdvPageControlKategoriat, &QTabWidget::currentChanged, this, [this](int index) {
+        if (!isVisible()) return;
+        if (auto* page = qobject_cast<TManagementTab*>(AdvPageControlKategoriat->widget(index)))
+            page->PageShow();
+    });
+}
+
+void TCategoriesTab::PageShow() {
+    if (auto* page = qobject_cast<TManagementTab*>(AdvPageControlKategoriat->currentWidget()))
+        page->PageShow();
+}
+
+void TCategoriesTab::OpenTypes() {
+    if (AdvPageControlKategoriat->currentWidget() != Tilat) {
+        // Made current before the tab shows, the page's show runs once, with the tab's.
+        const QSignalBlocker quiet(AdvPageControlKategoriat);
+        AdvPageControlKategoriat->setCurrentWidget(Tilat);
+        if (isVisible()) Tilat->PageShow();
+    }
+    Sql->PageAsiakkaat->setCurrentWidget(this);
+    Tilat->EditTilanNmi->setFocus(Qt::OtherFocusReason);
+}
+
+void TCategoriesTab::OpenPrices() {
+    if (AdvPageControlKategoriat->currentWidget() != hinnat) {
+        const QSignalBlocker quiet(AdvPageControlKategoriat);
+        AdvPageControlKategoriat->setCurrentWidget(hinnat);
+        if (isVisible()) hinnat->PageShow();
+    }
+    Sql->PageAsiakkaat->setCurrentWidget(this);
+    hinnat->EditAlueenNimi->setFocus(Qt::OtherFocusReason);
+}
