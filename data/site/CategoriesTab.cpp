@@ -39,6 +39,8 @@ void TCategoriesTab::OpenTypes() {
         if (isVisible()) Tilat->PageShow();
     }
     Sql->PageAsiakkaat->setCurrentWidget(this);
+    // Asked for a new type, the page is ready for one (not editing the current place's type).
+    Tilat->NewMode();
     Tilat->EditTilanNmi->setFocus(Qt::OtherFocusReason);
 }
 

@@ -267,11 +267,13 @@ void TSpaceTypesPage::SaveEdit() {
                   Statement("UPDATE tyyppi set nimi=") + Value(EditTilanNmi->text()) +
                       ", kuva=" + Value(kuva) + ", poly=" + Value(EditPoly->text()) +
                       ", muoto=" + Value(Sql->ShapeIdByName(ChosenShapeName())) + " WHERE id=" + Value(id));
+    // The map shows the changed type at once; it reads its type list from the same list, so the
+    // page reads the list again after it.
+    if (Sql->OnReloadMap) Sql->OnReloadMap();
     Sql->RefreshTypes();
     EditMode(false);
     Label3->setText(Translate(QStringLiteral("Lisää uusi tila:")));
     EditTilanNmi->clear();
-    if (Sql->OnReloadMap) Sql->OnReloadMap();
 }
 
 void TSpaceTypesPage::Delete() {

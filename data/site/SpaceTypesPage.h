@@ -37,6 +37,9 @@ public:
     QPushButton* buttonPoistaTila;
     QToolButton* ImageTilatExceliin;
 
+    // New mode ("Lisää uusi"): the list afresh, the name empty for a new type.
+    void NewMode();
+
     // A bitmap chosen for the icon: shown now, copied into the icons' folder when the type is saved;
     // false, with a message, when the file is no readable bitmap.
     bool ChooseIcon(const QString& path);
@@ -51,7 +54,6 @@ private:
     void FillShapes(const QString& shapeName);
     void ShowOutlineOrIcon();
     void EditMode(bool edit);
-    void NewMode();
     void SaveNew();
     void SaveEdit();
     void Delete();

@@ -48,25 +48,6 @@ struct Booking : Site {
         User::Click(main->MapView, Qt::LeftButton, {}, main->Map->Places.Find(id)->Square().center());
         ASSERT_TRUE(sql->isVisible());
     }
-    // The date typed section by section: a double click selects the day's digits; after a
-    // section's digits the separator goes on to the next one, unless the field has moved on itself.
-    void TypeDate(QDateEdit* picker, const QDate& date) {
-        User::DoubleClick(picker, QPoint(6, picker->height() / 2));
-        const QString parts[] = {QString::number(date.day()), QString::number(date.month()),
-                                 QString::number(date.year())};
-        for (int i = 0; i < 3; ++i) {
-            const auto section = picker->currentSection();
-            User::Type(picker, parts[i]);
-            if (i < 2 && picker->currentSection() == section) User::Type(picker, ".");
-        }
-        User::Key(picker, Qt::Key_Return);
-        ASSERT_EQ(picker->date(), date);
-    }
-    void Retype(QWidget* edit, const QString& text) {
-        User::Click(edit);
-        User::Key(edit, Qt::Key_A, Qt::ControlModifier);
-        User::Type(edit, text);
-    }
     int Row(QComboBox* combo, const QString& text) { return combo->findText(text); }
     void AddReservation(int place, QDate first, QDate last, const char* paid = "False", int customer = 1) {
         dir.Db().Execute(Statement("INSERT INTO varaukset(asiakas,alue,paikka,tyyppi,pvm,loppupvm,maksettu,hinta) "

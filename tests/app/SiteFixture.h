@@ -17,6 +17,7 @@
 #include "TempFolder.h"
 #include "UserInput.h"
 
+#include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -36,7 +37,8 @@ inline void WriteJpeg(const QString& path, int w, int h, QColor colour) {
 // How many times the error window was shown.
 inline int ErrorWindows(const ScriptedDialogs& dialogs) {
     int n = 0;
-    for (const DialogRecord& r : dialogs.records) n += r.kind == DialogRecord::Window && r.text == "FormVirhe";
+    for (const DialogRecord& r : dialogs.records)
+        n += r.kind == DialogRecord::Window && r.text == "FormVirhe";
     return n;
 }
 
@@ -48,14 +50,17 @@ struct Site : ::testing::Test {
 
     Site() {
         CurrentLogin() = TLoginRecord();
-        dir.Write("paikat.ini", "[Asetukset]\nVarattu=255,0,0\nVapaa=0,255,0\nMaksettu=0,0,255\nMaksamaton=1,2,3\n"
-                                "Valittu=10,20,30\nAlue=40,50,60\nReuna=70,80,90\nKoko=10\nNayta=0\n");
+        dir.Write("paikat.ini",
+                  "[Asetukset]\nVarattu=255,0,0\nVapaa=0,255,0\nMaksettu=0,0,255\nMaksamaton=1,2,3\n"
+                  "Valittu=10,20,30\nAlue=40,50,60\nReuna=70,80,90\nKoko=10\nNayta=0\n");
         WriteJpeg(dir.Path() + "/maps/a.jpg", 400, 300, Qt::red);
         WriteJpeg(dir.Path() + "/maps/b.jpg", 300, 200, Qt::blue);
         TConnection& db = dir.Db();
         db.Execute(Statement("INSERT INTO kartat(id,nimi,tiedosto) VALUES (1,'A','a.jpg'),(2,'B','b.jpg')"));
-        db.Execute(Statement("INSERT INTO tyyppi(id,nimi,kuva,poly,muoto) VALUES (2,'Teltta','','',1),(3,'Vaunu','','',2)"));
-        db.Execute(Statement("INSERT INTO paikka(id,nimi,x,y,tyyppi,kartta) VALUES (1,'1',100,100,2,1),(2,'2',50,50,2,2)"));
+        db.Execute(Statement(
+            "INSERT INTO tyyppi(id,nimi,kuva,poly,muoto) VALUES (2,'Teltta','','',1),(3,'Vaunu','','',2)"));
+        db.Execute(Statement(
+            "INSERT INTO paikka(id,nimi,x,y,tyyppi,kartta) VALUES (1,'1',100,100,2,1),(2,'2',50,50,2,2)"));
         CreateForms();
         main = Forms().main;
         sql = Forms().FormSQL;
@@ -77,12 +82,32 @@ struct Site : ::testing::Test {
     // The map chosen from the map combo's list with the mouse.
     void Choose(int row) { User::Choose(main->DBLookupComboBoxKartta, row); }
 
+    // The date typed section by section: a double click selects the day's digits; after a
+    // section's digits the separator goes on to the next one, unless the field has moved on itself.
+    void TypeDate(QDateEdit* picker, const QDate& date) {
+        User::DoubleClick(picker, QPoint(6, picker->height() / 2));
+        const QString parts[] = {QString::number(date.day()), QString::number(date.month()),
+                                 QString::number(date.year())};
+        for (int i = 0; i < 3; ++i) {
+            const auto section = picker->currentSection();
+            User::Type(picker, parts[i]);
+            if (i < 2 && picker->currentSection() == section) User::Type(picker, ".");
+        }
+        User::Key(picker, Qt::Key_Return);
+        ASSERT_EQ(picker->date(), date);
+    }
+    void Retype(QWidget* edit, const QString& text) {
+        User::Click(edit);
+        User::Key(edit, Qt::Key_A, Qt::ControlModifier);
+        User::Type(edit, text);
+    }
     QStringList Rows(const char* text) { return Rows(QString::fromUtf8(text)); }
     QStringList Rows(const QString& text) {
         QStringList out;
         for (const auto& row : dir.Db().Execute(Statement(text)).rows) {
             QStringList cells;
-            for (const QVariant& v : row) cells << v.toString();
+            for (const QVariant& v : row)
+                cells << v.toString();
             out << cells.join(u'|');
         }
         return out;

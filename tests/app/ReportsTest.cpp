@@ -1,0 +1,268 @@
+// The printout of the reservation list, the lists as spreadsheets and e-mail to the listed
+// customers, as a person uses them from the management window.
+#include "data/site/Reports.h"
+#include "base/Desktop.h"
+#include "data/booking/CustomerListPage.h"
+#include "data/booking/CustomersTab.h"
+#include "data/booking/ReservationsTab.h"
+#include "data/site/CategoriesTab.h"
+#include "data/site/PriceCategoriesPage.h"
+#include "ui/controls/DBGrid.h"
+
+#include "SiteFixture.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QXmlStreamReader>
+#include <zip.h>
+
+namespace {
+// The text of one file of a zip archive.
+QByteArray ZipEntry(const QString& archive, const char* entry) {
+    int error = 0;
+    zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &error);
+    if (!zip) return {};
+    QByteArray data;
+    zip_stat_t stat;
+    if (zip_stat(zip, entry, 0, &stat) == 0) {
+        if (zip_file_t* file = zip_fopen(zip, entry, 0)) {
+            data.resize(qsizetype(stat.size));
+            data.resize(qsizetype(std::max<zip_int64_t>(0, zip_fread(file, data.data(), stat.size))));
+            zip_fclose(file);
+        }
+    }
+    zip_close(zip);
+    return data;
+}
+
+// The cells of the workbook's first sheet, row by row, as text.
+std::vector<QStringList> SheetCells(const QString& workbook) {
+    std::vector<QStringList> rows;
+    QXmlStreamReader xml(ZipEntry(workbook, "xl/worksheets/sheet1.xml"));
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement()) continue;
+        if (xml.name() == u"row") rows.emplace_back();
+        if (xml.name() == u"c") {
+            // Cells are addressed by their column letter; a blank one has no text.
+            const QString ref = xml.attributes().value(QStringLiteral("r")).toString();
+            const int column = ref.at(0).unicode() - 'A';
+            while (rows.back().size() <= column)
+                rows.back() << QString();
+        }
+        if (xml.name() == u"t") rows.back().back() = xml.readElementText();
+    }
+    return rows;
+}
+
+// The text of a PDF, page layout kept.
+QString PdfText(const QString& pdf) {
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(text.waitForFinished(30000));
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+struct Reports : Site {
+    QTemporaryDir out;
+    std::vector<QUrl> opened;
+    bool openerAnswers = true;
+    DesktopOpener previousOpener;
+
+    Reports() {
+        TConnection& db = dir.Db();
+        db.Execute(Statement(
+            "INSERT INTO asiakkaat(id,yritys,etunimi,sukunimi,email,postinumero,lisatietoja) VALUES "
+            "(1,'Mäkelä-Äijälä Oy','Liisa','Virta','a@x.fi','00100','=1+1'),"
+            "(2,'Mäkelä-Äijälä Oy Ab Helsinki','Matti','Meikäläinen','',NULL,NULL),"
+            "(3,'','Anna','Aho','c@y.fi',NULL,NULL)"));
+        db.Execute(Statement("INSERT INTO alue(id,nimi,hinta,x) VALUES (1,'Kausi','350','0')"));
+        db.Execute(
+            Statement("INSERT INTO paikka(id,nimi,x,y,tyyppi,kartta) VALUES (3,'Rantapaikka9',10,10,2,1),"
+                      "(4,'12345678',20,20,2,1)"));
+        db.Execute(
+            Statement(
+                "INSERT INTO varaukset(id,asiakas,alue,paikka,tyyppi,pvm,loppupvm,ryhmankoko,lisatieto1) "
+                "VALUES (1,1,1,4,2,'2026-6-1','2026-6-7','4',") +
+            Value(QString(250, u'x') + QStringLiteral("ABCDEFGHIJ") + QString(40, u'y')) +
+            "),(2,2,1,3,2,'2026-6-10','2026-6-12','2','')");
+        previousOpener = SetDesktopOpener([this](const QUrl& url) {
+            opened.push_back(url);
+            return openerAnswers;
+        });
+        User::Click(main->AdvGlowButton1); // "Hallinta"
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(sql));
+    }
+    ~Reports() override { SetDesktopOpener(previousOpener); }
+
+    // The reservation list for June 2026, chosen with the period pickers.
+    TReservationsTab* JuneReservations() {
+        TReservationsTab* list = sql->TabVaraukset;
+        User::ChooseTab(sql->PageAsiakkaat, list);
+        TypeDate(list->DateTimePickerNaytaLoppu, QDate(2026, 6, 30));
+        TypeDate(list->DateTimePickerNaytaAlku, QDate(2026, 6, 1));
+        return list;
+    }
+    QString Print(TReservationsTab* list) {
+        const QString pdf =
+            out.filePath(QStringLiteral("varaukset%1.pdf").arg(opened.size() + dialogs->records.size()));
+        dialogs->answers.push_back(pdf);
+        User::Click(list->TulostaVaraukset);
+        EXPECT_TRUE(QFileInfo(pdf).isFile());
+        return pdf;
+    }
+};
+
+const QString heading =
+    QStringLiteral(" Paikka     alkupvm      loppupvm     ryhmankoko Yritys               Etunimi  "
+                   "            Sukunimi            ");
+const QString underline =
+    QStringLiteral(" ---------- ------------ ------------ ---------- -------------------- "
+                   "-------------------- --------------------");
+
+TEST_F(Reports, TheReservationPrintoutHasThePartsColumnsCutByCharacters) {
+    TReservationsTab* list = JuneReservations();
+    ASSERT_EQ(sql->ZQueryVaraukset->RecordCount(), 2);
+    const QStringList lines =
+        ReservationPrintout(sql->ZQueryVaraukset, QDate(2026, 6, 1), QDate(2026, 6, 30));
+    const QString separator = QStringLiteral(" ") + QString(122, u'-') + QString(48, u' ');
+    const QStringList expected = {
+        "",
+        " Varaukset : 2026-6-1 - 2026-6-30",
+        "",
+        heading,
+        underline,
+        " [12345678] 2026-06-01   2026-06-07   4          Mäkelä-Äijälä Oy     Liisa                Virta    "
+        "       "
+        "    ",
+        "",
+        " " + QString(250, u'x') + "ABCDE",
+        separator,
+        " [Rantapaik 2026-06-10   2026-06-12   2          Mäkelä-Äijälä Oy Ab  Matti                "
+        "Meikäläinen     "
+        "    ",
+        "",
+        " " + QString(255, u' '),
+        separator,
+    };
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(lines[5].size(), 111);
+    EXPECT_EQ(separator.size(), 171);
+
+    // On paper: the lines in a monospaced font, long ones going on in the next line.
+    const QString pdf = Print(list);
+    EXPECT_EQ(dialogs->records.back().kind, DialogRecord::Print);
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains(" Varaukset : 2026-6-1 - 2026-6-30")) << text.toStdString();
+    EXPECT_TRUE(text.contains(heading.trimmed().left(40)));
+    EXPECT_TRUE(text.contains("[12345678] 2026-06-01   2026-06-07   4          Mäkelä-Äijälä Oy     Liisa"));
+    QString joined = text;
+    joined.remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_TRUE(joined.contains(QString(250, u'x') + "ABCDE-"));
+    EXPECT_FALSE(joined.contains("ABCDEF"));
+    QProcess fonts;
+    fonts.start(QStringLiteral("pdffonts"), {pdf});
+    ASSERT_TRUE(fonts.waitForFinished(30000));
+    EXPECT_TRUE(fonts.readAllStandardOutput().contains("LiberationMono"));
+    // The list keeps its row; a cancelled dialog prints nothing.
+    dialogs->answers.push_back(false);
+    User::Click(list->TulostaVaraukset);
+    EXPECT_EQ(ErrorWindows(*dialogs), 0);
+}
+
+TEST_F(Reports, AnEmptyListPrintsTheHeadingAlone) {
+    TReservationsTab* list = sql->TabVaraukset;
+    User::ChooseTab(sql->PageAsiakkaat, list);
+    TypeDate(list->DateTimePickerNaytaAlku, QDate(2025, 1, 1));
+    TypeDate(list->DateTimePickerNaytaLoppu, QDate(2025, 1, 31));
+    ASSERT_EQ(sql->ZQueryVaraukset->RecordCount(), 0);
+    const QString text = PdfText(Print(list));
+    QStringList lines = text.split(u'\n');
+    for (QString& line : lines)
+        line = line.trimmed();
+    lines.removeAll(QString());
+    lines.removeAll(QStringLiteral("\f"));
+    ASSERT_EQ(lines.size(), 3) << text.toStdString();
+    EXPECT_EQ(lines[0], "Varaukset : 2025-1-1 - 2025-1-31");
+    EXPECT_EQ(lines[1].simplified(), "Paikka alkupvm loppupvm ryhmankoko Yritys Etunimi Sukunimi");
+    EXPECT_EQ(lines[2], underline.trimmed());
+}
+
+TEST_F(Reports, AListBecomesAWorkbookOfTextCells) {
+    TCustomerListPage* customers = sql->TabAsiakkaat->AdvTabSheetAsiakkaat;
+    User::ChooseTab(sql->PageAsiakkaat, sql->TabAsiakkaat);
+    TQuery* list = sql->ZQueryAsiakkaat;
+    ASSERT_EQ(list->RecordCount(), 3);
+    list->Locate("id", "2");
+    User::Click(customers->ImageExcel);
+    ASSERT_EQ(opened.size(), 1u);
+    const QString file = opened[0].toLocalFile();
+    EXPECT_EQ(QFileInfo(file).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+    EXPECT_TRUE(
+        QRegularExpression(
+            QStringLiteral("^Tontora asiakkaat \\d{4}-\\d\\d-\\d\\d \\d\\d\\.\\d\\d\\.\\d\\d\\.xlsx$"))
+            .match(QFileInfo(file).fileName())
+            .hasMatch())
+        << file.toStdString();
+    const std::vector<QStringList> cells = SheetCells(file);
+    ASSERT_EQ(cells.size(), 4u);
+    EXPECT_EQ(cells[0].mid(0, 4), QStringList({"id", "yritys", "etunimi", "sukunimi"}));
+    EXPECT_EQ(cells[0].size(), list->Columns().size());
+    const int zip = int(list->Columns().indexOf("postinumero")),
+              note = int(list->Columns().indexOf("lisatietoja"));
+    bool found = false;
+    for (const QStringList& row : cells)
+        if (row.value(0) == "1") {
+            found = true;
+            EXPECT_EQ(row.value(1), "Mäkelä-Äijälä Oy");
+            EXPECT_EQ(row.value(zip), "00100");
+            EXPECT_EQ(row.value(note), "=1+1");
+        }
+    EXPECT_TRUE(found);
+    // Text cells only: no formula, no number.
+    const QByteArray sheet = ZipEntry(file, "xl/worksheets/sheet1.xml");
+    EXPECT_FALSE(sheet.contains("<f>"));
+    EXPECT_FALSE(sheet.contains("<v>"));
+    EXPECT_TRUE(sheet.contains("<autoFilter ref=\"A1:"));
+    EXPECT_EQ(list->FieldByName("id").AsString(), "2"); // the list keeps its row
+    QFile::remove(file);
+    EXPECT_EQ(ErrorWindows(*dialogs), 0);
+}
+
+TEST_F(Reports, AnEmptyListGivesItsHeadingsAndNoSpreadsheetProgramIsSaid) {
+    TPriceCategoriesPage* prices = sql->TabSheetTilat->hinnat;
+    dir.Db().Execute(Statement("DELETE FROM alue"));
+    User::ChooseTab(sql->PageAsiakkaat, sql->TabSheetTilat);
+    User::ChooseTab(sql->TabSheetTilat->AdvPageControlKategoriat, prices);
+    ASSERT_EQ(sql->ZQueryAlueet->RecordCount(), 0);
+    openerAnswers = false;
+    User::Click(prices->ImageAlueetExceliin);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(SheetCells(opened[0].toLocalFile()), (std::vector<QStringList>{{"id", "nimi", "hinta", "x"}}));
+    EXPECT_EQ(dialogs->Texts().back(), "Koneellasi ei ole exceliä");
+    QFile::remove(opened[0].toLocalFile());
+}
+
+TEST_F(Reports, EMailGoesToTheListedCustomersWithAddresses) {
+    TCustomerListPage* customers = sql->TabAsiakkaat->AdvTabSheetAsiakkaat;
+    User::ChooseTab(sql->PageAsiakkaat, sql->TabAsiakkaat);
+    User::Click(customers->ImageMailto);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].toEncoded(), "mailto:a@x.fi,c@y.fi?subject=&body=");
+    // A stored address cannot add recipients or headers.
+    dir.Db().Execute(
+        Statement("UPDATE asiakkaat SET email='d@z.fi?bcc=e@w.fi&subject=x, f@v.fi' WHERE id=2"));
+    User::ChooseTab(sql->PageAsiakkaat, sql->TabVaraukset);
+    User::ChooseTab(sql->PageAsiakkaat, sql->TabAsiakkaat);
+    User::Click(customers->ImageMailto);
+    ASSERT_EQ(opened.size(), 2u);
+    const QUrl mail = opened[1];
+    EXPECT_EQ(mail.scheme(), "mailto");
+    EXPECT_EQ(mail.query(QUrl::FullyEncoded), "subject=&body=");
+    EXPECT_EQ(mail.path(QUrl::FullyEncoded).split(u',').size(), 3);
+    EXPECT_TRUE(mail.toEncoded().contains("d@z.fi%3Fbcc%3De@w.fi%26subject%3Dx%2C%20f@v.fi"));
+}
+} // namespace
