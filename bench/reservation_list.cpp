@@ -11,6 +11,7 @@
 
 #include "DatabaseFixture.h"
 #include "LargeSite.h"
+#include "Memory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -22,47 +23,11 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QTableView>
-#include <atomic>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 using namespace bench;
-
-// The process's resident memory in bytes.
-std::size_t Resident() {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    statm.open(QIODevice::ReadOnly);
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? std::size_t(fields[1].toLongLong()) * std::size_t(::sysconf(_SC_PAGESIZE)) : 0;
-}
-
-// The highest resident memory over a piece of work, sampled every millisecond.
-class PeakSampler {
-public:
-    PeakSampler() : base_(Resident()), peak_(base_), thread_([this] {
-        while (!done_) {
-            const std::size_t now = Resident();
-            if (now > peak_) peak_ = now;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }) {}
-    ~PeakSampler() { Stop(); }
-    std::size_t Stop() {
-        if (!done_.exchange(true)) thread_.join();
-        const std::size_t now = Resident();
-        return std::max<std::size_t>(peak_, now) - base_;
-    }
-    std::size_t Base() const { return base_; }
-
-private:
-    std::size_t base_;
-    std::atomic<std::size_t> peak_;
-    std::atomic<bool> done_{false};
-    std::thread thread_;
-};
 
 struct Server {
     ConnectionSettings settings = TestServerSettings();
@@ -150,7 +115,8 @@ void QtPeer(benchmark::State& state) {
         Show(view);
         const double first = clock.nsecsElapsed() / 1e9;
         // Down to the last row: the model fetches what the view scrolls over.
-        while (model.canFetchMore()) model.fetchMore();
+        while (model.canFetchMore())
+            model.fetchMore();
         view.scrollToBottom();
         view.repaint();
         Report(state, sampler, first, clock.nsecsElapsed() / 1e9, model.rowCount());
@@ -172,7 +138,8 @@ int main(int argc, char** argv) {
         for (int limit : {50, 1000, 200000}) {
             QElapsedTimer t;
             t.start();
-            const ResultSet r = db.Execute(Statement(TheServer().statement + QStringLiteral("\nLIMIT %1").arg(limit)));
+            const ResultSet r =
+                db.Execute(Statement(TheServer().statement + QStringLiteral("\nLIMIT %1").arg(limit)));
             std::fprintf(stderr, "LIMIT %d: %zu rows in %lld ms\n", limit, r.rows.size(), t.elapsed());
         }
     }
