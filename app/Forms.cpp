@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 
 TForms& Forms() {
@@ -71,6 +72,9 @@ void CreateForms() {
     f.FormPoly = new TFormPoly;
     f.FormSQL->OnDrawOutline = [](const QString& outline, QLineEdit* field) {
         TFormPoly* poly = Forms().FormPoly;
+        // A window of the management window: closed, it gives the focus back there (it is freed
+        // before the management window).
+        if (field && poly->parentWidget() != field->window()) poly->setParent(field->window(), Qt::Window);
         poly->EditPoly = field;
         poly->LoadPolygon(outline);
         poly->show();
@@ -82,8 +86,12 @@ void CreateForms() {
         if (!main->Map) return;
         main->SyncMapRow();
         main->LoadMap(main->MapImageFileName());
-        Forms().FormSQL->LabelUpdate->clear();
-        Forms().FormSQL->LabelUpdate->hide();
+        TFormSQL* sql = Forms().FormSQL;
+        sql->LabelUpdate->clear();
+        sql->LabelUpdate->hide();
+        // The loading panel has shown over the map; the user goes on in the management window.
+        sql->raise();
+        sql->activateWindow();
     };
     f.FormKartanTiedot = new TFormKartanTiedot;
     f.FormKartanTiedot->Sql = f.FormSQL;

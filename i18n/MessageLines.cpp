@@ -155,6 +155,8 @@ const QStringList& DesignMessageLines() {
         u"Liitä tiedosto=Liitä tiedosto"_s,
         u"Varauksia, jotka käyttävät tätä: =Varauksia, jotka käyttävät tätä: "_s,
         u"ei ole luettava BMP-kuva=ei ole luettava BMP-kuva"_s,
+        u"Koneellasi ei ole exceliä=Koneellasi ei ole exceliä"_s,
+        u"Pisteitä on jo maksimimäärä=Pisteitä on jo maksimimäärä"_s,
     };
     return lines;
 }

@@ -213,7 +213,8 @@ void ExportToSpreadsheet(TQuery* list, QWidget*) {
         const BusyCursor busy;
         WriteSpreadsheet(list, file);
     }
-    if (!OpenWithDesktop(QUrl::fromLocalFile(file))) ShowMessage(QStringLiteral("Koneellasi ei ole exceliä"));
+    if (!OpenWithDesktop(QUrl::fromLocalFile(file)))
+        ShowMessage(Translate(QStringLiteral("Koneellasi ei ole exceliä")));
 }
 
 QUrl MailToListed(TQuery* customers) {

@@ -1,9 +1,11 @@
 #include "map/tools/FormPoly.h"
 
 #include "i18n/LanguageFile.h"
+#include "i18n/MessageTable.h"
 #include "map/model/PointText.h"
 #include "ui/controls/Messages.h"
 
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -74,11 +76,20 @@ TFormPoly::TFormPoly(QWidget* parent) : QWidget(parent) {
     ApplyLanguage(this);
 }
 
+void TFormPoly::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // The window it was opened from goes on where the user left it.
+    if (QWidget* owner = parentWidget(); owner && !event->spontaneous() && owner->isVisible()) {
+        owner->window()->raise();
+        owner->window()->activateWindow();
+    }
+}
+
 void TFormPoly::AddCorner(QPoint at) {
     if (int(corners_.size()) < MaxCorners)
         corners_.push_back(at);
     else
-        ShowMessage(QStringLiteral("Pisteitä on jo maksimimäärä"));
+        ShowMessage(Translate(QStringLiteral("Pisteitä on jo maksimimäärä")));
     Redraw();
 }
 

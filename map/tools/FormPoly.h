@@ -54,6 +54,9 @@ public:
     QPushButton* ButtonTyhjenna;
     QPushButton* ButtonPoistu;
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void AddCorner(QPoint at);
     void Redraw();
