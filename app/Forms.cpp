@@ -34,6 +34,10 @@ void CreateForms() {
     if (f.FormSQL->ServerMode()) f.main->MenuItem(QStringLiteral("Varmuuskopiointi"))->setEnabled(false);
     f.FormSQL->OnClosed = [](bool reloadMap) {
         Tmain* main = Forms().main;
+        if (reloadMap && main->Map && main->ToolActive) {
+            main->ReloadAfterTool = true; // the running tool's outline stays where it is
+            return;
+        }
         if (reloadMap && main->Map) {
             main->SyncMapRow();
             main->LoadMap(main->MapImageFileName());
@@ -45,6 +49,7 @@ void CreateForms() {
         main->RefreshView();
     };
     f.FormInfo = new TFormInfo;
+    f.main->ConnectTools();
     f.FormSQL->OnShown = [] { Forms().FormInfo->HideNow(); };
     // The reservation's customer found in the management window's customer list.
     f.FormInfo->OnCustomerSearch = [](bool switchPage) {

@@ -5,20 +5,20 @@
 #include "app/ViewStates.h"
 #include "base/DialogSeam.h"
 #include "base/Exceptions.h"
+#include "base/IniFile.h"
 #include "data/booking/CustomersTab.h"
 #include "data/booking/FormSQL.h"
-#include "data/site/FormKartanTiedot.h"
-#include "map/model/FormVari.h"
-#include "ui/controls/DBLookupComboBox.h"
-#include "ui/controls/DateTimePicker.h"
-#include "ui/info/FormInfo.h"
-#include "data/booking/LoginRecord.h"
-#include "map/image/RotImageWidget.h"
-#include "map/model/Kartta.h"
-#include "base/IniFile.h"
 #include "data/booking/LoginForm.h"
+#include "data/booking/LoginRecord.h"
+#include "data/site/FormKartanTiedot.h"
 #include "i18n/MessageTable.h"
 #include "i18n/TranslateWindow.h"
+#include "map/image/RotImageWidget.h"
+#include "map/model/FormVari.h"
+#include "map/model/Kartta.h"
+#include "map/tools/DrawingPad.h"
+#include "ui/controls/DBLookupComboBox.h"
+#include "ui/controls/DateTimePicker.h"
 #include "ui/controls/Messages.h"
 #include "ui/info/FormInfo.h"
 
@@ -28,22 +28,22 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QKeyEvent>
-#include <QStatusBar>
-#include <QPixmap>
-#include <QWheelEvent>
-#include <QToolButton>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <map>
 
@@ -104,22 +104,25 @@ void Tmain::CreateControls() {
     };
     ImageZoomOut = tool("ImageZoomOut", QStringLiteral("−"), QStringLiteral("Loitonna"), false);
     ImageZoomIn = tool("ImageZoomIn", QStringLiteral("+"), QString::fromUtf8("Lähennä"), false);
-    AdvGlowButton2 = tool("AdvGlowButton2", QStringLiteral("Reset"), QStringLiteral("Muokkaustila päälle tai pois"), false);
+    AdvGlowButton2 = tool("AdvGlowButton2", QStringLiteral("Reset"),
+                          QStringLiteral("Muokkaustila päälle tai pois"), false);
     ImageEilinen = tool("ImageEilinen", QStringLiteral("◀"), QString(), false);
     DateTimePickerKartta = new TDateTimePicker(QDateTime(QDate::currentDate(), QTime(12, 0)), PanelYlaPalkki);
     DateTimePickerKartta->setObjectName(QStringLiteral("DateTimePickerKartta"));
     DateTimePickerKartta->setDisplayFormat(QStringLiteral("d.M.yyyy"));
     ImageHuominen = tool("ImageHuominen", QStringLiteral("▶"), QString(), false);
-    AdvGlowButtonEdit = tool("AdvGlowButtonEdit", QStringLiteral("Muokkaus"), QStringLiteral("Muokkaustila päälle tai pois"), true);
-    AdvGlowButtonPiirto = tool("AdvGlowButtonPiirto", QStringLiteral("Alueen Piirto"), QStringLiteral("Siirry alueen piirtotilaan"), true);
+    AdvGlowButtonEdit = tool("AdvGlowButtonEdit", QStringLiteral("Muokkaus"),
+                             QStringLiteral("Muokkaustila päälle tai pois"), true);
+    AdvGlowButtonPiirto = tool("AdvGlowButtonPiirto", QStringLiteral("Alueen Piirto"),
+                               QStringLiteral("Siirry alueen piirtotilaan"), true);
     auto* labelKartta = new QLabel(QStringLiteral("Kartta:"), PanelYlaPalkki);
     labelKartta->setObjectName(QStringLiteral("LabelKartta"));
     DBLookupComboBoxKartta = new TDBLookupComboBox(PanelYlaPalkki);
     DBLookupComboBoxKartta->setObjectName(QStringLiteral("DBLookupComboBoxKartta"));
     DBLookupComboBoxKartta->setMinimumWidth(200);
-    for (QWidget* w : std::initializer_list<QWidget*>{ImageZoomOut, ImageZoomIn, AdvGlowButton2, ImageEilinen,
-                                                      DateTimePickerKartta, ImageHuominen, AdvGlowButtonEdit,
-                                                      AdvGlowButtonPiirto, labelKartta, DBLookupComboBoxKartta})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             ImageZoomOut, ImageZoomIn, AdvGlowButton2, ImageEilinen, DateTimePickerKartta, ImageHuominen,
+             AdvGlowButtonEdit, AdvGlowButtonPiirto, labelKartta, DBLookupComboBoxKartta})
         bar->addWidget(w);
     bar->addStretch(1);
     // Beside the toolbar, directly on the window: they stay usable while a tool disables the
@@ -143,8 +146,10 @@ void Tmain::CreateControls() {
     layout->addLayout(top);
     connect(ImageZoomIn, &QToolButton::clicked, this, &Tmain::ZoomIn);
     connect(ImageZoomOut, &QToolButton::clicked, this, &Tmain::ZoomOut);
-    connect(ImageEilinen, &QToolButton::clicked, this, [this] { SetSelectedDate(SelectedDate().addDays(-1)); });
-    connect(ImageHuominen, &QToolButton::clicked, this, [this] { SetSelectedDate(SelectedDate().addDays(1)); });
+    connect(ImageEilinen, &QToolButton::clicked, this,
+            [this] { SetSelectedDate(SelectedDate().addDays(-1)); });
+    connect(ImageHuominen, &QToolButton::clicked, this,
+            [this] { SetSelectedDate(SelectedDate().addDays(1)); });
     // A day chosen in the drop-down calendar, or stepped with a key or the wheel, is shown at once.
     connect(DateTimePickerKartta, &TDateTimePicker::CloseUp, this, &Tmain::RefreshView);
     connect(DateTimePickerKartta, &TDateTimePicker::Stepped, this, &Tmain::RefreshView);
@@ -152,7 +157,7 @@ void Tmain::CreateControls() {
     connect(AdvGlowButton1, &QToolButton::clicked, this, [this] {
         TFormSQL* sql = Forms().FormSQL;
         if (!sql) return;
-        sql->StartBooking(sql->NewPlaceId() - 1, SelectedDate().date());
+        sql->StartBooking(sql->LastPlaceId(), SelectedDate().date());
         sql->PageAsiakkaat->setCurrentWidget(sql->TabAsiakkaat);
     });
     connect(AdvGlowButton2, &QToolButton::clicked, this, [this] {
@@ -334,7 +339,8 @@ void Tmain::CreateMenus() {
     on("menuPaikkaAsetukset", [] {
         if (Forms().FormVari) Forms().FormVari->show();
     });
-    const std::pair<int, int> visibility[] = {{100, 255}, {90, 229}, {80, 204}, {70, 178}, {60, 153}, {50, 127}, {0, 0}};
+    const std::pair<int, int> visibility[] = {{100, 255}, {90, 229}, {80, 204}, {70, 178},
+                                              {60, 153},  {50, 127}, {0, 0}};
     for (auto [percent, opacity] : visibility)
         on(qPrintable(QStringLiteral("menuInfoNakyvyys%1").arg(percent)), [opacity = opacity] {
             if (Forms().FormInfo) Forms().FormInfo->SetMaxOpacity(opacity);
@@ -357,11 +363,13 @@ void Tmain::CreateMenus() {
     // Items whose work comes later say so instead of doing nothing.
     const QString imageFilter = QStringLiteral("JPG (*.jpg *.JPG);;BMP (*.bmp *.BMP)");
     on("menuLisaaKartta", [this, imageFilter] {
-        const QString path = Dialogs().OpenFile(this, Translate(QStringLiteral("Kuvatiedosto")), QString(), imageFilter);
+        const QString path =
+            Dialogs().OpenFile(this, Translate(QStringLiteral("Kuvatiedosto")), QString(), imageFilter);
         if (!path.isEmpty()) AddMap(path);
     });
     on("menuVaihdapohjakartta", [this, imageFilter] {
-        const QString path = Dialogs().OpenFile(this, Translate(QStringLiteral("Kuvatiedosto")), QStringLiteral("."), imageFilter);
+        const QString path = Dialogs().OpenFile(this, Translate(QStringLiteral("Kuvatiedosto")),
+                                                QStringLiteral("."), imageFilter);
         if (!path.isEmpty()) ReplaceBaseImage(path);
     });
     on("menuPoistakartta", &Tmain::DeleteCurrentMap);
@@ -369,8 +377,7 @@ void Tmain::CreateMenus() {
     on("menuKarttojenTiedot", [this] {
         if (Forms().FormKartanTiedot) Dialogs().ExecWindow(Forms().FormKartanTiedot);
     });
-    for (const char* item : {"menuSkaalaus", "menuMassaPoisto", "menuTulosta",
-                             "menuAsetaMittakaava", "Varmuuskopiointi"})
+    for (const char* item : {"menuTulosta", "Varmuuskopiointi"})
         on(item, [this, item] {
             statusBar()->showMessage(MenuItem(QString::fromLatin1(item))->text().remove(u'&') +
                                          QStringLiteral(": not available yet"),
@@ -412,10 +419,13 @@ void Tmain::FormShow() {
     if (forms.FormSQL) {
         // The map list of the management window is the combo's list.
         forms.FormSQL->RefreshMaps();
-        DBLookupComboBoxKartta->SetListSource(forms.FormSQL->ZQueryKartat, QStringLiteral("nimi"), QStringLiteral("nimi"));
+        DBLookupComboBoxKartta->SetListSource(forms.FormSQL->ZQueryKartat, QStringLiteral("nimi"),
+                                              QStringLiteral("nimi"));
         TQuery* maps = forms.FormSQL->ZQueryKartat;
-        connect(DBLookupComboBoxKartta, &TDBLookupComboBox::RowChosen, maps, [maps](int row) { maps->MoveTo(row); });
-        connect(DBLookupComboBoxKartta, qOverload<int>(&QComboBox::activated), this, [this] { MapComboCloseUp(); });
+        connect(DBLookupComboBoxKartta, &TDBLookupComboBox::RowChosen, maps,
+                [maps](int row) { maps->MoveTo(row); });
+        connect(DBLookupComboBoxKartta, qOverload<int>(&QComboBox::activated), this,
+                [this] { MapComboCloseUp(); });
         // Whenever the shared list is read again (narrowed by another window, or after a write),
         // the combo goes on showing the map that is shown.
         connect(maps, &QAbstractItemModel::modelReset, this, &Tmain::ShowShownMapInCombo);
@@ -456,7 +466,9 @@ void Tmain::RefreshView() {
     Map->RefreshDay(SelectedDate().date(), mapId, [sql](const Statement& s) { return sql->Lookup(s); });
 }
 
-QDateTime Tmain::SelectedDate() const { return DateTimePickerKartta->Value(); }
+QDateTime Tmain::SelectedDate() const {
+    return DateTimePickerKartta->Value();
+}
 
 void Tmain::SetSelectedDate(const QDateTime& date) {
     if (date == SelectedDate()) return;
@@ -468,11 +480,17 @@ void Tmain::SetMap(std::shared_ptr<TKartta> map) {
     Map = std::move(map);
     if (Map) {
         MapView->SetImage(Map);
-        Map->OnRepaint = [this] { MapView->update(); };
+        Map->OnRepaint = [this] {
+            MapView->update();
+            // A drawing's corners follow the view.
+            if (DrawingPad) DrawingPad->Follow();
+        };
     }
 }
 
-bool Tmain::KartaTabActive() const { return PageControlVaraaja->currentWidget() == TabSheetKartta; }
+bool Tmain::KartaTabActive() const {
+    return PageControlVaraaja->currentWidget() == TabSheetKartta;
+}
 
 void Tmain::TimerUpdateTimer() {
     if (KartaTabActive() && Map) Map->Refresh(false);
@@ -503,11 +521,17 @@ void Tmain::ZoomMap(int step, QPoint point) {
     if (Map->Zoom > 100) Map->SetZoom(100);
 }
 
-QPoint Tmain::MapCentre() const { return QPoint(PanelKartta->width() / 2, PanelKartta->height() / 2); }
+QPoint Tmain::MapCentre() const {
+    return QPoint(PanelKartta->width() / 2, PanelKartta->height() / 2);
+}
 
-void Tmain::ZoomIn() { ZoomMap(-ZoomStep, MapCentre()); }
+void Tmain::ZoomIn() {
+    ZoomMap(-ZoomStep, MapCentre());
+}
 
-void Tmain::ZoomOut() { ZoomMap(ZoomStep, MapCentre()); }
+void Tmain::ZoomOut() {
+    ZoomMap(ZoomStep, MapCentre());
+}
 
 void Tmain::MouseWheel(int delta, QPoint mapPoint) {
     ++WheelCount;
@@ -518,25 +542,37 @@ void Tmain::MouseWheel(int delta, QPoint mapPoint) {
 
 void Tmain::FormKeyDown(int keyCode) {
     switch (keyCode & 0xFF) {
-    case 32: ToggleEditMode(); break;
+    case 32:
+        ToggleEditMode();
+        break;
     case 65:
         if (OnStartAreaDrawing && !ToolActive) OnStartAreaDrawing();
         break;
     case 107:
-    case 187: ZoomIn(); break;
+    case 187:
+        ZoomIn();
+        break;
     case 109:
-    case 189: ZoomOut(); break;
-    default: break;
+    case 189:
+        ZoomOut();
+        break;
+    default:
+        break;
     }
 }
 
 int Tmain::VirtualKey(int qtKey, bool keypad) {
     switch (qtKey) {
-    case Qt::Key_Space: return 32;
-    case Qt::Key_Plus: return keypad ? 107 : 187;
-    case Qt::Key_Equal: return 187;
-    case Qt::Key_Minus: return keypad ? 109 : 189;
-    default: break;
+    case Qt::Key_Space:
+        return 32;
+    case Qt::Key_Plus:
+        return keypad ? 107 : 187;
+    case Qt::Key_Equal:
+        return 187;
+    case Qt::Key_Minus:
+        return keypad ? 109 : 189;
+    default:
+        break;
     }
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return 65 + (qtKey - Qt::Key_A);
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return 48 + (qtKey - Qt::Key_0);
@@ -565,7 +601,12 @@ bool Tmain::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == MapView && event->type() == QEvent::Resize) {
         // After the control has taken its new size.
-        QMetaObject::invokeMethod(this, [this] { if (Map) Map->CentreView(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (Map) Map->CentreView();
+            },
+            Qt::QueuedConnection);
     } else if (watched == MapView && MapMouseEvent(event)) {
         return true;
     }
@@ -604,12 +645,17 @@ void Tmain::FillTypeCombo() {
 }
 
 void Tmain::SetMenusEnabled(bool enabled) {
-    for (QAction* a : menuBar()->actions()) a->setEnabled(enabled);
+    for (QAction* a : menuBar()->actions())
+        a->setEnabled(enabled);
 }
 
-void Tmain::SaveSettings() { SaveMenuChoices(Menu(QStringLiteral("menuAsetukset")), QStringLiteral("varaaja.cfg")); }
+void Tmain::SaveSettings() {
+    SaveMenuChoices(Menu(QStringLiteral("menuAsetukset")), QStringLiteral("varaaja.cfg"));
+}
 
-void Tmain::ReloadSettings() { ReloadMenuChoices(Menu(QStringLiteral("menuAsetukset")), QStringLiteral("varaaja.cfg")); }
+void Tmain::ReloadSettings() {
+    ReloadMenuChoices(Menu(QStringLiteral("menuAsetukset")), QStringLiteral("varaaja.cfg"));
+}
 
 void Tmain::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);

@@ -6,15 +6,20 @@
 #include <QDateTime>
 #include <QMainWindow>
 #include <QPoint>
+#include <QPointer>
+#include <QString>
 #include <functional>
 #include <memory>
-#include <QString>
+#include <vector>
 
 class QAction;
 class TDateTimePicker;
 class QToolButton;
 class TDBLookupComboBox;
 class TKartta;
+class TDrawingPad;
+class TMeasuringPad;
+class TPoimuri;
 class TRotImageWidget;
 class QComboBox;
 class QMenu;
@@ -64,6 +69,36 @@ public:
     QWidget* PanelKartta = nullptr;
     QWidget* PanelTaulu = nullptr;
     QTimer* TimerUpdate = nullptr;
+
+    // Map editing tools (MapTools.cpp): the tool object of the running tool, the picker of the
+    // move-and-stretch sequence and the end of its move.
+    QPointer<TDrawingPad> DrawingPad;
+    QPointer<TMeasuringPad> MeasuringPad;
+    QPointer<TPoimuri> Picker;
+    QPoint StretchAnchor;
+    // A map reload asked for while a tool ran (the management window closed): done when it ends.
+    bool ReloadAfterTool = false;
+    void StartNewArea();
+    // Redraws the outline of an area place.
+    void RedrawPlaceArea(int placeId);
+    void UndoAreaPoint();
+    // Stores the drawing: a new area place of more than two corners, or the redrawn outline.
+    void FinishAreaDrawing();
+    void StartScaleMeasuring();
+    // The measured line is so many metres (nothing is stored, and the tool goes on, for 0 or less).
+    void SaveScale(double metres);
+    void EndScaleMeasuring();
+    void ShowStretchPanel();
+    void StartMovePick();
+    void MovePicked(QPoint from, QPoint to);
+    void StretchPicked(QPoint from, QPoint to);
+    void SaveStretch();
+    // "Palauta": every place back where it is stored.
+    void RestorePlaces();
+    void StartMassDelete();
+    void MassDeletePicked(QPoint corner1, QPoint corner2);
+    // The menus, buttons and info panel hooks of the tools.
+    void ConnectTools();
 
     // Main menu: every menu and item by its component name.
     QMenu* Menu(const QString& name) const;
@@ -143,6 +178,12 @@ private:
     bool MapMouseEvent(QEvent* event);
     // Ends a press whose release did not reach the map, as that release would have.
     void FinishPendingPress(QPoint at);
+    // The tools' common steps: whether one may start, and the window while one runs.
+    bool MayStartTool() const;
+    void SetToolRunning(bool running);
+    void StartDrawing(const std::vector<QPoint>& mapCorners, int placeId);
+    // The move-and-stretch sequence ends: its picker is freed.
+    void EndPickSequence();
     bool shown_ = false;
     // The mouse on the map: the place it rests on and the one (or the map) a button went down on.
     int hoveredPlace_ = 0;

@@ -31,7 +31,8 @@
 namespace {
 QString CurrentMapField(const char* field) {
     TFormSQL* sql = Forms().FormSQL;
-    if (!sql || !sql->ZQueryKartat->Active() || sql->ZQueryKartat->RecordCount() == 0 || sql->ZQueryKartat->Eof())
+    if (!sql || !sql->ZQueryKartat->Active() || sql->ZQueryKartat->RecordCount() == 0 ||
+        sql->ZQueryKartat->Eof())
         return {};
     return sql->ZQueryKartat->FieldByName(QString::fromLatin1(field)).AsString();
 }
@@ -47,7 +48,8 @@ QString Tmain::DefaultMapImage() {
 }
 
 void Tmain::SetDefaultMapImage(const QString& fileName) {
-    IniFile(ProgramFolder + QStringLiteral("/kuva.ini")).WriteString(QStringLiteral("Asetukset"), QStringLiteral("Tiedosto"), fileName);
+    IniFile(ProgramFolder + QStringLiteral("/kuva.ini"))
+        .WriteString(QStringLiteral("Asetukset"), QStringLiteral("Tiedosto"), fileName);
 }
 
 QString Tmain::MapImageFileName() {
@@ -85,7 +87,8 @@ void Tmain::LoadMap(const QString& requested) {
     bool refreshed = false;
     auto load = [&](const QString& imagePath) {
         return map->LoadPlacesAndImage(
-            imagePath.toStdString(), mapId, [sql](const Statement& s) { return sql ? sql->Lookup(s) : ResultSet(); },
+            imagePath.toStdString(), mapId,
+            [sql](const Statement& s) { return sql ? sql->Lookup(s) : ResultSet(); },
             [sql]() -> std::optional<QDate> {
                 if (!sql) return std::nullopt;
                 return sql->EarliestActiveStart();
@@ -100,7 +103,8 @@ void Tmain::LoadMap(const QString& requested) {
     if (fileName.isEmpty() || !QFileInfo::exists(path)) {
         ShowMessage(Translate(QStringLiteral("Ei löydy tiedostoa ")) + path +
                     Translate(QStringLiteral(" tarkista asetukset tietokanta.ini:stä")));
-        const QString folder = Dialogs().Folder(this, Translate(QStringLiteral("Valitse karttojen kansio")), MapFolder);
+        const QString folder =
+            Dialogs().Folder(this, Translate(QStringLiteral("Valitse karttojen kansio")), MapFolder);
         if (!folder.isEmpty()) {
             const QString found = folder + u'/' + fileName;
             if (!fileName.isEmpty() && QFileInfo(found).isFile()) {
@@ -168,7 +172,9 @@ void Tmain::ShowShownMapInCombo() {
     TQuery* maps = sql->ZQueryKartat;
     int column = -1;
     for (int c = 0; c < maps->columnCount(); ++c)
-        if (maps->headerData(c, Qt::Horizontal).toString().compare(QLatin1String("id"), Qt::CaseInsensitive) == 0)
+        if (maps->headerData(c, Qt::Horizontal)
+                .toString()
+                .compare(QLatin1String("id"), Qt::CaseInsensitive) == 0)
             column = c;
     if (column < 0) return;
     const QString id = QString::number(Map->MapId);
@@ -209,7 +215,8 @@ QString Tmain::StoreMapImage(const QString& chosenPath) {
     return stored;
 }
 
-bool Tmain::StoreBaseMapImage(const QString& chosenPath, const std::function<void(const QString& stored)>& work) {
+bool Tmain::StoreBaseMapImage(const QString& chosenPath,
+                              const std::function<void(const QString& stored)>& work) {
     if (LoadingBaseMap) {
         ShowMessage(Translate(QStringLiteral("Kuvaa ladataan jo pohjakartaksi, odota hetki...")));
         return false;
@@ -325,9 +332,15 @@ void ShowPanel(Tmain* main, QWidget* TFormInfo::*panel, bool keepForTools = fals
 }
 } // namespace
 
-void Tmain::ShowLoadingPanel() { ShowPanel(this, &TFormInfo::PanelLadataan); }
-void Tmain::ShowAreaPanel() { ShowPanel(this, &TFormInfo::PanelAlueInfo, true); }
-void Tmain::ShowScalePanel() { ShowPanel(this, &TFormInfo::PanelMittakaava, true); }
+void Tmain::ShowLoadingPanel() {
+    ShowPanel(this, &TFormInfo::PanelLadataan);
+}
+void Tmain::ShowAreaPanel() {
+    ShowPanel(this, &TFormInfo::PanelAlueInfo, true);
+}
+void Tmain::ShowScalePanel() {
+    ShowPanel(this, &TFormInfo::PanelMittakaava, true);
+}
 
 void Tmain::HideInfo() {
     if (TFormInfo* info = Forms().FormInfo) info->HideFading();
@@ -363,13 +376,13 @@ void Tmain::CreatePopupMenu() {
             [this] { DeletePlaceAsked(PopupMenuPallo->property("tag").toInt()); });
     connect(item("popupMuokkaa", QStringLiteral("&Muokkaa")), &QAction::triggered, this,
             [this] { OpenBooking(PopupMenuPallo->property("tag").toInt()); });
-    connect(item("popupPiirto", QStringLiteral("P&iirto")), &QAction::triggered, this, [this] {
-        statusBar()->showMessage(QStringLiteral("Piirto: not available yet"), 5000);
-    });
+    connect(item("popupPiirto", QStringLiteral("P&iirto")), &QAction::triggered, this,
+            [this] { RedrawPlaceArea(PopupMenuPallo->property("tag").toInt()); });
 }
 
 void Tmain::DeletePlaceAsked(int placeId) {
-    if (!AskYesNo(Translate(QStringLiteral("Haluatko poistaa paikan nro.")) + u' ' + QString::number(placeId) + u'?'))
+    if (!AskYesNo(Translate(QStringLiteral("Haluatko poistaa paikan nro.")) + u' ' +
+                  QString::number(placeId) + u'?'))
         return;
     Forms().FormSQL->DeletePlaceRow(placeId);
     if (Map) {
@@ -429,7 +442,8 @@ bool Tmain::MapMouseEvent(QEvent* event) {
         FinishPendingPress(at);
         if (TPaikka* place = Map->PlaceAt(at)) {
             pressedPlace_ = place->Id;
-            place->MouseDown(e->button(), at - place->Square().topLeft(), e->globalPosition().toPoint(), Map->Context);
+            place->MouseDown(e->button(), at - place->Square().topLeft(), e->globalPosition().toPoint(),
+                             Map->Context);
             return true;
         }
         mapPressed_ = true;
@@ -479,6 +493,7 @@ bool Tmain::MapMouseEvent(QEvent* event) {
         if (hoveredPlace_) HideInfo();
         hoveredPlace_ = 0;
         return false;
-    default: return false;
+    default:
+        return false;
     }
 }

@@ -333,10 +333,20 @@ QString TFormSQL::CustomerBaseSelect() const {
 }
 
 int TFormSQL::NewPlaceId() {
-    RunQuery(ZQueryKalikka, 0, true, Statement("SELECT max(id)+1 as id FROM paikka"));
+    // Never a number that reservations, files or an outline of a deleted place still name.
+    RunQuery(
+        ZQueryKalikka, 0, true,
+        Statement("SELECT GREATEST(IFNULL((SELECT max(id) FROM paikka),0),IFNULL((SELECT max(paikka) FROM "
+                  "varaukset),0),IFNULL((SELECT max(paikka) FROM tiedostot),0),IFNULL((SELECT max(paikan_id) "
+                  "FROM piirto),0))+1 as id"));
     if (ZQueryKalikka->RecordCount() == 0) return 1;
     const TField id = ZQueryKalikka->FieldByName(QStringLiteral("id"));
     return id.IsNull() || id.AsInteger() < 1 ? 1 : id.AsInteger();
+}
+
+int TFormSQL::LastPlaceId() {
+    const ResultSet r = Lookup(Statement("SELECT max(id) FROM paikka"));
+    return r.rows.empty() ? 0 : r.rows[0][0].toInt();
 }
 
 void TFormSQL::ResetAutoIncrement(const QString& table) {

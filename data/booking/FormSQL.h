@@ -52,8 +52,11 @@ public:
     // The file a base statement of the kind is read from, for the current language.
     static QString BaseStatementFile(int kind);
     QString CustomerBaseSelect() const;
-    // Largest place id + 1; 1 when there are no places.
+    // The number of a new place: above every place id and every number that reservations, attached
+    // files or outlines still name; 1 on an empty site.
     int NewPlaceId();
+    // The largest place id; 0 without places.
+    int LastPlaceId();
     // After a delete: the table's next id becomes its largest id + 1 again.
     void ResetAutoIncrement(const QString& table);
 

@@ -8,11 +8,11 @@
 #include "ui/controls/Messages.h"
 
 #include <QGroupBox>
-#include <QShowEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 TFormVari::TFormVari(QWidget* parent) : QWidget(parent) {
@@ -62,13 +62,16 @@ TFormVari::TFormVari(QWidget* parent) : QWidget(parent) {
     TranslateWindow(this);
 }
 
-QColor TFormVari::ButtonColour(const QPushButton* button) { return button->property("colour").value<QColor>(); }
+QColor TFormVari::ButtonColour(const QPushButton* button) {
+    return button->property("colour").value<QColor>();
+}
 
 void TFormVari::SetButtonColour(QPushButton* button, const QColor& colour) {
     button->setProperty("colour", colour);
     // A plain face of the colour, with text that stays readable on it.
     const QColor text = colour.lightness() < 128 ? Qt::white : Qt::black;
-    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; }").arg(colour.name(), text.name()));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: %1; color: %2; }").arg(colour.name(), text.name()));
 }
 
 void TFormVari::showEvent(QShowEvent* event) {
@@ -79,12 +82,14 @@ void TFormVari::showEvent(QShowEvent* event) {
 
 void TFormVari::FormShow() {
     const std::pair<PlaceColour, QPushButton*> buttons[] = {
-        {PlaceColour::Varattu, AdvGlowButtonVarattu},       {PlaceColour::Vapaa, AdvGlowButtonVapaa},
-        {PlaceColour::Maksettu, AdvGlowButtonMaksettu},     {PlaceColour::Maksamaton, AdvGlowButtonMaksamaton},
-        {PlaceColour::Valittu, AdvGlowButtonValittu},       {PlaceColour::Alue, AdvGlowButtonAlue},
+        {PlaceColour::Varattu, AdvGlowButtonVarattu},   {PlaceColour::Vapaa, AdvGlowButtonVapaa},
+        {PlaceColour::Maksettu, AdvGlowButtonMaksettu}, {PlaceColour::Maksamaton, AdvGlowButtonMaksamaton},
+        {PlaceColour::Valittu, AdvGlowButtonValittu},   {PlaceColour::Alue, AdvGlowButtonAlue},
         {PlaceColour::Reuna, AdvGlowButtonAlueenReuna}};
-    for (const auto& [setting, button] : buttons) SetButtonColour(button, ToQColor(ReadPlaceColour(setting)));
-    EditKoko->setText(IniFile::Read(PlaceSettingsFile(), QStringLiteral("Asetukset"), QStringLiteral("Koko")));
+    for (const auto& [setting, button] : buttons)
+        SetButtonColour(button, ToQColor(ReadPlaceColour(setting)));
+    EditKoko->setText(
+        IniFile::Read(PlaceSettingsFile(), QStringLiteral("Asetukset"), QStringLiteral("Koko")));
     (ReadShowNames() ? RadioButtonNimi : RadioButtonID)->setChecked(true);
 }
 
@@ -99,15 +104,20 @@ void TFormVari::PickColour(QPushButton* button) {
 void TFormVari::AdvGlowButtonTallennaClick() {
     IniFile ini(PlaceSettingsFile());
     const QString section = QStringLiteral("Asetukset");
-    const std::pair<const char*, QPushButton*> order[] = {
-        {"Varattu", AdvGlowButtonVarattu}, {"Vapaa", AdvGlowButtonVapaa}, {"Maksamaton", AdvGlowButtonMaksamaton},
-        {"Valittu", AdvGlowButtonValittu}, {"Alue", AdvGlowButtonAlue},   {"Reuna", AdvGlowButtonAlueenReuna},
-        {"Maksettu", AdvGlowButtonMaksettu}};
+    const std::pair<const char*, QPushButton*> order[] = {{"Varattu", AdvGlowButtonVarattu},
+                                                          {"Vapaa", AdvGlowButtonVapaa},
+                                                          {"Maksamaton", AdvGlowButtonMaksamaton},
+                                                          {"Valittu", AdvGlowButtonValittu},
+                                                          {"Alue", AdvGlowButtonAlue},
+                                                          {"Reuna", AdvGlowButtonAlueenReuna},
+                                                          {"Maksettu", AdvGlowButtonMaksettu}};
     for (const auto& [key, button] : order)
         ini.WriteString(section, QString::fromLatin1(key), ColourSettingText(ButtonColour(button)));
     ini.WriteString(section, QStringLiteral("Koko"), EditKoko->text());
-    ini.WriteString(section, QStringLiteral("Nayta"), RadioButtonID->isChecked() ? QStringLiteral("0") : QStringLiteral("1"));
-    ShowMessage(Translate(QStringLiteral("Asetukset tallennettu, kartta ladataan uudelleen kun suljet värieditorin")));
+    ini.WriteString(section, QStringLiteral("Nayta"),
+                    RadioButtonID->isChecked() ? QStringLiteral("0") : QStringLiteral("1"));
+    ShowMessage(Translate(
+        QStringLiteral("Asetukset tallennettu, kartta ladataan uudelleen kun suljet värieditorin")));
 }
 
 void TFormVari::closeEvent(QCloseEvent* event) {

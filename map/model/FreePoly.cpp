@@ -75,7 +75,8 @@ bool TFreePoly::Contains(int32_t x, int32_t y) {
         for (int32_t i = 0; i < cornerCount_; ++i) {
             const QPoint& p = corners_[std::size_t(i)];
             const QPoint& q = corners_[std::size_t(i) + 1];
-            edges_.push_back({int64_t(p.y()) - q.y(), int64_t(q.x()) - p.x(), int64_t(p.x()) * q.y() - int64_t(p.y()) * q.x()});
+            edges_.push_back({int64_t(p.y()) - q.y(), int64_t(q.x()) - p.x(),
+                              int64_t(p.x()) * q.y() - int64_t(p.y()) * q.x()});
         }
         edgesDirty_ = false;
     }
@@ -86,7 +87,8 @@ bool TFreePoly::Contains(int32_t x, int32_t y) {
 
 void TFreePoly::DrawOutline(QPainter& painter) const {
     QPolygon polygon;
-    for (const QPoint& p : corners_) polygon << p;
+    for (const QPoint& p : corners_)
+        polygon << p;
     painter.drawPolygon(polygon);
 }
 

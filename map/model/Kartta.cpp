@@ -43,7 +43,8 @@ TFreePoly TKartta::VisiblePolygon() const {
     const int w = Width(), h = Height();
     TFreePoly polygon;
     std::vector<QPoint> corners;
-    for (TIntPoint s : {TIntPoint{-m, -m}, TIntPoint{w + m, -m}, TIntPoint{w + m, h + m}, TIntPoint{-m, h + m}}) {
+    for (TIntPoint s :
+         {TIntPoint{-m, -m}, TIntPoint{w + m, -m}, TIntPoint{w + m, h + m}, TIntPoint{-m, h + m}}) {
         const TIntPoint p = ScreenToMap(s);
         corners.emplace_back(p.x, p.y);
     }
@@ -108,8 +109,8 @@ void TKartta::IndexSquares() {
 
 TPaikka* TKartta::PlaceAt(QPoint screen) const {
     if (!squaresOnTop_ || !Places.PlacesVisible || !indexed_.contains(screen)) return nullptr;
-    const std::vector<int>& cell =
-        cells_[std::size_t(screen.y() / CellSize) * std::size_t(cellColumns_) + std::size_t(screen.x() / CellSize)];
+    const std::vector<int>& cell = cells_[std::size_t(screen.y() / CellSize) * std::size_t(cellColumns_) +
+                                          std::size_t(screen.x() / CellSize)];
     // The square raised last is on top.
     for (auto it = cell.rbegin(); it != cell.rend(); ++it) {
         const TPaikka* square = positioned_[std::size_t(*it)];
@@ -161,7 +162,8 @@ TPaikkalista TKartta::SelectInRectangle(QPoint p1, QPoint p2) {
     const int c = int(std::nearbyint(10 / (Zoom * 2)));
     const QPoint q1 = p1 + QPoint(c, c), q2 = p2 - QPoint(c, c);
     std::vector<QPoint> corners;
-    for (QPoint s : {QPoint(q1.x(), q1.y()), QPoint(q2.x(), q1.y()), QPoint(q2.x(), q2.y()), QPoint(q1.x(), q2.y())}) {
+    for (QPoint s :
+         {QPoint(q1.x(), q1.y()), QPoint(q2.x(), q1.y()), QPoint(q2.x(), q2.y()), QPoint(q1.x(), q2.y())}) {
         const TIntPoint m = ScreenToMap({s.x(), s.y()});
         corners.emplace_back(m.x, m.y);
     }
@@ -213,27 +215,63 @@ void TKartta::MoveSquareTo(TPaikka& place, QPoint centre) const {
     place.MapPos = QPoint(m.x, m.y);
 }
 
-void TKartta::MoveAll(QPoint from, QPoint to) {
-    const QPoint d = to - from;
+namespace {
+// The view's transforms without rounding, for moving places by screen vectors: a place that does
+// not move keeps its map position exactly, at any zoom and angle.
+QPointF ToScreenF(const TRotImage& v, QPointF m) {
+    const double dx = m.x() - v.CentreX, dy = m.y() - v.CentreY, z = v.Zoom > 0 ? v.Zoom : 1;
+    return {(dx * v.CosAngle + dy * v.SinAngle) / z + v.CentreX + v.OffsetX,
+            (dy * v.CosAngle - dx * v.SinAngle) / z + v.CentreY + v.OffsetY};
+}
+
+QPointF ToMapF(const TRotImage& v, QPointF s) {
+    const double u = s.x() - v.CentreX - v.OffsetX, w = s.y() - v.CentreY - v.OffsetY,
+                 z = v.Zoom > 0 ? v.Zoom : 1;
+    return {z * (u * v.CosAngle - w * v.SinAngle) + v.CentreX,
+            z * (u * v.SinAngle + w * v.CosAngle) + v.CentreY};
+}
+
+QPoint Rounded(QPointF p) {
+    return QPoint(int(std::lround(p.x())), int(std::lround(p.y())));
+}
+} // namespace
+
+void TKartta::MoveEveryPlace(const std::function<QPointF(QPointF screen)>& move) {
+    auto moved = [&](QPoint m) { return Rounded(ToMapF(*this, move(ToScreenF(*this, QPointF(m))))); };
     for (TPaikka* place : Places.Items()) {
-        const TIntPoint p = MapToScreen({place->MapPos.x(), place->MapPos.y()});
-        MoveSquareTo(*place, QPoint(p.x, p.y) + d);
+        place->MapPos = moved(place->MapPos);
+        if (place->IsArea) {
+            std::vector<QPoint> points = place->Points;
+            for (QPoint& p : points)
+                p = moved(p);
+            place->SetPoints(points);
+        }
+        const TIntPoint s = MapToScreen({place->MapPos.x(), place->MapPos.y()});
+        place->SetScreenCentreX(s.x);
+        place->SetScreenCentreY(s.y);
     }
+    Places.PlacementValid = false;
+    Valid = false;
+}
+
+void TKartta::MoveAll(QPoint from, QPoint to) {
+    const QPointF d = QPointF(to - from);
+    MoveEveryPlace([d](QPointF s) { return s + d; });
 }
 
 void TKartta::StretchAll(QPoint anchor, QPoint from, QPoint to) {
     if (from.x() == anchor.x() || from.y() == anchor.y()) return;
     const double sx = double(to.x() - anchor.x()) / double(from.x() - anchor.x());
     const double sy = double(to.y() - anchor.y()) / double(from.y() - anchor.y());
-    for (TPaikka* place : Places.Items()) {
-        const TIntPoint p = MapToScreen({place->MapPos.x(), place->MapPos.y()});
-        MoveSquareTo(*place, QPoint(anchor.x() + int(std::nearbyint(sx * (p.x - anchor.x()))),
-                                    anchor.y() + int(std::nearbyint(sy * (p.y - anchor.y())))));
-    }
+    const QPointF a(anchor);
+    MoveEveryPlace([a, sx, sy](QPointF s) {
+        return QPointF(a.x() + sx * (s.x() - a.x()), a.y() + sy * (s.y() - a.y()));
+    });
 }
 
 void TKartta::SaveAllPositions(const std::function<void(int, int, int)>& movePlaceRow) const {
-    for (const TPaikka* place : Places.Items()) movePlaceRow(place->Id, place->MapPos.x(), place->MapPos.y());
+    for (const TPaikka* place : Places.Items())
+        movePlaceRow(place->Id, place->MapPos.x(), place->MapPos.y());
 }
 
 namespace {
@@ -241,7 +279,9 @@ namespace {
 struct Row {
     const ResultSet& result;
     std::size_t row;
-    QString Text(int column) const { return column < 0 ? QString() : result.rows.Text(row, std::size_t(column)); }
+    QString Text(int column) const {
+        return column < 0 ? QString() : result.rows.Text(row, std::size_t(column));
+    }
     int Int(int column) const { return Text(column).toInt(); }
 };
 
@@ -267,15 +307,21 @@ bool TKartta::LoadPlacesAndImage(const std::string& imagePath, int mapId, const 
 void TKartta::LoadPlaces(int mapId, const TLookup& lookup) {
     if (mapId <= 0) return;
     const ResultSet r = lookup(
-        Statement("SELECT paikka.id, paikka.nimi, paikka.x, paikka.y, paikka.pituus, paikka.leveys, paikka.kulma, "
-                  "paikka.tyyppi, paikka.kartta, tyyppi.poly, tyyppi.muoto, tyyppi.kuva, piirto.pisteet, piirto.ala, "
-                  "paikka.lisakentta1, paikka.lisakentta2, paikka.kuva AS kamerakuva FROM paikka LEFT JOIN tyyppi ON "
-                  "tyyppi.id = paikka.tyyppi LEFT JOIN piirto ON piirto.paikan_id = paikka.id WHERE paikka.kartta=") +
+        Statement(
+            "SELECT paikka.id, paikka.nimi, paikka.x, paikka.y, paikka.pituus, paikka.leveys, paikka.kulma, "
+            "paikka.tyyppi, paikka.kartta, tyyppi.poly, tyyppi.muoto, tyyppi.kuva, piirto.pisteet, "
+            "piirto.ala, "
+            "paikka.lisakentta1, paikka.lisakentta2, paikka.kuva AS kamerakuva FROM paikka LEFT JOIN tyyppi "
+            "ON "
+            "tyyppi.id = paikka.tyyppi LEFT JOIN piirto ON piirto.paikan_id = paikka.id WHERE "
+            "paikka.kartta=") +
         Value(mapId));
-    const int id = r.ColumnIndex("id"), nimi = r.ColumnIndex("nimi"), x = r.ColumnIndex("x"), y = r.ColumnIndex("y"),
-              tyyppi = r.ColumnIndex("tyyppi"), poly = r.ColumnIndex("poly"), muoto = r.ColumnIndex("muoto"),
-              kuva = r.ColumnIndex("kuva"), pisteet = r.ColumnIndex("pisteet"), ala = r.ColumnIndex("ala"),
-              lisa1 = r.ColumnIndex("lisakentta1"), lisa2 = r.ColumnIndex("lisakentta2"), kamera = r.ColumnIndex("kamerakuva");
+    const int id = r.ColumnIndex("id"), nimi = r.ColumnIndex("nimi"), x = r.ColumnIndex("x"),
+              y = r.ColumnIndex("y"), tyyppi = r.ColumnIndex("tyyppi"), poly = r.ColumnIndex("poly"),
+              muoto = r.ColumnIndex("muoto"), kuva = r.ColumnIndex("kuva"),
+              pisteet = r.ColumnIndex("pisteet"), ala = r.ColumnIndex("ala"),
+              lisa1 = r.ColumnIndex("lisakentta1"), lisa2 = r.ColumnIndex("lisakentta2"),
+              kamera = r.ColumnIndex("kamerakuva");
     if (r.rows.empty()) return;
     // Read once for the whole map: a bad value stops the load at its first place.
     const bool names = PlaceShowsNames();
@@ -304,29 +350,35 @@ void TKartta::RefreshDay(const QDate& day, const QString& mapId, const TLookup& 
     if (mapId.isEmpty()) return;
     const QString d = SqlDate(day);
     Statement query =
-        Statement("SELECT paikka.id, paikka.nimi, paikka.x, paikka.y, IF(varaukset.id!=\"\",\"True\",\"False\") AS "
-                  "OnVarauksia, varaukset.asiakas, varaukset.pvm, varaukset.loppupvm, varaukset.maksettu, "
-                  "varaukset.lisatieto1, varaukset.lisatieto2, varaukset.ryhmankoko, tyyppi.kuva, asiakkaat.yritys, "
-                  "asiakkaat.etunimi, asiakkaat.sukunimi, asiakkaat.puh, asiakkaat.email FROM paikka LEFT JOIN tyyppi ON "
-                  "tyyppi.id = paikka.tyyppi LEFT JOIN varaukset ON (varaukset.paikka = paikka.id AND varaukset.pvm <= ") +
+        Statement(
+            "SELECT paikka.id, paikka.nimi, paikka.x, paikka.y, IF(varaukset.id!=\"\",\"True\",\"False\") AS "
+            "OnVarauksia, varaukset.asiakas, varaukset.pvm, varaukset.loppupvm, varaukset.maksettu, "
+            "varaukset.lisatieto1, varaukset.lisatieto2, varaukset.ryhmankoko, tyyppi.kuva, "
+            "asiakkaat.yritys, "
+            "asiakkaat.etunimi, asiakkaat.sukunimi, asiakkaat.puh, asiakkaat.email FROM paikka LEFT JOIN "
+            "tyyppi ON "
+            "tyyppi.id = paikka.tyyppi LEFT JOIN varaukset ON (varaukset.paikka = paikka.id AND "
+            "varaukset.pvm <= ") +
         Value(d) + " AND varaukset.loppupvm >= " + Value(d) +
         ") LEFT JOIN asiakkaat ON asiakkaat.id = varaukset.asiakas WHERE paikka.kartta =" + Value(mapId);
     // Every place of the map meets the day's reservations: hashing those once is many times
     // quicker than looking up each place's reservations in turn.
     query.WithJoinCacheLevel(4);
     const ResultSet r = lookup(query);
-    const int id = r.ColumnIndex("id"), nimi = r.ColumnIndex("nimi"), x = r.ColumnIndex("x"), y = r.ColumnIndex("y"),
-              on = r.ColumnIndex("OnVarauksia"), asiakas = r.ColumnIndex("asiakas"), pvm = r.ColumnIndex("pvm"),
-              loppu = r.ColumnIndex("loppupvm"), maksettu = r.ColumnIndex("maksettu"), lisa1 = r.ColumnIndex("lisatieto1"),
-              ryhma = r.ColumnIndex("ryhmankoko"), kuva = r.ColumnIndex("kuva"), yritys = r.ColumnIndex("yritys"),
-              etu = r.ColumnIndex("etunimi"), suku = r.ColumnIndex("sukunimi"), puh = r.ColumnIndex("puh"),
-              email = r.ColumnIndex("email");
+    const int id = r.ColumnIndex("id"), nimi = r.ColumnIndex("nimi"), x = r.ColumnIndex("x"),
+              y = r.ColumnIndex("y"), on = r.ColumnIndex("OnVarauksia"), asiakas = r.ColumnIndex("asiakas"),
+              pvm = r.ColumnIndex("pvm"), loppu = r.ColumnIndex("loppupvm"),
+              maksettu = r.ColumnIndex("maksettu"), lisa1 = r.ColumnIndex("lisatieto1"),
+              ryhma = r.ColumnIndex("ryhmankoko"), kuva = r.ColumnIndex("kuva"),
+              yritys = r.ColumnIndex("yritys"), etu = r.ColumnIndex("etunimi"),
+              suku = r.ColumnIndex("sukunimi"), puh = r.ColumnIndex("puh"), email = r.ColumnIndex("email");
     if (r.rows.empty()) return;
     const bool names = PlaceShowsNames();
     const int size = ReadMarkerSize();
     // Places by id once: the query returns every place of the map.
     std::unordered_map<int, TPaikka*> byId;
-    for (TPaikka* p : Places.Items()) byId.emplace(p->Id, p);
+    for (TPaikka* p : Places.Items())
+        byId.emplace(p->Id, p);
     for (std::size_t i = 0; i < r.rows.size(); ++i) {
         const Row row{r, i};
         const auto found = byId.find(row.Int(id));

@@ -10,7 +10,9 @@
 #include "map/model/Paikkalista.h"
 
 #include <QPoint>
+#include <QPointF>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -63,6 +65,8 @@ public:
     void DeletePlace(int id);
     void DeletePlaces(const TPaikkalista& list);
     void SetShowLabels(bool b);
+    // Every place (and every area's outline) moved by the screen vector, or stretched about the
+    // anchor so that from lands on to; computed in map coordinates, each position rounded once.
     void MoveAll(QPoint from, QPoint to);
     void StretchAll(QPoint anchor, QPoint from, QPoint to);
     // MovePlaceRow for every place, in list order.
@@ -93,6 +97,7 @@ public:
     void DrawPlace(TPaikka& place);
 
 private:
+    void MoveEveryPlace(const std::function<QPointF(QPointF screen)>& move);
     void IndexSquares();
     // Moves a place's square so that its centre is there, and its map position with it.
     void MoveSquareTo(TPaikka& place, QPoint centre) const;

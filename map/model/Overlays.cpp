@@ -11,7 +11,9 @@ void MakeOverlay(QWidget* w) {
 }
 } // namespace
 
-TSuoraKulmio::TSuoraKulmio(QWidget* parent) : QWidget(parent) { MakeOverlay(this); }
+TSuoraKulmio::TSuoraKulmio(QWidget* parent) : QWidget(parent) {
+    MakeOverlay(this);
+}
 
 void TSuoraKulmio::SetCorners(QPoint p1, QPoint p2) {
     Start = p1;
@@ -37,7 +39,9 @@ void TSuoraKulmio::paintEvent(QPaintEvent*) {
     painter.drawPolyline(frame, 5);
 }
 
-TNuoli::TNuoli(QWidget* parent) : QWidget(parent) { MakeOverlay(this); }
+TNuoli::TNuoli(QWidget* parent) : QWidget(parent) {
+    MakeOverlay(this);
+}
 
 void TNuoli::SetEnds(QPoint p1, QPoint p2) {
     Start = p1;

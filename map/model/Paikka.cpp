@@ -18,7 +18,9 @@
 #include <tuple>
 
 namespace {
-QString Nayta() { return IniFile::Read(PlaceSettingsFile(), QStringLiteral("Asetukset"), QStringLiteral("Nayta")); }
+QString Nayta() {
+    return IniFile::Read(PlaceSettingsFile(), QStringLiteral("Asetukset"), QStringLiteral("Nayta"));
+}
 
 bool ShowNames() {
     bool ok = false;
@@ -38,7 +40,7 @@ struct Cache {
     CachedFile settings;
     QColor hatch, outline;
     bool coloursRead = false;
-    int passes = 0;           // painting passes under way
+    int passes = 0; // painting passes under way
     bool checkedInPass = false;
 };
 
@@ -61,8 +63,8 @@ struct SpriteKey {
 };
 
 struct Sprite {
-    int size = 0;           // square side, including a pixel of margin on each side
-    std::vector<QRgb> rgb;  // 0 where the marker leaves the canvas alone (alpha 0)
+    int size = 0;          // square side, including a pixel of margin on each side
+    std::vector<QRgb> rgb; // 0 where the marker leaves the canvas alone (alpha 0)
 };
 
 std::map<SpriteKey, Sprite>& Sprites() {
@@ -72,25 +74,34 @@ std::map<SpriteKey, Sprite>& Sprites() {
 
 // Shape 4's corners on the screen: percentages of the marker's box.
 void MarkerCorners(const std::vector<QPoint>& points, const QRect& box, std::vector<QPoint>* screenPoints) {
-    const int left = box.left(), top = box.top(), right = box.left() + box.width(), bottom = box.top() + box.height();
+    const int left = box.left(), top = box.top(), right = box.left() + box.width(),
+              bottom = box.top() + box.height();
     screenPoints->resize(points.size());
     for (std::size_t i = 0; i < points.size(); ++i)
-        (*screenPoints)[i] = QPoint(left + points[i].x() * (right - left) / 100, top + points[i].y() * (bottom - top) / 100);
+        (*screenPoints)[i] =
+            QPoint(left + points[i].x() * (right - left) / 100, top + points[i].y() * (bottom - top) / 100);
 }
 
 // Draws the marker's shape in the box through the painter (the one way markers are drawn).
-void DrawMarkerShape(QPainter& canvas, int shape, const QRect& box, int screenSize, const std::vector<QPoint>& points,
-                     std::vector<QPoint>* screenPoints) {
+void DrawMarkerShape(QPainter& canvas, int shape, const QRect& box, int screenSize,
+                     const std::vector<QPoint>& points, std::vector<QPoint>* screenPoints) {
     switch (shape) {
-    case 1: canvas.drawEllipse(box.adjusted(0, 0, -1, -1)); break;
-    case 2: canvas.drawRect(box.adjusted(0, 0, -1, -1)); break;
-    case 3: canvas.drawRoundedRect(box.adjusted(0, 0, -1, -1), screenSize / 3 / 2.0, screenSize / 3 / 2.0); break;
+    case 1:
+        canvas.drawEllipse(box.adjusted(0, 0, -1, -1));
+        break;
+    case 2:
+        canvas.drawRect(box.adjusted(0, 0, -1, -1));
+        break;
+    case 3:
+        canvas.drawRoundedRect(box.adjusted(0, 0, -1, -1), screenSize / 3 / 2.0, screenSize / 3 / 2.0);
+        break;
     case 4: {
         MarkerCorners(points, box, screenPoints);
         canvas.drawPolygon(QPolygon(QList<QPoint>(screenPoints->begin(), screenPoints->end())));
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -110,10 +121,17 @@ QImage* DirectTarget(QPainter& canvas) {
 const Sprite& MarkerSprite(QPainter& canvas, int shape, int screenSize, const std::vector<QPoint>& points) {
     const QBrush& brush = canvas.brush();
     const QPen& pen = canvas.pen();
-    SpriteKey key{shape, screenSize, brush.color().rgba(), pen.color().rgba(), int(brush.style()), int(pen.style()),
-                  pen.widthF(), {}};
+    SpriteKey key{shape,
+                  screenSize,
+                  brush.color().rgba(),
+                  pen.color().rgba(),
+                  int(brush.style()),
+                  int(pen.style()),
+                  pen.widthF(),
+                  {}};
     if (shape == 4)
-        for (const QPoint& p : points) key.points.insert(key.points.end(), {p.x(), p.y()});
+        for (const QPoint& p : points)
+            key.points.insert(key.points.end(), {p.x(), p.y()});
     auto [it, added] = Sprites().try_emplace(std::move(key));
     if (!added) return it->second;
     const int h = screenSize / 2;
@@ -132,7 +150,8 @@ const Sprite& MarkerSprite(QPainter& canvas, int shape, int screenSize, const st
     sprite.rgb.resize(std::size_t(side) * std::size_t(side));
     for (int y = 0; y < side; ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        for (int x = 0; x < side; ++x) sprite.rgb[std::size_t(y) * std::size_t(side) + std::size_t(x)] = line[x];
+        for (int x = 0; x < side; ++x)
+            sprite.rgb[std::size_t(y) * std::size_t(side) + std::size_t(x)] = line[x];
     }
     return sprite;
 }
@@ -140,7 +159,8 @@ const Sprite& MarkerSprite(QPainter& canvas, int shape, int screenSize, const st
 void Blit(QImage& target, const Sprite& sprite, int left, int top) {
     const bool bgr = target.format() == QImage::Format_BGR888;
     const int x0 = std::max(0, -left), y0 = std::max(0, -top);
-    const int x1 = std::min(sprite.size, target.width() - left), y1 = std::min(sprite.size, target.height() - top);
+    const int x1 = std::min(sprite.size, target.width() - left),
+              y1 = std::min(sprite.size, target.height() - top);
     for (int y = y0; y < y1; ++y) {
         uchar* line = target.scanLine(top + y) + std::ptrdiff_t(left) * 3;
         const QRgb* from = sprite.rgb.data() + std::size_t(y) * std::size_t(sprite.size);
@@ -170,7 +190,9 @@ const QImage* Icon(const QString& fileName) {
     return &entry.second;
 }
 
-Pass::Pass() { ++TheCache().passes; }
+Pass::Pass() {
+    ++TheCache().passes;
+}
 
 Pass::~Pass() {
     if (--TheCache().passes == 0) TheCache().checkedInPass = false;
@@ -178,7 +200,8 @@ Pass::~Pass() {
 
 QColor AreaColour(bool outline) {
     Cache& cache = TheCache();
-    if (cache.coloursRead && cache.passes > 0 && cache.checkedInPass) return outline ? cache.outline : cache.hatch;
+    if (cache.coloursRead && cache.passes > 0 && cache.checkedInPass)
+        return outline ? cache.outline : cache.hatch;
     cache.checkedInPass = cache.passes > 0;
     const QFileInfo info(PlaceSettingsFile());
     if (!cache.coloursRead || !cache.settings.Same(info)) {
@@ -215,7 +238,9 @@ void TPaikka::SetPosition(QPoint mapPoint, double zoom, int32_t size) {
     MapPos = mapPoint;
 }
 
-void TPaikka::SetId(int32_t n) { SetId(n, ShowNames()); }
+void TPaikka::SetId(int32_t n) {
+    SetId(n, ShowNames());
+}
 
 void TPaikka::SetId(int32_t n, bool showNames) {
     Id = n;
@@ -226,7 +251,9 @@ void TPaikka::SetId(int32_t n, bool showNames) {
     Label = showNames ? PlaceName : idText_;
 }
 
-bool PlaceShowsNames() { return ShowNames(); }
+bool PlaceShowsNames() {
+    return ShowNames();
+}
 
 void TPaikka::SetSize(int32_t n) {
     if (n == Size) return;
@@ -247,7 +274,9 @@ void TPaikka::SetPoints(const std::vector<QPoint>& points) {
     if (!points.empty()) MapPos = points.front();
 }
 
-QString TPaikka::PointsText() const { return PointsToText(Points); }
+QString TPaikka::PointsText() const {
+    return PointsToText(Points);
+}
 
 void TPaikka::ParsePoints(const QString& text) {
     Points = TextToPoints(text);
@@ -322,7 +351,8 @@ void TPaikka::Draw(QPainter& canvas, const TPlaceContext& context) {
         // next place, as a font colour would.
         const QPen border = canvas.pen();
         canvas.setPen(LabelColour);
-        canvas.drawText(QPoint(left + (ScreenSize - w) / 2, top + (ScreenSize - th) / 2 + metrics.ascent()), Label);
+        canvas.drawText(QPoint(left + (ScreenSize - w) / 2, top + (ScreenSize - th) / 2 + metrics.ascent()),
+                        Label);
         canvas.setPen(border);
     }
     drawIcon();
@@ -336,7 +366,9 @@ void TPaikka::MouseDown(Qt::MouseButton button, QPoint at, QPoint screen, const 
     if (context.editMode) {
         if (button == Qt::RightButton) {
             if (context.showPopup)
-                context.showPopup(Id, Translate(QStringLiteral("Paikka")) + u' ' + (ShowNames() ? PlaceName : IdText()), screen);
+                context.showPopup(
+                    Id, Translate(QStringLiteral("Paikka")) + u' ' + (ShowNames() ? PlaceName : IdText()),
+                    screen);
         } else if (!IsArea) {
             GrabX = at.x();
             GrabY = at.y();

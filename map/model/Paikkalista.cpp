@@ -4,7 +4,8 @@
 
 TPaikkalista::~TPaikkalista() {
     if (owns_)
-        for (TPaikka* p : items_) delete p;
+        for (TPaikka* p : items_)
+            delete p;
 }
 
 TPaikka* TPaikkalista::Find(int id) const {
@@ -34,11 +35,15 @@ void TPaikkalista::RemoveById(int id) {
 void TPaikkalista::RemoveAll(const TPaikkalista& list) {
     // The ids first: the given list may refer to the very places this one frees.
     std::vector<int> ids;
-    for (TPaikka* p : list.Items()) ids.push_back(p->Id);
-    for (int id : ids) RemoveById(id);
+    for (TPaikka* p : list.Items())
+        ids.push_back(p->Id);
+    for (int id : ids)
+        RemoveById(id);
 }
 
-void TPaikkalista::Remove(TPaikka* place) { items_.erase(std::remove(items_.begin(), items_.end(), place), items_.end()); }
+void TPaikkalista::Remove(TPaikka* place) {
+    items_.erase(std::remove(items_.begin(), items_.end(), place), items_.end());
+}
 
 void TPaikkalista::ClearStates() {
     for (TPaikka* p : items_) {
@@ -50,10 +55,12 @@ void TPaikkalista::ClearStates() {
 void TPaikkalista::SetShowLabels(bool b) {
     if (b == ShowLabels) return;
     ShowLabels = b;
-    for (TPaikka* p : items_) p->SetShowLabel(b);
+    for (TPaikka* p : items_)
+        p->SetShowLabel(b);
     PlacementValid = false;
 }
 
 void TPaikkalista::SortById() {
-    std::stable_sort(items_.begin(), items_.end(), [](const TPaikka* a, const TPaikka* b) { return a->Id < b->Id; });
+    std::stable_sort(items_.begin(), items_.end(),
+                     [](const TPaikka* a, const TPaikka* b) { return a->Id < b->Id; });
 }

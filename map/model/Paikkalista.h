@@ -13,7 +13,9 @@ public:
     ~TPaikkalista();
     TPaikkalista(const TPaikkalista&) = delete;
     TPaikkalista& operator=(const TPaikkalista&) = delete;
-    TPaikkalista(TPaikkalista&& other) noexcept : items_(std::move(other.items_)), owns_(other.owns_) { other.items_.clear(); }
+    TPaikkalista(TPaikkalista&& other) noexcept : items_(std::move(other.items_)), owns_(other.owns_) {
+        other.items_.clear();
+    }
 
     bool ShowLabels = false;
     bool HitAreasOnTop = false;

@@ -18,7 +18,9 @@ QString Setting(const QString& key) {
 }
 } // namespace
 
-QString PlaceSettingsFile() { return QStringLiteral("./paikat.ini"); }
+QString PlaceSettingsFile() {
+    return QStringLiteral("./paikat.ini");
+}
 
 QString PlaceColourKey(PlaceColour c) {
     static const char* keys[] = {"Varattu", "Vapaa", "Maksettu", "Maksamaton", "Valittu", "Alue", "Reuna"};
@@ -33,14 +35,22 @@ int32_t ParseColourSetting(const QString& text) {
     return r + g * 256 + b * 65536;
 }
 
-QColor ToQColor(int32_t colour) { return QColor(colour & 255, (colour >> 8) & 255, (colour >> 16) & 255); }
+QColor ToQColor(int32_t colour) {
+    return QColor(colour & 255, (colour >> 8) & 255, (colour >> 16) & 255);
+}
 
 QString ColourSettingText(const QColor& colour) {
     return QStringLiteral("%1,%2,%3").arg(colour.red()).arg(colour.green()).arg(colour.blue());
 }
 
-int32_t ReadPlaceColour(PlaceColour c) { return ParseColourSetting(Setting(PlaceColourKey(c))); }
+int32_t ReadPlaceColour(PlaceColour c) {
+    return ParseColourSetting(Setting(PlaceColourKey(c)));
+}
 
-int32_t ReadMarkerSize() { return ToInteger(Setting(QStringLiteral("Koko"))); }
+int32_t ReadMarkerSize() {
+    return ToInteger(Setting(QStringLiteral("Koko")));
+}
 
-bool ReadShowNames() { return ToInteger(Setting(QStringLiteral("Nayta"))) != 0; }
+bool ReadShowNames() {
+    return ToInteger(Setting(QStringLiteral("Nayta"))) != 0;
+}

@@ -4,7 +4,8 @@
 
 QString PointsToText(const std::vector<QPoint>& points) {
     QString text;
-    for (const QPoint& p : points) text += QString::number(p.x()) + u',' + QString::number(p.y()) + u';';
+    for (const QPoint& p : points)
+        text += QString::number(p.x()) + u',' + QString::number(p.y()) + u';';
     return text;
 }
 

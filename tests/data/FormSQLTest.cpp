@@ -134,12 +134,15 @@ TEST_P(ManagementFixture, EnglishStatementsAliasTheTranslatedColumns) {
         int kind;
         QStringList translated, kept;
     } cases[] = {
-        {1, {"yritys", "etunimi", "sukunimi", "postiosoite", "postinumero", "katuosoite", "laskutusosoite", "puh",
-             "email", "kansalaisuus", "lisatietoja"},
+        {1,
+         {"yritys", "etunimi", "sukunimi", "postiosoite", "postinumero", "katuosoite", "laskutusosoite",
+          "puh", "email", "kansalaisuus", "lisatietoja"},
          {"id", "kokonimi", "asiakasryhmat"}},
         {2, {"nimi", "muoto"}, {"id", "kuva", "poly", "muodon_nimi"}},
         {3, {"nimi", "hinta"}, {"id", "x"}},
-        {4, {"nimi"}, {"id", "x", "y", "tyyppi", "kartta", "lisakentta1", "lisakentta2", "kuva", "tyypin_nimi"}},
+        {4,
+         {"nimi"},
+         {"id", "x", "y", "tyyppi", "kartta", "lisakentta1", "lisakentta2", "kuva", "tyypin_nimi"}},
         {5, {"nro", "Paikka", "Yritys"}, {"alkupvm", "loppupvm", "Maksettu", "Hinta", "Etunimi", "Tila"}},
         {10, {"nimi"}, {"id"}},
     };
@@ -155,7 +158,8 @@ TEST_P(ManagementFixture, EnglishStatementsAliasTheTranslatedColumns) {
                 EXPECT_FALSE(has(name)) << c.kind << " " << name.toStdString();
             }
         }
-        for (const QString& name : c.kept) EXPECT_TRUE(has(name)) << c.kind << " " << name.toStdString();
+        for (const QString& name : c.kept)
+            EXPECT_TRUE(has(name)) << c.kind << " " << name.toStdString();
     }
 }
 
@@ -208,6 +212,16 @@ TEST_P(ManagementFixture, NewPlaceId) {
     folder.Db().Execute(Statement("DELETE FROM paikka"));
     folder.Db().Execute(Statement("INSERT INTO paikka(id,nimi,kartta) VALUES (-5,'-5',1)"));
     EXPECT_EQ(form->NewPlaceId(), 1);
+    // A deleted place's number stays taken while reservations, files or an outline name it.
+    const std::pair<const char*, const char*> namers[] = {
+        {"INSERT INTO varaukset(asiakas,alue,paikka,tyyppi) VALUES (1,1,50,2)", "51"},
+        {"INSERT INTO tiedostot(paikka,tiedosto) VALUES (60,'a0p60v0x.pdf')", "61"},
+        {"INSERT INTO piirto(paikan_id,pisteet,ala) VALUES (70,'1,1;','')", "71"},
+    };
+    for (const auto& [insert, next] : namers) {
+        folder.Db().Execute(Statement(insert));
+        EXPECT_EQ(QString::number(form->NewPlaceId()), next) << insert;
+    }
 }
 
 TEST_P(ManagementFixture, CustomerBaseSelectFollowsTheLanguage) {
@@ -225,4 +239,5 @@ TEST_P(ManagementFixture, CustomerBaseSelectFollowsTheLanguage) {
     EXPECT_TRUE(form->ZQueryAsiakkaat->HasField("kokonimi"));
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModes, ManagementFixture, ::testing::Values(DbMode::Embedded, DbMode::Server), DbModeName);
+INSTANTIATE_TEST_SUITE_P(BothModes, ManagementFixture, ::testing::Values(DbMode::Embedded, DbMode::Server),
+                         DbModeName);

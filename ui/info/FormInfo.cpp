@@ -38,8 +38,8 @@ QString TPlaceDetails::CustomerName() const {
 
 QString WrapText(const QString& text, int columns) {
     QString out;
-    int lineStart = 0;   // index in out where the current line starts
-    int lastBreak = -1;  // index in out just after the last break character of the line
+    int lineStart = 0;  // index in out where the current line starts
+    int lastBreak = -1; // index in out just after the last break character of the line
     for (const QChar c : text) {
         out += c;
         if (c == u'\n' || c == u'\r') {
@@ -103,8 +103,12 @@ QWidget* MakePanel(QWidget* parent, const char* name, QSize size) {
     return panel;
 }
 
-void SetTag(QWidget* w, int tag) { w->setProperty("tag", tag); }
-int Tag(const QObject* w) { return w->property("tag").toInt(); }
+void SetTag(QWidget* w, int tag) {
+    w->setProperty("tag", tag);
+}
+int Tag(const QObject* w) {
+    return w->property("tag").toInt();
+}
 
 // The logo: a small drawn site map with a marker.
 QPixmap Logo(int size) {
@@ -241,13 +245,16 @@ void TFormInfo::CreatePanels() {
     LabelVarausAsiakas->hide();
     AdvGlowButtonAsiakkaat = MakeButton(t, "AdvGlowButtonAsiakkaat", QStringLiteral("Asiakas"),
                                         QStringLiteral("Hae varauksen asiakas"), QRect(8, 156, 64, 20));
-    AdvGlowButtonInfo = MakeButton(t, "AdvGlowButtonInfo", QStringLiteral("!"), QString(), QRect(76, 156, 22, 20));
+    AdvGlowButtonInfo =
+        MakeButton(t, "AdvGlowButtonInfo", QStringLiteral("!"), QString(), QRect(76, 156, 22, 20));
     ImagePinfo = new TClickLabel(QStringLiteral("i"), t);
     ImagePinfo->setObjectName(QStringLiteral("ImagePinfo"));
     ImagePinfo->setGeometry(102, 156, 20, 20);
     ImagePinfo->setAlignment(Qt::AlignCenter);
-    AdvGlowButtonKuva = MakeButton(t, "AdvGlowButtonKuva", QStringLiteral("Kuva"), QString(), QRect(126, 156, 44, 20));
-    AdvGlowButtonwww = MakeButton(t, "AdvGlowButtonwww", QStringLiteral("www"), QString(), QRect(174, 156, 44, 20));
+    AdvGlowButtonKuva =
+        MakeButton(t, "AdvGlowButtonKuva", QStringLiteral("Kuva"), QString(), QRect(126, 156, 44, 20));
+    AdvGlowButtonwww =
+        MakeButton(t, "AdvGlowButtonwww", QStringLiteral("www"), QString(), QRect(174, 156, 44, 20));
     ImagePaikkaTietoSuljeInfo = CloseImage(t, "ImagePaikkaTietoSuljeInfo");
     connect(AdvGlowButtonAsiakkaat, &QToolButton::clicked, this, [this] {
         if (OnCustomerSearch) OnCustomerSearch(true);
@@ -259,12 +266,14 @@ void TFormInfo::CreatePanels() {
             [this] { ShowMessage(AdvGlowButtonInfo->property("hint").toString()); });
     connect(ImagePinfo, &TClickLabel::Clicked, this, [this] { ShowMessage(ImagePinfo->toolTip()); });
     connect(AdvGlowButtonKuva, &QToolButton::clicked, this, [this] {
-        const QString path = QStringLiteral("files/kamerakuvat/") + AdvGlowButtonKuva->property("caption").toString();
+        const QString path =
+            QStringLiteral("files/kamerakuvat/") + AdvGlowButtonKuva->property("caption").toString();
         if (QFileInfo::exists(path))
             OpenWithShell(QFileInfo(path).absoluteFilePath());
         else
             ShowMessage(Translate(QStringLiteral("Tiedostoa ")) + path +
-                        Translate(QStringLiteral(" ei löydy! Tarkistathan että se on oikeassa hakemistossa ja on luettavissa.")));
+                        Translate(QStringLiteral(
+                            " ei löydy! Tarkistathan että se on oikeassa hakemistossa ja on luettavissa.")));
     });
     connect(AdvGlowButtonwww, &QToolButton::clicked, this, [this] {
         OpenWithShell(QStringLiteral("http://") + AdvGlowButtonwww->property("caption").toString());
@@ -274,9 +283,11 @@ void TFormInfo::CreatePanels() {
     PanelLadataan = MakePanel(PanelInfo, "PanelLadataan", QSize(281, 139));
     QWidget* l = PanelLadataan;
     MakeLabel(l, "ImageLadataanLogo", QString(), QRect(8, 8, 64, 64))->setPixmap(Logo(64));
-    LabelLatausVersio = MakeLabel(l, "LabelLatausVersio", QStringLiteral("Versio 1.2"), QRect(84, 12, 150, 20), 11);
-    LabelOdotaHetkiLadataan = MakeLabel(l, "LabelOdotaHetkiLadataan",
-                                        QStringLiteral("Odota hetki. Esikäsitellään kuvaa..."), QRect(84, 40, 190, 32));
+    LabelLatausVersio =
+        MakeLabel(l, "LabelLatausVersio", QStringLiteral("Versio 1.2"), QRect(84, 12, 150, 20), 11);
+    LabelOdotaHetkiLadataan =
+        MakeLabel(l, "LabelOdotaHetkiLadataan", QStringLiteral("Odota hetki. Esikäsitellään kuvaa..."),
+                  QRect(84, 40, 190, 32));
     LabelOdotaHetkiLadataan->setWordWrap(true);
     LabelLoadingMessage = MakeLabel(l, "LabelLoadingMessage", QString(), QRect(8, 86, 265, 40));
     LabelLoadingMessage->setWordWrap(true);
@@ -287,9 +298,11 @@ void TFormInfo::CreatePanels() {
     QWidget* a = PanelTietoja;
     ImageTietojaLogo = MakeLabel(a, "ImageTietojaLogo", QString(), QRect(8, 8, 64, 64));
     ImageTietojaLogo->setPixmap(Logo(64));
-    LabelTietojaVersio = MakeLabel(a, "LabelTietojaVersio", QStringLiteral("Versio 1.2"), QRect(84, 12, 150, 20), 11);
-    LabelTietojaKuvaus = MakeLabel(a, "LabelTietojaKuvaus", QStringLiteral("Karttapohjainen tilanvarausjärjestelmä."),
-                                   QRect(84, 40, 190, 32));
+    LabelTietojaVersio =
+        MakeLabel(a, "LabelTietojaVersio", QStringLiteral("Versio 1.2"), QRect(84, 12, 150, 20), 11);
+    LabelTietojaKuvaus =
+        MakeLabel(a, "LabelTietojaKuvaus", QStringLiteral("Karttapohjainen tilanvarausjärjestelmä."),
+                  QRect(84, 40, 190, 32));
     LabelTietojaKuvaus->setWordWrap(true);
     QLabel* about = MakeLabel(a, "LabelTietojaTontora", QStringLiteral("Tontora"), QRect(8, 100, 265, 20));
     about->setAlignment(Qt::AlignCenter);
@@ -325,15 +338,17 @@ void TFormInfo::CreatePanels() {
     PanelMittakaava = MakePanel(PanelInfo, "PanelMittakaava", QSize(241, 111));
     QWidget* m = PanelMittakaava;
     MakeLabel(m, "Label5", QStringLiteral("Mittakaava"), QRect(8, 4, 150, 28), 16);
-    LabelMKtallennettu = MakeLabel(m, "LabelMKtallennettu", QStringLiteral("tallennettu"), QRect(160, 12, 70, 16));
+    LabelMKtallennettu =
+        MakeLabel(m, "LabelMKtallennettu", QStringLiteral("tallennettu"), QRect(160, 12, 70, 16));
     LabelMKtallennettu->hide();
     MakeLabel(m, "LabelPiirrettyMatka", QStringLiteral("Piirretty matka:"), QRect(8, 44, 100, 20));
     EditPiirrettyMatka = MakeEdit(m, "EditPiirrettyMatka", QStringLiteral("1"), QRect(110, 42, 70, 22), 0);
     EditPiirrettyMatka->setToolTip(QStringLiteral("Arvio piirretyn matkan pituudesta."));
     EditPiirrettyMatka->installEventFilter(this);
     MakeLabel(m, "LabelMittakaavaYksikko", QStringLiteral("m"), QRect(186, 44, 20, 20));
-    AdvGlowButtonMittakaavaTallenna = MakeButton(m, "AdvGlowButtonMittakaavaTallenna", QStringLiteral("Tallenna"),
-                                                 QStringLiteral("Siirry alueen piirtotilaan"), QRect(8, 78, 80, 24));
+    AdvGlowButtonMittakaavaTallenna =
+        MakeButton(m, "AdvGlowButtonMittakaavaTallenna", QStringLiteral("Tallenna"),
+                   QStringLiteral("Siirry alueen piirtotilaan"), QRect(8, 78, 80, 24));
     ImageMittakaavaSulje = CloseImage(m, "ImageMittakaavaSulje");
     connect(AdvGlowButtonMittakaavaTallenna, &QToolButton::clicked, this, &TFormInfo::SaveScaleClick);
 
@@ -429,7 +444,9 @@ void TFormInfo::Recolour() {
         QPalette pal = w->palette();
         if (qobject_cast<QLabel*>(w)) {
             pal.setColor(QPalette::WindowText, TextColour);
-            if (Tag(w) == 1) pal.setColor(QPalette::Window, QColor((2 * r + 127) / 3, (2 * g + 127) / 3, (2 * b + 127) / 3));
+            if (Tag(w) == 1)
+                pal.setColor(QPalette::Window,
+                             QColor((2 * r + 127) / 3, (2 * g + 127) / 3, (2 * b + 127) / 3));
             w->setPalette(pal);
         } else if (qobject_cast<QLineEdit*>(w)) {
             pal.setColor(QPalette::Base, QColor((r + 382) / 4, (g + 382) / 4, (b + 382) / 4));
@@ -461,11 +478,14 @@ void TFormInfo::SetPanelColour(const QColor& colour) {
 }
 
 void TFormInfo::FollowTimers() {
-    if (Motion.FadeRunning != TimerFade->isActive()) Motion.FadeRunning ? TimerFade->start() : TimerFade->stop();
-    if (Motion.ThrowRunning != TimerThrow->isActive()) Motion.ThrowRunning ? TimerThrow->start() : TimerThrow->stop();
+    if (Motion.FadeRunning != TimerFade->isActive())
+        Motion.FadeRunning ? TimerFade->start() : TimerFade->stop();
+    if (Motion.ThrowRunning != TimerThrow->isActive())
+        Motion.ThrowRunning ? TimerThrow->start() : TimerThrow->stop();
 }
 
-void TFormInfo::SetMotion(int maxOpacity, int fadeInStep, int fadeOutStep, int fadeInDelay, int fadeOutDelay) {
+void TFormInfo::SetMotion(int maxOpacity, int fadeInStep, int fadeOutStep, int fadeInDelay,
+                          int fadeOutDelay) {
     Motion.SetMaxOpacity(maxOpacity);
     Motion.FadeInStep = fadeInStep;
     Motion.FadeOutStep = fadeOutStep;
@@ -473,7 +493,9 @@ void TFormInfo::SetMotion(int maxOpacity, int fadeInStep, int fadeOutStep, int f
     Motion.FadeOutDelay = fadeOutDelay;
 }
 
-void TFormInfo::SetMaxOpacity(int opacity) { Motion.SetMaxOpacity(opacity); }
+void TFormInfo::SetMaxOpacity(int opacity) {
+    Motion.SetMaxOpacity(opacity);
+}
 
 void TFormInfo::SetMotionStyle(bool follow, bool throwing) {
     Motion.ThrowEnabled = throwing;
@@ -525,12 +547,16 @@ void TFormInfo::SaveScaleClick() {
         ShowError(Translate(QStringLiteral("Annathan luvun numeroina!")));
         return;
     }
+    // A length of 0 or less stores nothing; the panel stays, so the measuring can still be ended.
+    if (*metres <= 0) return;
     if (OnSaveScale) OnSaveScale(*metres);
     LabelMKtallennettu->show();
     HideNow();
 }
 
-void TFormInfo::SetScaleSaveEnabled(bool enabled) { AdvGlowButtonMittakaavaTallenna->setEnabled(enabled); }
+void TFormInfo::SetScaleSaveEnabled(bool enabled) {
+    AdvGlowButtonMittakaavaTallenna->setEnabled(enabled);
+}
 
 void TFormInfo::SetPlaceDetails(const TPlaceDetails& d) {
     LabelPaikkaID->setText(d.IdText);
@@ -547,16 +573,18 @@ void TFormInfo::SetPlaceDetails(const TPlaceDetails& d) {
     AdvGlowButtonInfo->setVisible(!d.BookingInfo.isEmpty());
     AdvGlowButtonInfo->setToolTip(d.BookingInfo.isEmpty()
                                       ? QString()
-                                      : Translate(QStringLiteral("Varauksen lisätieto")) + QStringLiteral("\n") +
-                                            WrapText(d.BookingInfo));
+                                      : Translate(QStringLiteral("Varauksen lisätieto")) +
+                                            QStringLiteral("\n") + WrapText(d.BookingInfo));
     AdvGlowButtonInfo->setProperty("hint", WrapText(d.BookingInfo));
     Labelhenk->setVisible(!d.GroupSize.isEmpty());
     if (!d.GroupSize.isEmpty())
-        Labelhenk->setText(Translate(QStringLiteral("Ryhmän koko: ")) + d.GroupSize + Translate(QStringLiteral(" Henk.")));
+        Labelhenk->setText(Translate(QStringLiteral("Ryhmän koko: ")) + d.GroupSize +
+                           Translate(QStringLiteral(" Henk.")));
     ImagePinfo->setVisible(!d.ExtraInfo.isEmpty());
     ImagePinfo->setToolTip(WrapText(d.ExtraInfo));
     AdvGlowButtonwww->setVisible(!d.WebAddress.isEmpty());
-    AdvGlowButtonwww->setToolTip(Translate(QStringLiteral("Avaa paikkaan liitetty www-osoite: ")) + d.WebAddress);
+    AdvGlowButtonwww->setToolTip(Translate(QStringLiteral("Avaa paikkaan liitetty www-osoite: ")) +
+                                 d.WebAddress);
     AdvGlowButtonwww->setProperty("caption", d.WebAddress);
     LabelKOKO->setVisible(!d.AreaText.isEmpty());
     Labelalanimi->setVisible(!d.AreaText.isEmpty());
@@ -571,13 +599,21 @@ void TFormInfo::mousePressEvent(QMouseEvent* event) {
     FollowTimers();
 }
 
-void TFormInfo::mouseMoveEvent(QMouseEvent* event) { Motion.DragMove(event->globalPosition().toPoint()); }
+void TFormInfo::mouseMoveEvent(QMouseEvent* event) {
+    Motion.DragMove(event->globalPosition().toPoint());
+}
 
 void TFormInfo::mouseReleaseEvent(QMouseEvent*) {
     Motion.DragUp();
     FollowTimers();
 }
 
-void TFormInfo::SetLoadingText(const QString& text) { LabelLoadingMessage->setText(text); }
-void TFormInfo::SetDistanceText(const QString& text) { LabelEtaisyys->setText(text); }
-void TFormInfo::SetAreaText(const QString& text) { LabelAla->setText(text); }
+void TFormInfo::SetLoadingText(const QString& text) {
+    LabelLoadingMessage->setText(text);
+}
+void TFormInfo::SetDistanceText(const QString& text) {
+    LabelEtaisyys->setText(text);
+}
+void TFormInfo::SetAreaText(const QString& text) {
+    LabelAla->setText(text);
+}

@@ -1,0 +1,268 @@
+// The map editing tools of the main window: area drawing and redrawing, scale measuring, moving and
+// stretching all places, mass delete. Each borrows a tool object over the map and a panel of the
+// info panel that carries its buttons; this file starts, feeds and ends them and stores their work.
+#include "app/Forms.h"
+#include "app/Main.h"
+#include "data/booking/FormSQL.h"
+#include "data/booking/LoginRecord.h"
+#include "i18n/MessageTable.h"
+#include "map/image/RotImageWidget.h"
+#include "map/model/Kartta.h"
+#include "map/model/PlaceSettings.h"
+#include "map/model/Poimuri.h"
+#include "map/model/PointText.h"
+#include "map/tools/DrawingPad.h"
+#include "map/tools/MeasuringPad.h"
+#include "ui/controls/Messages.h"
+#include "ui/info/FormInfo.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+
+void Tmain::ConnectTools() {
+    connect(AdvGlowButtonPiirto, &QToolButton::clicked, this, [this] {
+        StartNewArea();
+        // The button shows whether a drawing runs.
+        AdvGlowButtonPiirto->setChecked(bool(DrawingPad));
+    });
+    OnStartAreaDrawing = [this] { StartNewArea(); };
+    connect(MenuItem(QStringLiteral("menuAsetaMittakaava")), &QAction::triggered, this,
+            &Tmain::StartScaleMeasuring);
+    connect(MenuItem(QStringLiteral("menuSkaalaus")), &QAction::triggered, this, &Tmain::ShowStretchPanel);
+    connect(MenuItem(QStringLiteral("menuMassaPoisto")), &QAction::triggered, this, &Tmain::StartMassDelete);
+    if (TFormInfo* info = Forms().FormInfo) {
+        info->OnFinishAreaDrawing = [this] { FinishAreaDrawing(); };
+        info->OnUndoAreaPoint = [this] { UndoAreaPoint(); };
+        info->OnEndScaleMeasuring = [this] { EndScaleMeasuring(); };
+        info->OnSaveScale = [this](double metres) { SaveScale(metres); };
+        info->OnStartMovePick = [this] { StartMovePick(); };
+        info->OnSaveStretch = [this] { SaveStretch(); };
+        info->OnRestorePlaces = [this] { RestorePlaces(); };
+    }
+}
+
+bool Tmain::MayStartTool() const {
+    return Map && !ToolActive && CurrentLogin().CurrentUserWrite == 1;
+}
+
+void Tmain::SetToolRunning(bool running) {
+    ToolActive = running;
+    SetMenusEnabled(!running);
+    PanelYlaPalkki->setEnabled(!running);
+    if (Map) Map->Places.SetPlacesVisible(!running);
+    if (running || !ReloadAfterTool || !Map) return;
+    // The management window closed while the tool ran: its changes show now.
+    ReloadAfterTool = false;
+    SyncMapRow();
+    LoadMap(MapImageFileName());
+}
+
+// Area drawing.
+
+void Tmain::StartNewArea() {
+    StartDrawing({}, 0);
+}
+
+void Tmain::RedrawPlaceArea(int placeId) {
+    if (!Map) return;
+    const TPaikka* place = Map->Places.Find(placeId);
+    // Only an area has an outline to draw again.
+    if (!place || !place->IsArea) return;
+    StartDrawing(place->Points, placeId);
+}
+
+void Tmain::StartDrawing(const std::vector<QPoint>& mapCorners, int placeId) {
+    if (!MayStartTool()) return;
+    SetToolRunning(true);
+    ShowAreaPanel();
+    DrawingPad = new TDrawingPad(MapView, Map, mapCorners, placeId);
+    DrawingPad->MapScale = Map->MapScale;
+    ShowArea(DrawingPad->AreaText());
+    ShowDistance(QString());
+}
+
+void Tmain::UndoAreaPoint() {
+    if (DrawingPad) DrawingPad->UndoLastCorner();
+}
+
+void Tmain::FinishAreaDrawing() {
+    if (!DrawingPad) return;
+    TDrawingPad* pad = DrawingPad;
+    DrawingPad = nullptr;
+    // The area from the final corners and the map's scale now.
+    pad->MapScale = Map ? Map->MapScale : 0;
+    const std::vector<QPoint> corners = pad->Corners();
+    const QString area = pad->AreaText();
+    const int placeId = pad->PlaceId;
+    pad->End();
+    AdvGlowButtonPiirto->setChecked(false);
+    if (Map && corners.size() > 2) {
+        if (placeId > 0) {
+            // A place deleted meanwhile has nothing left to redraw.
+            if (TPaikka* place = Map->Places.Find(placeId)) {
+                place->SetPoints(corners);
+                place->AreaText = area;
+                Forms().FormSQL->UpdateAreaRow(placeId, PointsToText(corners), area);
+            }
+        } else {
+            auto* place = new TPaikka();
+            place->SetPosition(corners.front(), Map->Zoom, ReadMarkerSize());
+            place->SetShape(1);
+            place->IsArea = true;
+            place->AreaText = area;
+            place->SetPoints(corners);
+            Map->Places.Add(place);
+            Forms().FormSQL->InsertAreaRows(place->Id, place->PlaceName, place->MapPos.x(), place->MapPos.y(),
+                                            QString::number(Map->MapId), PointsToText(corners), area);
+        }
+        Map->Valid = false;
+        Map->Refresh(true);
+    }
+    HideInfo();
+    SetToolRunning(false);
+}
+
+// Scale measuring.
+
+void Tmain::StartScaleMeasuring() {
+    if (!MayStartTool()) return;
+    SetToolRunning(true);
+    TFormInfo* info = Forms().FormInfo;
+    if (info) {
+        info->LabelMKtallennettu->hide();
+        info->SetScaleSaveEnabled(false);
+    }
+    ShowScalePanel();
+    MeasuringPad = new TMeasuringPad(MapView);
+    MeasuringPad->OnMeasured = [info](bool hasValue) {
+        if (info) info->SetScaleSaveEnabled(hasValue);
+    };
+}
+
+void Tmain::SaveScale(double metres) {
+    if (!MeasuringPad || !Map || metres <= 0) return;
+    Map->MapScale = MeasuringPad->Distance() * Map->Zoom / metres;
+    Forms().FormSQL->WriteMapScale(Map->ImageFileName, Map->MapScale);
+    EndScaleMeasuring();
+}
+
+void Tmain::EndScaleMeasuring() {
+    // Only a running measuring ends here: the other panels' close images call this too.
+    if (!MeasuringPad) return;
+    MeasuringPad->End();
+    MeasuringPad = nullptr;
+    HideInfo();
+    SetToolRunning(false);
+}
+
+// Moving and stretching all places of the map.
+
+void Tmain::ShowStretchPanel() {
+    TFormInfo* info = Forms().FormInfo;
+    if (!info || !Map) return;
+    const QString width = QString::number(Map->MapWidth());
+    const QString height = QString::number(Map->MapHeight());
+    info->EditAVX->setText(width);
+    info->EditLVX->setText(width);
+    info->EditAVY->setText(height);
+    info->EditLVY->setText(height);
+    info->SelectPanel(info->PanelSkaalaus);
+    info->ShowFading(this);
+}
+
+void Tmain::EndPickSequence() {
+    if (Picker) Picker->End();
+    Picker = nullptr;
+}
+
+void Tmain::StartMovePick() {
+    if (!Map || ToolActive) return;
+    EndPickSequence();
+    Picker = new TPoimuri(MapView);
+    Picker->OnPicked = [this](QPoint from, QPoint to) { MovePicked(from, to); };
+    Picker->StartVector();
+}
+
+void Tmain::MovePicked(QPoint from, QPoint to) {
+    if (TFormInfo* info = Forms().FormInfo) {
+        info->EditASX->setText(QString::number(from.x()));
+        info->EditASY->setText(QString::number(from.y()));
+        info->EditLSX->setText(QString::number(to.x()));
+        info->EditLSY->setText(QString::number(to.y()));
+    }
+    StretchAnchor = to;
+    if (Map) {
+        Map->MoveAll(from, to);
+        Map->Valid = false;
+        Map->Refresh(true);
+    }
+    if (Picker) {
+        Picker->OnPicked = [this](QPoint c, QPoint d) { StretchPicked(c, d); };
+        Picker->StartVector();
+    }
+}
+
+void Tmain::StretchPicked(QPoint from, QPoint to) {
+    if (TFormInfo* info = Forms().FormInfo) {
+        info->EditAVX->setText(QString::number(from.x()));
+        info->EditAVY->setText(QString::number(from.y()));
+        info->EditLVX->setText(QString::number(to.x()));
+        info->EditLVY->setText(QString::number(to.y()));
+    }
+    if (!Map) return;
+    Map->StretchAll(StretchAnchor, from, to);
+    Map->Valid = false;
+    Map->Refresh(true);
+}
+
+void Tmain::SaveStretch() {
+    EndPickSequence();
+    if (!Map) return;
+    TFormSQL* sql = Forms().FormSQL;
+    const int mapId = Map->MapId;
+    for (const TPaikka* place : Map->Places.Items()) {
+        sql->MovePlaceRow(place->Id, place->MapPos.x(), place->MapPos.y(), mapId);
+        if (place->IsArea) sql->UpdateAreaRow(place->Id, PointsToText(place->Points), place->AreaText);
+    }
+}
+
+void Tmain::RestorePlaces() {
+    EndPickSequence();
+    if (!Map) return;
+    // The stored positions and outlines, read again with the day's states.
+    SyncMapRow();
+    LoadMap(MapImageFileName());
+}
+
+// Mass delete.
+
+void Tmain::StartMassDelete() {
+    if (!Map || ToolActive) return;
+    auto* picker = new TPoimuri(MapView);
+    picker->OnPicked = [this](QPoint c1, QPoint c2) { MassDeletePicked(c1, c2); };
+    picker->StartRectangle();
+}
+
+void Tmain::MassDeletePicked(QPoint corner1, QPoint corner2) {
+    if (!Map) return;
+    TPaikkalista picked = Map->SelectInRectangle(corner1, corner2);
+    if (picked.Count() == 0) return;
+    picked.SortById();
+    QStringList numbers;
+    std::vector<int> ids;
+    for (const TPaikka* place : picked.Items()) {
+        numbers << QString::number(place->Id);
+        ids.push_back(place->Id);
+    }
+    if (AskYesNo(Translate(QStringLiteral("Haluatko poistaa paikat:")) + numbers.join(QStringLiteral(", ")) +
+                 u'.')) {
+        Forms().FormSQL->DeletePlaceRows(ids);
+        Map->DeletePlaces(picked);
+        Map->Valid = false;
+        Map->Refresh(true);
+    } else {
+        Map->Deselect(picked, false);
+    }
+}
