@@ -1,11 +1,13 @@
 // The map editing tools as the operator uses them: an area drawn corner by corner and accepted on
 // the info panel, an area redrawn, the map's scale measured, all places moved and stretched onto a
 // shifted base image, many places deleted with one rectangle.
+#include "data/site/PlacesTab.h"
 #include "map/image/RotImageWidget.h"
 #include "map/model/Kartta.h"
 #include "map/model/Poimuri.h"
 #include "map/tools/DrawingPad.h"
 #include "map/tools/MeasuringPad.h"
+#include "ui/controls/DBGrid.h"
 
 #include "SiteFixture.h"
 
@@ -14,6 +16,8 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QToolButton>
 
 namespace {
@@ -282,6 +286,37 @@ TEST_F(Tools, MassDeleteAsksForThePlacesInTheRectangle) {
         ClickMap(p);
     User::Click(info->AdvGlowButtonPiirto);
     EXPECT_EQ(Rows("SELECT id FROM paikka WHERE kartta=1"), QStringList{"13"});
+    EXPECT_EQ(ErrorWindows(*dialogs), 0);
+}
+} // namespace
+
+namespace {
+TEST_F(Tools, TheManagementWindowClosedDuringADrawingReloadsTheMapAfterIt) {
+    User::Key(main, Qt::Key_A);
+    ClickMap(Screen(100, 100));
+    ClickMap(Screen(200, 100));
+    // "Hallinta" stays usable: place 12 is deleted there, and the window closed.
+    User::Click(main->AdvGlowButton1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sql));
+    TPlacesTab* places = sql->TabSheetPaikat;
+    User::ChooseTab(sql->PageAsiakkaat, places);
+    ASSERT_EQ(sql->ZQueryPaikat->FieldByName("id").AsString(), "12");
+    User::Click(places->DBGridPaikat->viewport(), Qt::LeftButton, {},
+                places->DBGridPaikat->CellRect(0, "nimi").center());
+    User::Click(places->buttonPoistaPaikka);
+    TKartta* before = main->Map.get();
+    sql->close();
+    // The drawing goes on over the same map.
+    EXPECT_EQ(main->Map.get(), before);
+    ASSERT_TRUE(main->DrawingPad);
+    ClickMap(Screen(100, 150));
+    User::Click(info->AdvGlowButtonPiirto);
+    // Stored, and then the map read again without the deleted place.
+    EXPECT_EQ(Rows("SELECT id FROM paikka WHERE kartta=1 ORDER BY id"),
+              QStringList({"1", "3"})); // the largest number left is 2
+    EXPECT_NE(main->Map.get(), before);
+    EXPECT_EQ(main->Map->Places.Find(12), nullptr);
+    EXPECT_NE(main->Map->Places.Find(3), nullptr);
     EXPECT_EQ(ErrorWindows(*dialogs), 0);
 }
 } // namespace
