@@ -17,17 +17,10 @@ TCustomersTab::TCustomersTab(TFormSQL* sql) : TManagementTab(sql, "TabAsiakkaat"
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(AdvPageControlAsiakkaat);
-    // The inner pages follow the same rule as the window's: one made active while shown runs its
-    // show handler.
-    connect(AdvPageControlAsiakkaat, &QTabWidget::currentChanged, this, [this](int index) {
-        if (!isVisible()) return;
-        if (auto* page = qobject_cast<TManagementTab*>(AdvPageControlAsiakkaat->widget(index)))
-            page->PageShow();
-    });
+    ShowInnerPages(AdvPageControlAsiakkaat);
 }
 
 void TCustomersTab::PageShow() {
     AdvTabSheetAsiakkaat->ShowLimited();
-    if (auto* page = qobject_cast<TManagementTab*>(AdvPageControlAsiakkaat->currentWidget()))
-        page->PageShow();
+    ShowCurrentInnerPage(AdvPageControlAsiakkaat);
 }

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class QTabWidget;
 class TFormSQL;
 
 class TManagementTab : public QWidget {
@@ -15,5 +16,10 @@ public:
     virtual void PageShow() {}
 
 protected:
+    // A page control of this page: an inner page made current while this page shows runs its show
+    // handler, as the window's pages do.
+    void ShowInnerPages(QTabWidget* pages);
+    static void ShowCurrentInnerPage(QTabWidget* pages);
+
     TFormSQL* const Sql;
 };

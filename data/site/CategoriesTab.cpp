@@ -19,37 +19,31 @@ TCategoriesTab::TCategoriesTab(TFormSQL* sql) : TManagementTab(sql, "TabSheetTil
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(AdvPageControlKategoriat);
-    connect(AdvPageControlKategoriat, &QTabWidget::currentChanged, this, [this](int index) {
-        if (!isVisible()) return;
-        if (auto* page = qobject_cast<TManagementTab*>(AdvPageControlKategoriat->widget(index)))
-            page->PageShow();
-    });
+    ShowInnerPages(AdvPageControlKategoriat);
 }
 
 void TCategoriesTab::PageShow() {
-    if (auto* page = qobject_cast<TManagementTab*>(AdvPageControlKategoriat->currentWidget()))
-        page->PageShow();
+    ShowCurrentInnerPage(AdvPageControlKategoriat);
+}
+
+void TCategoriesTab::OpenPage(TManagementTab* page) {
+    if (AdvPageControlKategoriat->currentWidget() != page) {
+        // Made current before the tab shows, the page's show runs once, with the tab's.
+        const QSignalBlocker quiet(AdvPageControlKategoriat);
+        AdvPageControlKategoriat->setCurrentWidget(page);
+        if (isVisible()) page->PageShow();
+    }
+    Sql->PageAsiakkaat->setCurrentWidget(this);
 }
 
 void TCategoriesTab::OpenTypes() {
-    if (AdvPageControlKategoriat->currentWidget() != Tilat) {
-        // Made current before the tab shows, the page's show runs once, with the tab's.
-        const QSignalBlocker quiet(AdvPageControlKategoriat);
-        AdvPageControlKategoriat->setCurrentWidget(Tilat);
-        if (isVisible()) Tilat->PageShow();
-    }
-    Sql->PageAsiakkaat->setCurrentWidget(this);
+    OpenPage(Tilat);
     // Asked for a new type, the page is ready for one (not editing the current place's type).
     Tilat->NewMode();
     Tilat->EditTilanNmi->setFocus(Qt::OtherFocusReason);
 }
 
 void TCategoriesTab::OpenPrices() {
-    if (AdvPageControlKategoriat->currentWidget() != hinnat) {
-        const QSignalBlocker quiet(AdvPageControlKategoriat);
-        AdvPageControlKategoriat->setCurrentWidget(hinnat);
-        if (isVisible()) hinnat->PageShow();
-    }
-    Sql->PageAsiakkaat->setCurrentWidget(this);
+    OpenPage(hinnat);
     hinnat->EditAlueenNimi->setFocus(Qt::OtherFocusReason);
 }

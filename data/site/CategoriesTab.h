@@ -22,4 +22,7 @@ public:
     QTabWidget* AdvPageControlKategoriat;
     TSpaceTypesPage* Tilat;
     TPriceCategoriesPage* hinnat;
+
+private:
+    void OpenPage(TManagementTab* page);
 };
