@@ -17,6 +17,7 @@
 #include "map/model/FormVari.h"
 #include "map/model/Kartta.h"
 #include "map/tools/DrawingPad.h"
+#include "ui/caltable/CalTable.h"
 #include "ui/controls/DBLookupComboBox.h"
 #include "ui/controls/DateTimePicker.h"
 #include "ui/controls/Messages.h"
@@ -377,12 +378,8 @@ void Tmain::CreateMenus() {
     on("menuKarttojenTiedot", [this] {
         if (Forms().FormKartanTiedot) Dialogs().ExecWindow(Forms().FormKartanTiedot);
     });
-    for (const char* item : {"menuTulosta", "Varmuuskopiointi"})
-        on(item, [this, item] {
-            statusBar()->showMessage(MenuItem(QString::fromLatin1(item))->text().remove(u'&') +
-                                         QStringLiteral(": not available yet"),
-                                     5000);
-        });
+    on("menuTulosta", &Tmain::PrintMap);
+    on("Varmuuskopiointi", &Tmain::StartBackup);
     connect(MenuItem(QStringLiteral("menuTallenna")), &QAction::triggered, this, &Tmain::SaveSettings);
     connect(MenuItem(QStringLiteral("menuLataa")), &QAction::triggered, this, &Tmain::ReloadSettings);
     connect(MenuItem(QStringLiteral("menuOhjeet")), &QAction::triggered, this,
@@ -416,6 +413,12 @@ void Tmain::FormShow() {
     TForms& forms = Forms();
     if (forms.LoginForm && !forms.LoginForm->Execute()) return;
     ProgramFolder = QDir::currentPath();
+    if (!CalendarTable) {
+        CalendarTable = new TCalTable(PanelTaulu);
+        auto* fill = new QVBoxLayout(PanelTaulu);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(CalendarTable);
+    }
     if (forms.FormSQL) {
         // The map list of the management window is the combo's list.
         forms.FormSQL->RefreshMaps();
@@ -460,7 +463,14 @@ void Tmain::FormShow() {
 
 void Tmain::RefreshView() {
     TFormSQL* sql = Forms().FormSQL;
-    if (!KartaTabActive()) return; // the calendar table comes with its own window
+    if (!KartaTabActive()) {
+        if (!CalendarTable || !sql) return;
+        CalendarTable->SetStartDate(SelectedDate().date());
+        CalendarTable->Fill(TKartta::PeriodQuery(SelectedDate().date(), CalendarTable->LastDate(),
+                                                 [sql](const Statement& s) { return sql->Lookup(s); }));
+        CalendarTable->viewport()->update();
+        return;
+    }
     if (!Map || !sql) return;
     const QString mapId = Map->MapId > 0 ? QString::number(Map->MapId) : QString();
     Map->RefreshDay(SelectedDate().date(), mapId, [sql](const Statement& s) { return sql->Lookup(s); });
@@ -499,8 +509,27 @@ void Tmain::TimerUpdateTimer() {
 void Tmain::TabChanged() {
     if (!KartaTabActive()) {
         TimerUpdate->stop();
-        // The calendar lists the places in number order (the calendar itself comes with its window).
+        // The calendar: a row for each place of the map, in number order.
         if (Map) Map->Places.SortById();
+        if (CalendarTable) {
+            const int count = Map ? Map->Places.Count() : 0;
+            CalendarTable->SetPlaceCount(count);
+            for (int i = 0; i < count; ++i) {
+                const TPaikka* place = Map->Places.Get(i);
+                CalendarTable->SetRowLabel(i + TCalTable::FixedRows, place->PlaceName);
+                CalendarTable->SetRowKey(i + TCalTable::FixedRows, place->Id);
+            }
+            CalendarTable->OnBooking = [](int placeId, const QDate& day) {
+                if (TFormSQL* sql = Forms().FormSQL) sql->StartBooking(placeId, day);
+            };
+            CalendarTable->OnDayChanged = [this](const QDate& day) {
+                // A drag that ends on the day it began still shows the reservations again.
+                if (day == SelectedDate().date())
+                    RefreshView();
+                else
+                    SetSelectedDate(QDateTime(day, SelectedDate().time()));
+            };
+        }
         RefreshView();
         return;
     }

@@ -17,6 +17,7 @@ class TDateTimePicker;
 class QToolButton;
 class TDBLookupComboBox;
 class TKartta;
+class TCalTable;
 class TDrawingPad;
 class TMeasuringPad;
 class TPoimuri;
@@ -69,6 +70,16 @@ public:
     QWidget* PanelKartta = nullptr;
     QWidget* PanelTaulu = nullptr;
     QTimer* TimerUpdate = nullptr;
+    // The calendar table of the "Taulu" tab, made at the first show.
+    TCalTable* CalendarTable = nullptr;
+
+    // Printing and backup (MapPrinting.cpp): "&Tulosta" prints the map view as shown; the rectangle
+    // the picture takes on the page: the printer's dots per screen pixel (at least 1), made smaller
+    // to fit the page, its shape kept.
+    void PrintMap();
+    static QRect MapPrintRect(QSize picture, int printerDpiX, int printerDpiY, int screenDpi, QSize page);
+    // "&Varmuuskopiointi": juBackUp, beside the running program, without waiting for it.
+    void StartBackup();
 
     // Map editing tools (MapTools.cpp): the tool object of the running tool, the picker of the
     // move-and-stretch sequence and the end of its move.

@@ -431,7 +431,4 @@ TEST_F(StartFixture, SavedMenuChoicesTakeEffect) {
     EXPECT_TRUE(Forms().FormInfo->Motion.FollowMouse);
     EXPECT_FALSE(Forms().FormInfo->Motion.ThrowEnabled);
     EXPECT_TRUE(Forms().FormInfo->TimerFollowMouse->isActive());
-    // An item whose work comes later says so in the status bar.
-    main->MenuItem("menuTulosta")->trigger();
-    EXPECT_TRUE(main->statusBar()->currentMessage().startsWith("Tulosta"));
 }

@@ -1,0 +1,117 @@
+// The "Taulu" tab's calendar in the main window, and the map on paper.
+#include "data/booking/BookingTab.h"
+#include "ui/caltable/CalTable.h"
+
+#include "SiteFixture.h"
+
+#include <QDateEdit>
+#include <QMenuBar>
+#include <QProcess>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+namespace {
+struct Calendar : Site {
+    TCalTable* table = nullptr;
+    QDate today;
+
+    Calendar() {
+        today = main->SelectedDate().date();
+        dir.Db().Execute(Statement("INSERT INTO asiakkaat(id,sukunimi) VALUES (1,'Aho')"));
+        dir.Db().Execute(Statement("INSERT INTO alue(id,nimi,hinta,x) VALUES (1,'Kausi','350','0')"));
+        dir.Db().Execute(
+            Statement("INSERT INTO varaukset(asiakas,alue,paikka,tyyppi,pvm,loppupvm) VALUES (1,1,1,2,") +
+            Value(SqlDate(today.addDays(-1))) + "," + Value(SqlDate(today.addDays(2))) + ")");
+        User::ChooseTab(main->PageControlVaraaja, main->TabSheetTaulu);
+        table = main->CalendarTable;
+    }
+    QPoint Centre(int column, int row) { return table->CellRect(column, row).center(); }
+    bool Dot(int column, int row) {
+        return table->Cells[std::size_t(column)][std::size_t(row)] == TCalTable::Reserved;
+    }
+};
+
+TEST_F(Calendar, TheTabShowsThePlacesReservationsAndBooksWithARightClick) {
+    ASSERT_NE(table, nullptr);
+    EXPECT_FALSE(main->TimerUpdate->isActive());
+    ASSERT_EQ(table->RowCount(), 3); // the headers and place 1, the first map's only place
+    EXPECT_EQ(table->GetRowKey(2), 1);
+    EXPECT_EQ(table->RowLabels[2], "1");
+    EXPECT_EQ(table->StartDate, today);
+    for (int c = 1; c < 6; ++c)
+        EXPECT_EQ(Dot(c, 2), c <= 3) << c;
+    // A right click on the place's third day opens its booking for that day.
+    User::Click(table->viewport(), Qt::RightButton, {}, Centre(3, 2));
+    ASSERT_TRUE(sql->isVisible());
+    EXPECT_EQ(sql->CurrentPlaceNumber(), "1");
+    EXPECT_EQ(sql->TabSheetTeeVaraus->DateTimePickerAlkuPvm->date(), today.addDays(2));
+    EXPECT_EQ(ErrorWindows(*dialogs), 0);
+}
+
+TEST_F(Calendar, DraggingTheHeaderChangesTheShownDayAndFillsTheTableAgain) {
+    const QPoint from = Centre(6, 1);
+    User::Press(table->viewport(), from);
+    User::Move(table->viewport(), from + QPoint(30, 0));
+    EXPECT_TRUE(table->Cleared);
+    User::Release(table->viewport(), from + QPoint(30, 0));
+    EXPECT_EQ(main->SelectedDate().date(), today.addDays(-2));
+    EXPECT_FALSE(table->Cleared);
+    for (int c = 1; c < 8; ++c)
+        EXPECT_EQ(Dot(c, 2), c >= 2 && c <= 5) << c;
+    // A drag that comes back to its first day shows the reservations again.
+    User::Press(table->viewport(), from);
+    User::Move(table->viewport(), from + QPoint(30, 0));
+    User::Move(table->viewport(), from);
+    User::Release(table->viewport(), from);
+    EXPECT_EQ(main->SelectedDate().date(), today.addDays(-2));
+    EXPECT_FALSE(table->Cleared);
+    EXPECT_TRUE(Dot(2, 2));
+    // Back on the map, the timer runs again.
+    User::ChooseTab(main->PageControlVaraaja, main->TabSheetKartta);
+    EXPECT_TRUE(main->TimerUpdate->isActive());
+}
+
+TEST(MapPrint, ThePictureTakesWholePrinterDotsPerScreenPixelAndFitsThePage) {
+    struct Case {
+        QSize picture;
+        int printerDpi;
+        QSize page;
+        QRect expected;
+    } cases[] = {
+        {{800, 600}, 600, {4960, 7015}, {0, 0, 4800, 3600}},  // 600 div 96 = 6
+        {{800, 600}, 72, {595, 842}, {0, 0, 595, 446}},       // coarser than the screen: 1, then fitted
+        {{2000, 600}, 600, {4960, 7015}, {0, 0, 4960, 1488}}, // wider than the page: fitted, shape kept
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Tmain::MapPrintRect(c.picture, c.printerDpi, c.printerDpi, 96, c.page), c.expected)
+            << c.printerDpi << " " << c.picture.width();
+}
+
+TEST_F(Site, TheMapIsPrintedFromTheMenu) {
+    QTemporaryDir out;
+    const QString pdf = out.filePath("kartta.pdf");
+    dialogs->answers.push_back(pdf);
+    User::ChooseMenu(main->menuBar(), {main->Menu("menuTyokalut")}, main->MenuItem("menuTulosta"));
+    ASSERT_TRUE(QFileInfo(pdf).isFile());
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QRegularExpression("Pages:\\s+1\\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains("Kartan Tulostus")) << text.toStdString();
+    // The page is not blank: the map's red shows.
+    QProcess render;
+    render.start("pdftoppm", {"-r", "20", "-png", "-singlefile", pdf, out.filePath("sivu")});
+    ASSERT_TRUE(render.waitForFinished(30000));
+    const QImage page(out.filePath("sivu.png"));
+    ASSERT_FALSE(page.isNull());
+    int reddish = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor p = page.pixelColor(x, y);
+            reddish += p.red() > 200 && p.green() < 80 && p.blue() < 80;
+        }
+    EXPECT_GT(reddish, 20);
+    EXPECT_EQ(ErrorWindows(*dialogs), 0);
+}
+} // namespace

@@ -1,0 +1,233 @@
+#include "ui/caltable/CalTable.h"
+
+#include "i18n/TranslateWindow.h"
+#include "ui/controls/Messages.h"
+
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+TCalTable::TCalTable(QWidget* parent) : QAbstractScrollArea(parent) {
+    setObjectName(QStringLiteral("CalendarTable"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setMouseTracking(false);
+    StartDate = QDate::currentDate();
+    SetRowCount(10);
+    SetColumnCount(10);
+}
+
+QRgb TCalTable::Background() const {
+    return palette().color(QPalette::Base).rgba();
+}
+
+void TCalTable::SetRowCount(int n) {
+    if (n <= 0 || n == RowCount()) return;
+    const int old = RowCount();
+    RowLabels.resize(n);
+    RowKeys.resize(std::size_t(n), 0);
+    for (auto& column : Cells)
+        column.resize(std::size_t(n), Background());
+    if (n > old)
+        for (int r = old; r < n; ++r)
+            RowLabels[r].clear();
+    UpdateScrollRange();
+    viewport()->update();
+}
+
+void TCalTable::SetColumnCount(int n) {
+    if (n <= 0 || n == ColumnCount()) return;
+    Cells.resize(std::size_t(n), std::vector<QRgb>(std::size_t(RowCount()), Background()));
+    viewport()->update();
+}
+
+void TCalTable::SetRowLabel(int row, const QString& text) {
+    if (row >= 0 && row < RowCount()) RowLabels[row] = text;
+}
+
+void TCalTable::SetRowKey(int row, int key) {
+    if (row >= 0 && row < RowCount()) RowKeys[std::size_t(row)] = key;
+}
+
+int TCalTable::GetRowKey(int row) const {
+    return row >= 0 && row < RowCount() ? RowKeys[std::size_t(row)] : -1;
+}
+
+int TCalTable::FindRow(int key) const {
+    for (int r = 0; r < RowCount(); ++r)
+        if (RowKeys[std::size_t(r)] == key) return r;
+    return -1;
+}
+
+void TCalTable::SetStartDate(const QDate& date) {
+    if (date != StartDate) StartDate = date;
+}
+
+void TCalTable::ClearAll() {
+    const QRgb background = Background();
+    for (auto& column : Cells)
+        std::fill(column.begin(), column.end(), background);
+    Cleared = true;
+}
+
+void TCalTable::SetCell(int column, int row, QRgb colour) {
+    if (column < 0 || column >= ColumnCount() || row < 0 || row >= RowCount()) {
+        ShowMessage(QStringLiteral("Ei onnistunut DeliverDate"));
+        return;
+    }
+    Cells[std::size_t(column)][std::size_t(row)] = colour;
+}
+
+void TCalTable::Fill(std::vector<TVaraus> list) {
+    ClearAll();
+    const QDate first = StartDate, last = LastDate();
+    for (const TVaraus& v : list) {
+        // Only the days shown are walked: a reservation without its dates paints nothing.
+        if (!v.Start.isValid() || !v.End.isValid()) continue;
+        const int row = FindRow(v.PlaceId);
+        if (row < FixedRows) continue; // a place of another map
+        const QDate from = std::max(v.Start, first), to = std::min(v.End, last);
+        for (QDate d = from; d <= to; d = d.addDays(1))
+            SetCell(int(first.daysTo(d)) + 1, row, Reserved);
+    }
+    Cleared = false;
+    viewport()->update();
+}
+
+QChar TCalTable::MonthLetter(const QDate& day) {
+    // The month's full name in the program's language, a blank and the year.
+    const QLocale language(MainLanguage() == QLatin1String("9") ? QLocale::English : QLocale::Finnish);
+    const QString s =
+        language.standaloneMonthName(day.month(), QLocale::LongFormat) + u' ' + QString::number(day.year());
+    const int k = day.day();
+    return k <= s.size() ? s.at(k - 1) : QChar(u' ');
+}
+
+int TCalTable::ColumnLeft(int column) const {
+    return column == 0 ? 0 : TitleWidth + (column - 1) * DayWidth;
+}
+
+QRect TCalTable::CellRect(int column, int row) const {
+    const int width = column == 0 ? TitleWidth : DayWidth;
+    // The place rows scroll below the two header rows; the scroll bar's value is the first shown.
+    const int top =
+        row < FixedRows ? row * RowHeight : (FixedRows + row - verticalScrollBar()->value()) * RowHeight;
+    return QRect(ColumnLeft(column), top, width, RowHeight);
+}
+
+QPoint TCalTable::CellAt(QPoint at) const {
+    if (at.x() < 0 || at.y() < 0) return {-1, -1};
+    const int column = at.x() < TitleWidth ? 0 : 1 + (at.x() - TitleWidth) / DayWidth;
+    int row = at.y() / RowHeight;
+    if (row >= FixedRows) row += verticalScrollBar()->value() - FixedRows;
+    if (column >= ColumnCount() || row >= RowCount()) return {-1, -1};
+    return {column, row};
+}
+
+void TCalTable::UpdateScrollRange() {
+    const int visibleRows = std::max(0, viewport()->height() / RowHeight - FixedRows);
+    verticalScrollBar()->setRange(FixedRows, std::max(FixedRows, RowCount() - visibleRows));
+    verticalScrollBar()->setPageStep(std::max(1, visibleRows));
+}
+
+void TCalTable::paintEvent(QPaintEvent*) {
+    QPainter canvas(viewport());
+    const QColor fixed = palette().color(QPalette::Button), text = palette().color(QPalette::WindowText);
+    canvas.fillRect(viewport()->rect(), QColor::fromRgba(Background()));
+    const QPen thin(QColor(200, 200, 200), 1), thick(QColor(100, 100, 100), 2),
+        back(QColor::fromRgba(Background()), 1);
+    const int firstRow = verticalScrollBar()->value();
+    const int lastVisible = firstRow + viewport()->height() / RowHeight + 1;
+    auto drawRow = [&](int row) {
+        for (int c = 0; c < ColumnCount(); ++c) {
+            const QRect r = CellRect(c, row);
+            if (r.left() > viewport()->width()) break;
+            if (c == 0 || row < FixedRows) canvas.fillRect(r, fixed);
+            canvas.setPen(text);
+            if (c == 0) {
+                canvas.drawText(r.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                                RowLabels.value(row));
+                continue;
+            }
+            const QDate d = DayOf(c);
+            if (row == 0) {
+                canvas.drawText(r.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                                QString(MonthLetter(d)));
+            } else if (row == 1) {
+                canvas.drawText(r.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                                QString::number(d.day()));
+            } else {
+                const QRgb colour = Cells[std::size_t(c)][std::size_t(row)];
+                if (colour != Background()) {
+                    canvas.setPen(back);
+                    canvas.setBrush(QColor::fromRgba(colour));
+                    canvas.drawEllipse(r.adjusted(0, 0, -1, -1));
+                    canvas.setBrush(Qt::NoBrush);
+                }
+                canvas.setPen(d.day() == 1 ? thick : thin);
+                canvas.drawLine(r.topLeft(), r.bottomLeft());
+            }
+        }
+    };
+    canvas.save();
+    canvas.setClipRect(QRect(0, FixedRows * RowHeight, viewport()->width(), viewport()->height()));
+    for (int row = firstRow; row < std::min(RowCount(), lastVisible); ++row)
+        drawRow(row);
+    canvas.restore();
+    for (int row = 0; row < std::min(FixedRows, RowCount()); ++row)
+        drawRow(row);
+}
+
+void TCalTable::mousePressEvent(QMouseEvent* event) {
+    const QPoint cell = CellAt(event->position().toPoint());
+    if (cell.y() >= 0 && cell.y() < FixedRows) DragAnchor = int(event->position().x());
+}
+
+void TCalTable::mouseMoveEvent(QMouseEvent* event) {
+    if (DragAnchor <= 0) return;
+    const int dx = int(event->position().x()) - DragAnchor;
+    if (std::abs(dx) < DayWidth) return;
+    Dragged = true;
+    const int days = dx / DayWidth;         // toward zero
+    SetStartDate(StartDate.addDays(-days)); // to the right: earlier days
+    DragAnchor += DayWidth * days;
+    if (!Cleared) ClearAll();
+    viewport()->update();
+}
+
+void TCalTable::mouseReleaseEvent(QMouseEvent* event) {
+    if (Dragged) {
+        if (!Cleared) ClearAll();
+        Dragged = false;
+        if (OnDayChanged) OnDayChanged(StartDate);
+        viewport()->update();
+    }
+    DragAnchor = NoDrag;
+    const QPoint cell = CellAt(event->position().toPoint());
+    if (event->button() == Qt::RightButton && cell.y() >= FixedRows && cell.x() >= 1) {
+        // A row without a place books nothing.
+        const int key = GetRowKey(cell.y());
+        if (key > 0 && OnBooking) OnBooking(key, DayOf(cell.x()));
+    }
+}
+
+void TCalTable::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    FitColumns();
+    UpdateScrollRange();
+}
+
+void TCalTable::FitColumns() {
+    const int width = viewport()->width();
+    int sum = 0;
+    for (int i = 0; i < ColumnCount(); ++i) {
+        if (sum > width) {
+            SetColumnCount(i);
+            return;
+        }
+        sum += i == 0 ? TitleWidth : DayWidth;
+    }
+    SetColumnCount(ColumnCount() + (DayWidth + width - sum) / DayWidth);
+}

@@ -1,0 +1,72 @@
+// The calendar table of the "Taulu" tab: one row per place of the map, one 14-pixel column per
+// day, a green dot on each day a place is reserved. The two header rows (the month's name spelt
+// one letter a day, and the day numbers) are dragged sideways to move through time; the table
+// adds day columns as it grows wider; a right click on a place's day asks for its booking.
+#pragma once
+
+#include "map/model/Kartta.h"
+
+#include <QAbstractScrollArea>
+#include <QDate>
+#include <QRgb>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+class TCalTable : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    static constexpr int DayWidth = 14, TitleWidth = 50, RowHeight = 15, FixedRows = 2;
+    static constexpr int NoDrag = -53737;
+    static constexpr QRgb Reserved = 0xFF008000; // green
+
+    explicit TCalTable(QWidget* parent);
+
+    bool Cleared = true;
+    bool Dragged = false;
+    std::vector<std::vector<QRgb>> Cells; // by column, then row
+    QStringList RowLabels;
+    std::vector<int> RowKeys;
+    int DragAnchor = NoDrag;
+    QDate StartDate;
+    // A right click on a place's day; the first day moved by dragging the header.
+    std::function<void(int placeId, const QDate& day)> OnBooking;
+    std::function<void(const QDate& day)> OnDayChanged;
+
+    int ColumnCount() const { return int(Cells.size()); }
+    int RowCount() const { return int(RowKeys.size()); }
+    QRgb Background() const;
+
+    void SetPlaceCount(int n) { SetRowCount(n + FixedRows); }
+    void SetRowCount(int n);
+    void SetColumnCount(int n);
+    void SetRowLabel(int row, const QString& text);
+    void SetRowKey(int row, int key);
+    int GetRowKey(int row) const;
+    int FindRow(int key) const;
+    void SetStartDate(const QDate& date);
+    QDate LastDate() const { return StartDate.addDays(ColumnCount() - 2); }
+    void ClearAll();
+    // Paints the reservations (each day of each that falls on a shown day, in its place's row).
+    void Fill(std::vector<TVaraus> list);
+    void SetCell(int column, int row, QRgb colour);
+
+    // The day a column shows; the letter of the month row over a day.
+    QDate DayOf(int column) const { return StartDate.addDays(column - 1); }
+    static QChar MonthLetter(const QDate& day);
+    // The cell under a point of the viewport, (-1, -1) outside; the rectangle of a cell.
+    QPoint CellAt(QPoint at) const;
+    QRect CellRect(int column, int row) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void FitColumns();
+    void UpdateScrollRange();
+    int ColumnLeft(int column) const;
+};
