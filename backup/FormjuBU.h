@@ -1,0 +1,54 @@
+// juBackUp's window ("TO BackUp - <folder>"): BackUp, Restore Latest and Exit on the "Actions" page,
+// the history of the archives on the "History" page. Messages and the restore question go through
+// a small seam of its own, so that tests can answer them.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace jubackup {
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    virtual void Message(QWidget* owner, const QString& text) = 0;
+    virtual bool Question(QWidget* owner, const QString& text) = 0;
+};
+// The seam in force (Qt's message boxes until another is installed); the previous one is returned.
+Dialogs& CurrentDialogs();
+std::unique_ptr<Dialogs> InstallDialogs(std::unique_ptr<Dialogs> dialogs);
+
+class TFormjuBU : public QWidget {
+    Q_OBJECT
+public:
+    // Works in the folder (the program folder beside which juBackUp lies).
+    explicit TFormjuBU(const QString& folder);
+
+    QTabWidget* AdvToolBarPager1;
+    QPushButton* AdvGlowButton1; // BackUp
+    QPushButton* AdvGlowButton2; // Restore Latest
+    QPushButton* AdvGlowButton3; // Exit
+    QLabel* Label1;
+    QPlainTextEdit* Memo1;
+
+    // The time the archives are named after (tests fix it).
+    std::function<QDateTime()> Now;
+
+    void BackUp();
+    void RestoreLatest();
+
+private:
+    QString folder_;
+};
+
+// The command line: exactly "/hide" makes one backup and ends.
+bool HideRequested(const QStringList& arguments);
+
+} // namespace jubackup
