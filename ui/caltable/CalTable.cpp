@@ -138,6 +138,9 @@ void TCalTable::paintEvent(QPaintEvent*) {
     canvas.fillRect(viewport()->rect(), QColor::fromRgba(Background()));
     const QPen thin(QColor(200, 200, 200), 1), thick(QColor(100, 100, 100), 2),
         back(QColor::fromRgba(Background()), 1);
+    QFont dayFont = font();
+    dayFont.setPixelSize(9);
+    dayFont.setStretch(QFont::Condensed);
     const int firstRow = verticalScrollBar()->value();
     const int lastVisible = firstRow + viewport()->height() / RowHeight + 1;
     auto drawRow = [&](int row) {
@@ -156,8 +159,12 @@ void TCalTable::paintEvent(QPaintEvent*) {
                 canvas.drawText(r.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                                 QString(MonthLetter(d)));
             } else if (row == 1) {
-                canvas.drawText(r.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                // Two digits in a 14-pixel column: the day numbers in a narrower font.
+                canvas.save();
+                canvas.setFont(dayFont);
+                canvas.drawText(r.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                                 QString::number(d.day()));
+                canvas.restore();
             } else {
                 const QRgb colour = Cells[std::size_t(c)][std::size_t(row)];
                 if (colour != Background()) {
