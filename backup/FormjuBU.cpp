@@ -1,6 +1,7 @@
 #include "backup/FormjuBU.h"
 
 #include "backup/BackupCore.h"
+#include "backup/BackupDialogs.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -10,7 +11,6 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -19,36 +19,12 @@
 namespace jubackup {
 
 namespace {
-class QtDialogs : public Dialogs {
-public:
-    void Message(QWidget* owner, const QString& text) override {
-        QMessageBox::information(owner, QStringLiteral("TOBackUp"), text);
-    }
-    bool Question(QWidget* owner, const QString& text) override {
-        return QMessageBox::question(owner, QStringLiteral("TOBackUp"), text,
-                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-    }
-};
-
-std::unique_ptr<Dialogs>& Seam() {
-    static std::unique_ptr<Dialogs> seam = std::make_unique<QtDialogs>();
-    return seam;
-}
-
 class BusyCursor {
 public:
     BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
     ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
 };
 } // namespace
-
-Dialogs& CurrentDialogs() {
-    return *Seam();
-}
-
-std::unique_ptr<Dialogs> InstallDialogs(std::unique_ptr<Dialogs> dialogs) {
-    return std::exchange(Seam(), std::move(dialogs));
-}
 
 bool HideRequested(const QStringList& arguments) {
     return arguments.size() == 2 && arguments.at(1) == QLatin1String("/hide");

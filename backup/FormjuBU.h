@@ -1,12 +1,11 @@
 // juBackUp's window ("TO BackUp - <folder>"): BackUp, Restore Latest and Exit on the "Actions" page,
 // the history of the archives on the "History" page. Messages and the restore question go through
-// a small seam of its own, so that tests can answer them.
+// its own small dialog seam (BackupDialogs.h), so that tests can answer them.
 #pragma once
 
 #include <QString>
 #include <QWidget>
 #include <functional>
-#include <memory>
 
 class QLabel;
 class QPlainTextEdit;
@@ -14,16 +13,6 @@ class QPushButton;
 class QTabWidget;
 
 namespace jubackup {
-
-class Dialogs {
-public:
-    virtual ~Dialogs() = default;
-    virtual void Message(QWidget* owner, const QString& text) = 0;
-    virtual bool Question(QWidget* owner, const QString& text) = 0;
-};
-// The seam in force (Qt's message boxes until another is installed); the previous one is returned.
-Dialogs& CurrentDialogs();
-std::unique_ptr<Dialogs> InstallDialogs(std::unique_ptr<Dialogs> dialogs);
 
 class TFormjuBU : public QWidget {
     Q_OBJECT

@@ -1,6 +1,7 @@
 // juBackUp as the operator uses it: BackUp and Restore Latest clicked in its window, its messages
 // answered through its own seam; and the program itself started with "/hide".
 #include "backup/BackupCore.h"
+#include "backup/BackupDialogs.h"
 #include "backup/FormjuBU.h"
 
 #include <QApplication>
