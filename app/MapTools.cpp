@@ -185,17 +185,22 @@ void Tmain::StartMovePick() {
     Picker->StartVector();
 }
 
+namespace {
+// A pick's two points in the stretch panel's four boxes.
+void ShowPick(QLineEdit* fromX, QLineEdit* fromY, QLineEdit* toX, QLineEdit* toY, QPoint from, QPoint to) {
+    fromX->setText(QString::number(from.x()));
+    fromY->setText(QString::number(from.y()));
+    toX->setText(QString::number(to.x()));
+    toY->setText(QString::number(to.y()));
+}
+} // namespace
+
 void Tmain::MovePicked(QPoint from, QPoint to) {
-    if (TFormInfo* info = Forms().FormInfo) {
-        info->EditASX->setText(QString::number(from.x()));
-        info->EditASY->setText(QString::number(from.y()));
-        info->EditLSX->setText(QString::number(to.x()));
-        info->EditLSY->setText(QString::number(to.y()));
-    }
+    if (TFormInfo* info = Forms().FormInfo)
+        ShowPick(info->EditASX, info->EditASY, info->EditLSX, info->EditLSY, from, to);
     StretchAnchor = to;
     if (Map) {
-        Map->MoveAll(from, to);
-        Map->Valid = false;
+        Map->MoveAll(from, to); // marks the picture out of date
         Map->Refresh(true);
     }
     if (Picker) {
@@ -205,15 +210,10 @@ void Tmain::MovePicked(QPoint from, QPoint to) {
 }
 
 void Tmain::StretchPicked(QPoint from, QPoint to) {
-    if (TFormInfo* info = Forms().FormInfo) {
-        info->EditAVX->setText(QString::number(from.x()));
-        info->EditAVY->setText(QString::number(from.y()));
-        info->EditLVX->setText(QString::number(to.x()));
-        info->EditLVY->setText(QString::number(to.y()));
-    }
+    if (TFormInfo* info = Forms().FormInfo)
+        ShowPick(info->EditAVX, info->EditAVY, info->EditLVX, info->EditLVY, from, to);
     if (!Map) return;
     Map->StretchAll(StretchAnchor, from, to);
-    Map->Valid = false;
     Map->Refresh(true);
 }
 

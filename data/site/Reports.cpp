@@ -47,10 +47,6 @@ public:
     ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
 };
 
-// The list's rows as they are now; a list still arriving is read to its end first.
-const ResultSet& Rows(TQuery* list) {
-    return list->Result();
-}
 } // namespace
 
 QStringList ReservationPrintout(TQuery* reservations, const QDate& start, const QDate& end) {
@@ -59,7 +55,7 @@ QStringList ReservationPrintout(TQuery* reservations, const QDate& start, const 
           << Translate(QStringLiteral(" Varaukset : ")) + SqlDate(start) + QStringLiteral(" - ") +
                  SqlDate(end)
           << QString();
-    const ResultSet& rows = Rows(reservations);
+    const ResultSet& rows = reservations->Result(); // a list still arriving is read to its end
     const QStringList& fields = rows.columns;
     auto field = [&fields](int position) { return position < fields.size() ? fields[position] : QString(); };
     QStringList headings;
@@ -146,7 +142,7 @@ QString SpreadsheetFileName(const QString& folder, const QString& listName) {
 }
 
 void WriteSpreadsheet(TQuery* list, const QString& file) {
-    const ResultSet& rows = Rows(list);
+    const ResultSet& rows = list->Result(); // a list still arriving is read to its end
     const QByteArray path = QFile::encodeName(file);
     const QByteArray temporary = QFile::encodeName(QDir::tempPath());
     // Row by row to the disk: a list of any length takes little memory.
@@ -218,7 +214,7 @@ void ExportToSpreadsheet(TQuery* list, QWidget*) {
 }
 
 QUrl MailToListed(TQuery* customers) {
-    const ResultSet& rows = Rows(customers);
+    const ResultSet& rows = customers->Result(); // a list still arriving is read to its end
     const int email = int(rows.columns.indexOf(QStringLiteral("email")));
     QByteArray addresses;
     if (email >= 0)

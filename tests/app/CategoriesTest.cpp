@@ -245,6 +245,18 @@ TEST_F(Categories, ANewTypeWithAnIconAndAHostileName) {
     EXPECT_EQ(Rows("SELECT kuva FROM tyyppi WHERE nimi='Toinen'"), QStringList{"icon1star(2).bmp"});
     EXPECT_EQ(QImage(dir.Path() + "/files/icon1star.bmp").pixelColor(0, 0), QColor(Qt::yellow));
     EXPECT_EQ(QImage(dir.Path() + "/files/icon1star(2).bmp").pixelColor(0, 0), QColor(Qt::blue));
+    // "Poista ikoni" forgets the icon of the type edited; no file is deleted.
+    User::Click(types->AdvGlowButtonUusiTila);
+    User::Click(types->EditTilanNmi);
+    User::Type(types->EditTilanNmi, "Ilman");
+    dialogs->answers.push_back(star);
+    User::Click(types->AdvGlowButtonIcon);
+    User::Click(types->AdvGlowButtonDELIcon);
+    EXPECT_TRUE(types->Iconi->text().isEmpty());
+    EXPECT_FALSE(types->AdvGlowButtonDELIcon->isVisible());
+    User::Click(types->ButtonTallennaUusiTila);
+    EXPECT_EQ(Rows("SELECT kuva FROM tyyppi WHERE nimi='Ilman'"), QStringList{""});
+    EXPECT_TRUE(QFileInfo(dir.Path() + "/files/icon1star.bmp").isFile());
     // The new types are in the type list of the map's edit mode once the window closes.
     sql->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return main->ComboBoxMuokkaa->findText(hostile) >= 0; }, 5000));

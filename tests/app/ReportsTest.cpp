@@ -6,7 +6,9 @@
 #include "data/booking/CustomersTab.h"
 #include "data/booking/ReservationsTab.h"
 #include "data/site/CategoriesTab.h"
+#include "data/site/PlacesTab.h"
 #include "data/site/PriceCategoriesPage.h"
+#include "data/site/SpaceTypesPage.h"
 #include "ui/controls/DBGrid.h"
 
 #include "SiteFixture.h"
@@ -244,6 +246,46 @@ TEST_F(Reports, AnEmptyListGivesItsHeadingsAndNoSpreadsheetProgramIsSaid) {
     EXPECT_EQ(SheetCells(opened[0].toLocalFile()), (std::vector<QStringList>{{"id", "nimi", "hinta", "x"}}));
     EXPECT_EQ(dialogs->Texts().back(), "Koneellasi ei ole exceliä");
     QFile::remove(opened[0].toLocalFile());
+}
+
+TEST_F(Reports, EveryListsExportButtonWritesItsList) {
+    struct Case {
+        QWidget* tab;
+        QWidget* page; // an inner page of the tab, or none
+        QToolButton* button;
+        QString fileStart;
+        QStringList headings;
+    } cases[] = {
+        {sql->TabVaraukset,
+         nullptr,
+         sql->TabVaraukset->ImageExeliinVaraukset,
+         "Tontora varaukset ",
+         {"nro", "alkupvm", "loppupvm"}},
+        {sql->TabSheetPaikat,
+         nullptr,
+         sql->TabSheetPaikat->ImagePaikatExceliin,
+         "Tontora paikat ",
+         {"id", "nimi", "x"}},
+        {sql->TabSheetTilat,
+         sql->TabSheetTilat->Tilat,
+         sql->TabSheetTilat->Tilat->ImageTilatExceliin,
+         "Tontora tilat ",
+         {"id", "nimi", "kuva"}},
+    };
+    for (const Case& c : cases) {
+        User::ChooseTab(sql->PageAsiakkaat, c.tab);
+        if (c.page) User::ChooseTab(sql->TabSheetTilat->AdvPageControlKategoriat, c.page);
+        const std::size_t before = opened.size();
+        User::Click(c.button);
+        ASSERT_EQ(opened.size(), before + 1) << c.fileStart.toStdString();
+        const QString file = opened.back().toLocalFile();
+        EXPECT_TRUE(QFileInfo(file).fileName().startsWith(c.fileStart)) << file.toStdString();
+        const std::vector<QStringList> cells = SheetCells(file);
+        ASSERT_FALSE(cells.empty());
+        EXPECT_EQ(cells[0].mid(0, 3), c.headings) << c.fileStart.toStdString();
+        QFile::remove(file);
+    }
+    EXPECT_EQ(ErrorWindows(*dialogs), 0);
 }
 
 TEST_F(Reports, EMailGoesToTheListedCustomersWithAddresses) {
