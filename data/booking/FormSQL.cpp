@@ -261,12 +261,7 @@ void TFormSQL::RunQuery(TQuery* query, int kind, bool open, const Statement& cla
     QString base;
     if (kind >= 1 && kind <= 10) {
         // An unreadable file leaves only the clause; the server then says what is wrong.
-        QFile file(BaseStatementFile(kind));
-        if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
-            if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
-            base = lines.join(u'\n');
-        }
+        base = ReadBaseStatement(BaseStatementFile(kind));
     }
     query->SQL = kind >= 1 && kind <= 10 ? Statement(base + u'\n') + clause : clause;
     // One run serves both: the rows of the run are the rows that opening would fetch.

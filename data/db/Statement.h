@@ -24,6 +24,10 @@ struct Value {
     }
 };
 
+// A base statement's file: its lines joined with newlines, the last line's newline dropped; empty when
+// the file cannot be read.
+QString ReadBaseStatement(const QString& fileName);
+
 // A calendar date as statements write it: year, month and day without leading zeros (2024-3-5).
 QString SqlDate(const QDate& date);
 
