@@ -6,16 +6,20 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
 namespace {
 // Division truncating toward zero by 2^k, for any sign.
-inline int64_t TruncShift(int64_t a, int k) { return (a + ((a >> 63) & ((int64_t(1) << k) - 1))) >> k; }
+inline int64_t TruncShift(int64_t a, int k) {
+    return (a + ((a >> 63) & ((int64_t(1) << k) - 1))) >> k;
+}
 
 inline int Log2(int32_t f) {
     int k = 0;
-    while ((1 << k) < f) ++k;
+    while ((1 << k) < f)
+        ++k;
     return k;
 }
 
@@ -71,8 +75,10 @@ void LinearPlane(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t 
             const uint8_t* p10 = p00 + 3;
             const uint8_t* p01 = p00 + std::size_t(L.width) * 3;
             const uint8_t* p11 = p01 + 3;
-            const int dmain = std::abs(p00[0] - p11[0]) + std::abs(p00[1] - p11[1]) + std::abs(p00[2] - p11[2]);
-            const int danti = std::abs(p01[0] - p10[0]) + std::abs(p01[1] - p10[1]) + std::abs(p01[2] - p10[2]);
+            const int dmain =
+                std::abs(p00[0] - p11[0]) + std::abs(p00[1] - p11[1]) + std::abs(p00[2] - p11[2]);
+            const int danti =
+                std::abs(p01[0] - p10[0]) + std::abs(p01[1] - p10[1]) + std::abs(p01[2] - p10[2]);
             for (int c = 0; c < 3; ++c) {
                 int64_t v;
                 if (danti > dmain) {
@@ -102,8 +108,8 @@ void LinearPlaneSpan(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int3
     LinearPlane(p, bitmap, x0, x1, y, y + 1);
 }
 
-void BilinearScalarSpan(const TRenderParams& p, const FloatPosition& pos, const BackgroundRow& bg, uint8_t* row,
-                        int32_t y, int32_t x0, int32_t x1) {
+void BilinearScalarSpan(const TRenderParams& p, const FloatPosition& pos, const BackgroundRow& bg,
+                        uint8_t* row, int32_t y, int32_t x0, int32_t x1) {
     const TPic& L = *p.level;
     const int32_t v = y - p.centreY - p.offsetY;
     uint8_t* out = row + std::size_t(x0) * 3;
@@ -123,14 +129,15 @@ void BilinearScalarSpan(const TRenderParams& p, const FloatPosition& pos, const 
         const uint8_t* p01 = p00 + std::size_t(L.width) * 3;
         const uint8_t* p11 = p01 + 3;
         for (int c = 0; c < 3; ++c) {
-            const float s = ((float(p00[c]) * w00 + float(p10[c]) * w10) + float(p01[c]) * w01) + float(p11[c]) * w11;
+            const float s =
+                ((float(p00[c]) * w00 + float(p10[c]) * w10) + float(p01[c]) * w01) + float(p11[c]) * w11;
             out[c] = RoundByte(s);
         }
     }
 }
 
-void BicubicScalarSpan(const TRenderParams& p, const FloatPosition& pos, const BackgroundRow& bg, uint8_t* row,
-                       int32_t y, int32_t x0, int32_t x1) {
+void BicubicScalarSpan(const TRenderParams& p, const FloatPosition& pos, const BackgroundRow& bg,
+                       uint8_t* row, int32_t y, int32_t x0, int32_t x1) {
     const TPic& L = *p.level;
     const int32_t v = y - p.centreY - p.offsetY;
     uint8_t* out = row + std::size_t(x0) * 3;
@@ -153,10 +160,12 @@ void BicubicScalarSpan(const TRenderParams& p, const FloatPosition& pos, const B
             const uint8_t* src = L.Pixel(ix - 1, iy - 1 + j);
             for (int i = 0; i < 4; ++i) {
                 const float w = kx[i] * ky[j];
-                for (int c = 0; c < 3; ++c) sum[c] = sum[c] + w * float(src[i * 3 + c]);
+                for (int c = 0; c < 3; ++c)
+                    sum[c] = sum[c] + w * float(src[i * 3 + c]);
             }
         }
-        for (int c = 0; c < 3; ++c) out[c] = RoundByte(std::clamp(sum[c], 0.0f, 255.0f));
+        for (int c = 0; c < 3; ++c)
+            out[c] = RoundByte(std::clamp(sum[c], 0.0f, 255.0f));
     }
 }
 
@@ -169,41 +178,202 @@ bool Padded(const TPic& level) {
 void Bilinear(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
     if (HasAvx2() && Padded(*p.level)) return BilinearAvx2(p, bitmap, x0, x1, y0, y1);
     const FloatPosition pos(p);
-    for (int32_t y = y0; y < y1; ++y) BilinearScalarSpan(p, pos, BackgroundRow(p.background, y), bitmap.Row(y), y, x0, x1);
+    for (int32_t y = y0; y < y1; ++y)
+        BilinearScalarSpan(p, pos, BackgroundRow(p.background, y), bitmap.Row(y), y, x0, x1);
 }
 
 void Bicubic(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
     if (HasAvx2() && Padded(*p.level)) return BicubicAvx2(p, bitmap, x0, x1, y0, y1);
     const FloatPosition pos(p);
-    for (int32_t y = y0; y < y1; ++y) BicubicScalarSpan(p, pos, BackgroundRow(p.background, y), bitmap.Row(y), y, x0, x1);
+    for (int32_t y = y0; y < y1; ++y)
+        BicubicScalarSpan(p, pos, BackgroundRow(p.background, y), bitmap.Row(y), y, x0, x1);
 }
 } // namespace
 
-TRenderer RendererOf(int32_t mode) {
-    switch (mode) {
-    case 3: return TRenderer::LinearPlane;
-    case 5: return TRenderer::Bilinear;
-    case 6: return TRenderer::Bicubic;
-    default: return TRenderer::Nearest;
+namespace {
+// The run of columns [0, width) where a predicate holds, for a predicate that flips at most once
+// along the row.
+template <typename Predicate> TSpan TrueRun(const Predicate& holds, int32_t width) {
+    if (width <= 0) return {};
+    const bool first = holds(0), last = holds(width - 1);
+    if (first == last) return first ? TSpan{0, width} : TSpan{};
+    int32_t same = 0, other = width - 1; // holds(same) == first, holds(other) == last
+    while (other - same > 1) {
+        const int32_t middle = same + (other - same) / 2;
+        (holds(middle) == first ? same : other) = middle;
+    }
+    return first ? TSpan{0, other} : TSpan{other, width};
+}
+
+TSpan Intersect(TSpan a, TSpan b) {
+    const TSpan c{std::max(a.begin, b.begin), std::min(a.end, b.end)};
+    return c.Empty() ? TSpan{} : c;
+}
+
+// The run of columns whose level position (ix, iy) lies in [lowX, highX) x [lowY, highY); each
+// bound is a predicate of its own, monotonic along the row.
+template <typename Position>
+TSpan RunWithin(const Position& at, int32_t width, int64_t lowX, int64_t lowY, int64_t highX, int64_t highY) {
+    TSpan run{0, width};
+    run = Intersect(run, TrueRun([&](int32_t x) { return at(x).first >= lowX; }, width));
+    run = Intersect(run, TrueRun([&](int32_t x) { return at(x).first < highX; }, width));
+    run = Intersect(run, TrueRun([&](int32_t x) { return at(x).second >= lowY; }, width));
+    run = Intersect(run, TrueRun([&](int32_t x) { return at(x).second < highY; }, width));
+    return run;
+}
+} // namespace
+
+TSpan InsideSpan(TRenderer renderer, const TRenderParams& p, int32_t y, int32_t width) {
+    if (!p.level) return {};
+    const TPic& L = *p.level;
+    const int64_t v = int64_t(y) - p.centreY - p.offsetY;
+    if (renderer == TRenderer::Nearest || renderer == TRenderer::LinearPlane) {
+        const Fixed fx(p);
+        const int k = Log2(L.factor);
+        const int64_t cx = int64_t(p.centreX) * 1024, cy = int64_t(p.centreY) * 1024;
+        const bool nearest = renderer == TRenderer::Nearest;
+        const auto at = [&](int32_t x) {
+            const int64_t u = int64_t(x) - p.centreX - p.offsetX;
+            const int64_t TA = u * fx.C - v * fx.S + cx, TB = u * fx.S + v * fx.C + cy;
+            return nearest ? std::pair{TruncShift(TruncShift(TA, 10), k), TruncShift(TruncShift(TB, 10), k)}
+                           : std::pair{TruncShift(TA, 10 + k), TruncShift(TB, 10 + k)};
+        };
+        return nearest ? RunWithin(at, width, 0, 0, L.width, L.height)
+                       : RunWithin(at, width, 0, 0, L.width - 1, L.height - 1);
+    }
+    const FloatPosition pos(p);
+    const auto at = [&](int32_t x) {
+        float fx, fy;
+        pos.At(x - p.centreX - p.offsetX, int32_t(v), fx, fy);
+        return std::pair{int64_t(int32_t(fx)), int64_t(int32_t(fy))};
+    };
+    return renderer == TRenderer::Bilinear ? RunWithin(at, width, 0, 0, L.width - 1, L.height - 1)
+                                           : RunWithin(at, width, 1, 1, L.width - 2, L.height - 2);
+}
+
+void PutBackground(const TPic* background, TBitmap24& bitmap, int32_t y, int32_t x0, int32_t x1) {
+    if (x1 <= x0) return;
+    const BackgroundRow bg(background, y);
+    uint8_t* out = bitmap.Row(y) + std::size_t(x0) * 3;
+    if (!bg.row) {
+        std::memset(out, 0, std::size_t(x1 - x0) * 3);
+        return;
+    }
+    // The texture row repeats every `modulus` pixels: copied in runs up to each wrap.
+    int64_t at = (bg.column + int64_t(x0)) % bg.modulus;
+    for (int32_t x = x0; x < x1;) {
+        const int32_t n = int32_t(std::min<int64_t>(x1 - x, bg.modulus - at));
+        std::memcpy(out, bg.row + at * 3, std::size_t(n) * 3);
+        out += std::size_t(n) * 3;
+        x += n;
+        at = 0;
     }
 }
 
-void RenderBlock(TRenderer renderer, const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1, int32_t y0,
-                 int32_t y1) {
+TRenderer RendererOf(int32_t mode) {
+    switch (mode) {
+    case 3:
+        return TRenderer::LinearPlane;
+    case 5:
+        return TRenderer::Bilinear;
+    case 6:
+        return TRenderer::Bicubic;
+    default:
+        return TRenderer::Nearest;
+    }
+}
+
+void RenderBlock(TRenderer renderer, const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1,
+                 int32_t y0, int32_t y1) {
     if (!p.level) return;
     const bool wide = HasAvx2() && Padded(*p.level);
     switch (renderer) {
-    case TRenderer::Nearest: wide ? NearestAvx2(p, bitmap, x0, x1, y0, y1) : Nearest(p, bitmap, x0, x1, y0, y1); break;
+    case TRenderer::Nearest:
+        wide ? NearestAvx2(p, bitmap, x0, x1, y0, y1) : Nearest(p, bitmap, x0, x1, y0, y1);
+        break;
     case TRenderer::LinearPlane:
         wide ? LinearPlaneAvx2(p, bitmap, x0, x1, y0, y1) : LinearPlane(p, bitmap, x0, x1, y0, y1);
         break;
-    case TRenderer::Bilinear: Bilinear(p, bitmap, x0, x1, y0, y1); break;
-    case TRenderer::Bicubic: Bicubic(p, bitmap, x0, x1, y0, y1); break;
+    case TRenderer::Bilinear:
+        Bilinear(p, bitmap, x0, x1, y0, y1);
+        break;
+    case TRenderer::Bicubic:
+        Bicubic(p, bitmap, x0, x1, y0, y1);
+        break;
     }
 }
 
 void RenderRows(TRenderer renderer, const TRenderParams& p, TBitmap24& bitmap, int32_t y0, int32_t y1) {
     RenderBlock(renderer, p, bitmap, 0, bitmap.width, y0, y1);
+}
+
+namespace {
+int HelperThreads() {
+    return std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+}
+
+// Runs work(i) for i in [0, count) on the machine's cores, each taking the next index in turn.
+template <typename Work> void InParallel(int count, int smallest, const Work& work) {
+    std::atomic<int> next{0};
+    auto take = [&] {
+        for (int i = next++; i < count; i = next++)
+            work(i);
+    };
+    const int threads = HelperThreads();
+    if (threads == 1 || count < smallest) return take();
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads; ++t)
+        helpers.emplace_back(take);
+    take();
+    for (auto& t : helpers)
+        t.join();
+}
+} // namespace
+
+void RenderPan(TRenderer renderer, const TRenderParams& before, const TRenderParams& after,
+               TBitmap24& bitmap) {
+    const int32_t w = bitmap.width, h = bitmap.height;
+    const int64_t dx64 = int64_t(after.offsetX) - before.offsetX,
+                  dy64 = int64_t(after.offsetY) - before.offsetY;
+    if (dx64 == 0 && dy64 == 0) return;
+    if (dx64 <= -w || dx64 >= w || dy64 <= -h || dy64 >= h) return RenderAll(renderer, after, bitmap);
+    const int32_t dx = int32_t(dx64), dy = int32_t(dy64);
+    // A pixel's place on the map depends only on its position relative to the offsets: pixel (x, y)
+    // now shows what (x - dx, y - dy) showed, and is on the map exactly when that one was. Rows are
+    // taken so that each row is moved before the row it reads from is changed; the exposed pieces
+    // are rendered after all moves, they are read by none.
+    struct Piece {
+        int32_t y, x0, x1;
+    };
+    std::vector<Piece> exposed;
+    exposed.reserve(std::size_t(h) * 2);
+    for (int32_t i = 0; i < h; ++i) {
+        const int32_t y = dy > 0 ? h - 1 - i : i, from = y - dy;
+        const TSpan now = InsideSpan(renderer, after, y, w), was = InsideSpan(renderer, before, y, w);
+        TSpan moved{};
+        if (from >= 0 && from < h) moved = Intersect(now, TSpan{dx, w + dx});
+        if (!moved.Empty()) {
+            std::memmove(bitmap.Row(y) + std::size_t(moved.begin) * 3,
+                         bitmap.Row(from) + std::size_t(moved.begin - dx) * 3,
+                         std::size_t(moved.end - moved.begin) * 3);
+            if (now.begin < moved.begin) exposed.push_back({y, now.begin, moved.begin});
+            if (moved.end < now.end) exposed.push_back({y, moved.end, now.end});
+        } else if (!now.Empty()) {
+            exposed.push_back({y, now.begin, now.end});
+        }
+        // Pixels that left the map show the background again; the others off the map still do.
+        if (now.Empty()) {
+            PutBackground(after.background, bitmap, y, was.begin, was.end);
+        } else if (!was.Empty()) {
+            PutBackground(after.background, bitmap, y, was.begin, std::min(was.end, now.begin));
+            PutBackground(after.background, bitmap, y, std::max(was.begin, now.end), was.end);
+        }
+    }
+    // The cores take the exposed pieces in turn.
+    InParallel(int(exposed.size()), 16, [&](int i) {
+        const Piece& piece = exposed[std::size_t(i)];
+        RenderBlock(renderer, after, bitmap, piece.x0, piece.x1, piece.y, piece.y + 1);
+    });
 }
 
 void RenderAll(TRenderer renderer, const TRenderParams& p, TBitmap24& bitmap) {
@@ -212,17 +382,9 @@ void RenderAll(TRenderer renderer, const TRenderParams& p, TBitmap24& bitmap) {
     constexpr int32_t tileW = 128, tileH = 32;
     const int32_t columns = (bitmap.width + tileW - 1) / tileW, rows = (bitmap.height + tileH - 1) / tileH;
     const int tiles = columns * rows;
-    std::atomic<int> next{0};
-    auto work = [&] {
-        for (int t = next++; t < tiles; t = next++) {
-            const int32_t x0 = (t % columns) * tileW, y0 = (t / columns) * tileH;
-            RenderBlock(renderer, p, bitmap, x0, std::min(bitmap.width, x0 + tileW), y0, std::min(bitmap.height, y0 + tileH));
-        }
-    };
-    const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
-    if (threads == 1 || tiles < 4) return work();
-    std::vector<std::thread> helpers;
-    for (int t = 1; t < threads; ++t) helpers.emplace_back(work);
-    work();
-    for (auto& t : helpers) t.join();
+    InParallel(tiles, 4, [&](int t) {
+        const int32_t x0 = (t % columns) * tileW, y0 = (t / columns) * tileH;
+        RenderBlock(renderer, p, bitmap, x0, std::min(bitmap.width, x0 + tileW), y0,
+                    std::min(bitmap.height, y0 + tileH));
+    });
 }

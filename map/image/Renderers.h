@@ -19,10 +19,30 @@ struct TRenderParams {
 enum class TRenderer { Nearest, LinearPlane, Bilinear, Bicubic };
 TRenderer RendererOf(int32_t resamplingMode);
 
+// The columns [begin, end) of a bitmap row that fall on the map for the renderer; every other
+// column shows the background. A row's map pixels always form one run: along a row each position
+// only grows or only shrinks. Computed with the renderers' own arithmetic.
+struct TSpan {
+    int32_t begin = 0, end = 0;
+    bool Empty() const { return end <= begin; }
+};
+TSpan InsideSpan(TRenderer renderer, const TRenderParams& p, int32_t y, int32_t width);
+
+// Writes the background's pixels to columns [x0, x1) of bitmap row y.
+void PutBackground(const TPic* background, TBitmap24& bitmap, int32_t y, int32_t x0, int32_t x1);
+
+// The view moved by (dx, dy) screen pixels since `before` was rendered into the bitmap, nothing
+// else changed (renderer, level, zoom, angle, centre, size): the still-valid map pixels are moved,
+// the newly exposed ones rendered, and the pixels that left the map get the background again. The
+// bitmap is then exactly what a full render of `after` gives.
+void RenderPan(TRenderer renderer, const TRenderParams& before, const TRenderParams& after,
+               TBitmap24& bitmap);
+
 // Renders the block [x0, x1) x [y0, y1) of the bitmap.
-void RenderBlock(TRenderer renderer, const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1, int32_t y0,
-                 int32_t y1);
+void RenderBlock(TRenderer renderer, const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1,
+                 int32_t y0, int32_t y1);
 // Renders rows [rowBegin, rowEnd) of the bitmap.
-void RenderRows(TRenderer renderer, const TRenderParams& p, TBitmap24& bitmap, int32_t rowBegin, int32_t rowEnd);
+void RenderRows(TRenderer renderer, const TRenderParams& p, TBitmap24& bitmap, int32_t rowBegin,
+                int32_t rowEnd);
 // Renders the whole bitmap, rows split across the machine's cores.
 void RenderAll(TRenderer renderer, const TRenderParams& p, TBitmap24& bitmap);

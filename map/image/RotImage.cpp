@@ -1,7 +1,6 @@
 #include "map/image/RotImage.h"
 
 #include "map/image/PictureFile.h"
-#include "map/image/Renderers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,16 +13,20 @@ constexpr double TwoPi = 6.28318;
 struct LevelBounds {
     double lower, upper;
 };
-constexpr LevelBounds bounds[6] = {{0.0, 0.0}, {0.0, 1.5}, {1.5, 3.0}, {3.0, 6.0}, {6.0, 12.0}, {12.0, 1000.0}};
+constexpr LevelBounds bounds[6] = {{0.0, 0.0}, {0.0, 1.5},  {1.5, 3.0},
+                                   {3.0, 6.0}, {6.0, 12.0}, {12.0, 1000.0}};
 
-int32_t RoundEven(double v) { return int32_t(std::nearbyint(v)); }
+int32_t RoundEven(double v) {
+    return int32_t(std::nearbyint(v));
+}
 } // namespace
 
 namespace {
 // Entry i is Round(fn(i / 1000) * 1024), i = 0 ... 6283.
 std::array<int32_t, 6284> Table(double (*fn)(double)) {
     std::array<int32_t, 6284> t{};
-    for (int i = 0; i < 6284; ++i) t[std::size_t(i)] = RoundEven(fn(i / 1000.0) * 1024);
+    for (int i = 0; i < 6284; ++i)
+        t[std::size_t(i)] = RoundEven(fn(i / 1000.0) * 1024);
     return t;
 }
 } // namespace
@@ -51,7 +54,9 @@ void TRotImage::Say(const char* key) {
     if (OnStatus) OnStatus(key);
 }
 
-bool TRotImage::LoadMapImage(const std::string& fileName) { return LoadMapImage(fileName, "gbs.sbg"); }
+bool TRotImage::LoadMapImage(const std::string& fileName) {
+    return LoadMapImage(fileName, "gbs.sbg");
+}
 
 bool TRotImage::LoadMapImage(const std::string& fileName, const std::string& backgroundName) {
     Say("Ladataan tausta");
@@ -67,7 +72,8 @@ bool TRotImage::LoadMapImage(const std::string& fileName, const std::string& bac
     std::vector<TPic> levels;
     levels.reserve(6);
     levels.push_back(std::move(background.levels[0]));
-    for (TPic& level : map.levels) levels.push_back(std::move(level));
+    for (TPic& level : map.levels)
+        levels.push_back(std::move(level));
     for (std::size_t i = 0; i < levels.size(); ++i) {
         levels[i].index = int32_t(i);
         levels[i].factor = i == 0 ? 1 : 1 << (i - 1);
@@ -75,6 +81,7 @@ bool TRotImage::LoadMapImage(const std::string& fileName, const std::string& bac
         levels[i].upperBound = bounds[i].upper;
     }
     levels_ = std::move(levels);
+    last_.valid = false;
     Say("");
     SelectLevel(1);
     ResetView();
@@ -82,7 +89,9 @@ bool TRotImage::LoadMapImage(const std::string& fileName, const std::string& bac
     return true;
 }
 
-void TRotImage::SelectLevel(int index) { current_ = index; }
+void TRotImage::SelectLevel(int index) {
+    current_ = index;
+}
 
 void TRotImage::SetZoom(double z) {
     if (z == Zoom) return;
@@ -90,15 +99,19 @@ void TRotImage::SetZoom(double z) {
     Zoom = z;
     ZoomFixed = RoundEven(z * 1024);
     if (levels_.size() < 6) return;
-    while (Zoom < levels_[std::size_t(current_)].lowerBound && current_ > 1) SelectLevel(current_ - 1);
-    while (Zoom > levels_[std::size_t(current_)].upperBound && current_ < 5) SelectLevel(current_ + 1);
+    while (Zoom < levels_[std::size_t(current_)].lowerBound && current_ > 1)
+        SelectLevel(current_ - 1);
+    while (Zoom > levels_[std::size_t(current_)].upperBound && current_ < 5)
+        SelectLevel(current_ + 1);
 }
 
 void TRotImage::SetAngle(float a) {
     if (a != Angle) Valid = false;
     Angle = a;
-    while (double(Angle) > TwoPi) Angle = float(double(Angle) - TwoPi);
-    while (double(Angle) < 0) Angle = float(double(Angle) + TwoPi);
+    while (double(Angle) > TwoPi)
+        Angle = float(double(Angle) - TwoPi);
+    while (double(Angle) < 0)
+        Angle = float(double(Angle) + TwoPi);
     SinAngle = std::sin(double(Angle));
     CosAngle = std::cos(double(Angle));
     const int i = std::clamp(RoundEven(double(Angle) * 1000), 0, 6283);
@@ -140,6 +153,8 @@ void TRotImage::SetResamplingMode(int32_t m) {
 void TRotImage::SetSize(int32_t width, int32_t height) {
     if (width == bitmap_.width && height == bitmap_.height) return;
     bitmap_.Resize(width, height);
+    rendered_ = TBitmap24();
+    last_.valid = false;
     Valid = false;
 }
 
@@ -156,7 +171,8 @@ void TRotImage::FitView() {
     SetCentreX(MapWidth() / 2);
     SetCentreY(MapHeight() / 2);
     CentreView();
-    const double zx = double(MapWidth()) / double(bitmap_.width), zy = double(MapHeight()) / double(bitmap_.height);
+    const double zx = double(MapWidth()) / double(bitmap_.width),
+                 zy = double(MapHeight()) / double(bitmap_.height);
     SetZoom(zx > zy ? zx : zy);
     SetAngle(0);
 }
@@ -177,7 +193,8 @@ TIntPoint TRotImage::MapToScreen(TIntPoint m) const {
 TIntPoint TRotImage::ScreenToMap(TIntPoint s) const {
     const int64_t S = int64_t(ZoomFixed) * Sin1024 / 1024, C = int64_t(ZoomFixed) * Cos1024 / 1024;
     const int64_t u = int64_t(s.x) - CentreX - OffsetX, v = int64_t(s.y) - CentreY - OffsetY;
-    return {int32_t((u * C - v * S + int64_t(CentreX) * 1024) / 1024), int32_t((u * S + v * C + int64_t(CentreY) * 1024) / 1024)};
+    return {int32_t((u * C - v * S + int64_t(CentreX) * 1024) / 1024),
+            int32_t((u * S + v * C + int64_t(CentreY) * 1024) / 1024)};
 }
 
 double TRotImage::ScreenAngle(TIntPoint p) const {
@@ -185,8 +202,34 @@ double TRotImage::ScreenAngle(TIntPoint p) const {
     return std::atan2(double(p.y - c.y), double(p.x - c.x));
 }
 
+namespace {
+// Whether two views differ at most in their offsets.
+bool OnlyOffsetsDiffer(const TRenderParams& a, const TRenderParams& b) {
+    return a.level == b.level && a.background == b.background && a.centreX == b.centreX &&
+           a.centreY == b.centreY && a.zoomFixed == b.zoomFixed && a.sin1024 == b.sin1024 &&
+           a.cos1024 == b.cos1024 && a.zoom == b.zoom && a.sinAngle == b.sinAngle && a.cosAngle == b.cosAngle;
+}
+} // namespace
+
 void TRotImage::Render() {
     if (levels_.size() < 2) return; // nothing is rendered before a map has loaded
+    const TRenderParams p = Params();
+    const TRenderer renderer = RendererOf(ResamplingMode);
+    TBitmap24& target = keepApart_ ? rendered_ : bitmap_;
+    if (keepApart_ && (rendered_.width != bitmap_.width || rendered_.height != bitmap_.height)) {
+        rendered_.Resize(bitmap_.width, bitmap_.height);
+        last_.valid = false;
+    }
+    if (last_.valid && last_.renderer == renderer && OnlyOffsetsDiffer(last_.params, p))
+        RenderPan(renderer, last_.params, p, target);
+    else
+        RenderAll(renderer, p, target);
+    last_ = {true, renderer, p};
+    if (keepApart_) std::copy(rendered_.bytes.begin(), rendered_.bytes.end(), bitmap_.bytes.begin());
+    Valid = true;
+}
+
+TRenderParams TRotImage::Params() const {
     TRenderParams p;
     p.level = &levels_[std::size_t(current_)];
     p.background = &levels_[0];
@@ -200,11 +243,12 @@ void TRotImage::Render() {
     p.zoom = Zoom;
     p.sinAngle = SinAngle;
     p.cosAngle = CosAngle;
-    RenderAll(RendererOf(ResamplingMode), p, bitmap_);
-    Valid = true;
+    return p;
 }
 
-TViewState TRotImage::CaptureViewState() const { return {Zoom, Angle, CentreX, CentreY, OffsetX, OffsetY}; }
+TViewState TRotImage::CaptureViewState() const {
+    return {Zoom, Angle, CentreX, CentreY, OffsetX, OffsetY};
+}
 
 void TRotImage::RestoreViewState(const TViewState* s) {
     if (!s) {

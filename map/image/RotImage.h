@@ -5,6 +5,7 @@
 #pragma once
 
 #include "map/image/Pic.h"
+#include "map/image/Renderers.h"
 
 #include <array>
 #include <cstdint>
@@ -58,7 +59,9 @@ public:
     TIntPoint MapToScreen(TIntPoint p) const;
     double ScreenAngle(TIntPoint p) const;
 
-    // Renders the view into the bitmap with the current renderer and sets Valid.
+    // Renders the view into the bitmap with the current renderer and sets Valid. When only the
+    // offsets changed since the last render (a pan), only what the move exposed is rendered; the
+    // bitmap is the same, byte for byte, as a full render gives.
     void Render();
     TViewState CaptureViewState() const;
     void RestoreViewState(const TViewState* state);
@@ -78,7 +81,9 @@ public:
     int32_t Height() const { return bitmap_.height; }
     const TBitmap24& Bitmap() const { return bitmap_; }
     const std::vector<TPic>& Levels() const { return levels_; }
-    const TPic& CurrentLevel() const { return levels_.empty() ? placeholder_ : levels_[std::size_t(current_)]; }
+    const TPic& CurrentLevel() const {
+        return levels_.empty() ? placeholder_ : levels_[std::size_t(current_)];
+    }
     int CurrentLevelIndex() const { return current_; }
     // The map's size: that of level 1.
     int32_t MapWidth() const { return levels_.size() > 1 ? levels_[1].width : 0; }
@@ -87,12 +92,26 @@ public:
     static const std::array<int32_t, 6284>& SinTable();
     static const std::array<int32_t, 6284>& CosTable();
 
+protected:
+    // For an owner that draws on the bitmap after each render: the render is kept apart, so that
+    // a pan still has the map's own pixels to move.
+    void KeepRenderApart() { keepApart_ = true; }
+
 private:
     void SelectLevel(int index);
+    TRenderParams Params() const;
     void Say(const char* key);
 
     std::vector<TPic> levels_;
     TPic placeholder_;
     int current_ = 0;
     TBitmap24 bitmap_;
+    bool keepApart_ = false;
+    TBitmap24 rendered_; // the last render, when kept apart
+    // The last render's view, for telling a pan from any other change.
+    struct LastRender {
+        bool valid = false;
+        TRenderer renderer = TRenderer::Nearest;
+        TRenderParams params;
+    } last_;
 };

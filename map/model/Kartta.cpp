@@ -24,6 +24,7 @@ private:
 } // namespace
 
 TKartta::TKartta() {
+    KeepRenderApart(); // places are drawn on the bitmap after each render
     SetResamplingMode(1);
     Context.map = this;
     SetHitAreasOnTop(true);

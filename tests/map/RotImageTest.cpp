@@ -2,6 +2,7 @@
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 // A loaded image: background 100 x 50, the map as given.
@@ -17,7 +18,8 @@ struct LoadedImage {
         image.OnStatus = [this](const std::string& s) { statuses.push_back(s); };
         image.OnError = [this](const std::string& s) { errors.push_back(s); };
         image.SetSize(controlW, controlH);
-        EXPECT_TRUE(image.LoadMapImage(dir.File("map.bmp").toStdString(), dir.File("tausta.bmp").toStdString()));
+        EXPECT_TRUE(
+            image.LoadMapImage(dir.File("map.bmp").toStdString(), dir.File("tausta.bmp").toStdString()));
     }
 };
 } // namespace
@@ -54,7 +56,7 @@ TEST(RotImage, AngleNormalisationAndLevels) {
     struct AngleCase {
         float set, stored;
     } angles[] = {
-        {7.0f, 0.71682f},  // 7 - 6.28318, rounded once to single precision
+        {7.0f, 0.71682f}, // 7 - 6.28318, rounded once to single precision
         {-0.5f, 5.78318f},
         {13.0f, 0.433639765f}, // two steps, each rounded: not 0.43364
         // 6.28318 in single precision lies just above 6.28318: one step down to what is left.
@@ -71,7 +73,8 @@ TEST(RotImage, AngleNormalisationAndLevels) {
     struct ZoomCase {
         double zoom;
         int level;
-    } zooms[] = {{2.0, 2}, {1.5, 2}, {1.0, 1}, {1.5, 1}, {3.0, 2}, {6.0, 3}, {12.0, 4}, {20, 5}, {1000, 5}, {0.01, 1}};
+    } zooms[] = {{2.0, 2}, {1.5, 2},  {1.0, 1}, {1.5, 1},  {3.0, 2},
+                 {6.0, 3}, {12.0, 4}, {20, 5},  {1000, 5}, {0.01, 1}};
     for (const ZoomCase& c : zooms) {
         im.SetZoom(c.zoom);
         EXPECT_EQ(im.CurrentLevelIndex(), c.level) << c.zoom;
@@ -91,11 +94,13 @@ TEST(RotImage, PyramidOfAnOddImage) {
         EXPECT_EQ(levels[std::size_t(k + 1)].index, k + 1);
     }
     // Each halved level is the box average of the level before, built while the rows arrived.
-    for (int k = 2; k <= 3; ++k) EXPECT_EQ(levels[std::size_t(k)].pixels, HalvedLevel(levels[std::size_t(k - 1)]).pixels);
+    for (int k = 2; k <= 3; ++k)
+        EXPECT_EQ(levels[std::size_t(k)].pixels, HalvedLevel(levels[std::size_t(k - 1)]).pixels);
     // An empty level renders as background everywhere.
     l.image.SetZoom(20);
     l.image.Render();
-    EXPECT_EQ(l.statuses, (std::vector<std::string>{"Ladataan tausta", "Avataan Bmp", "Avataan Bmp", "Esikäsitellään", ""}));
+    EXPECT_EQ(l.statuses, (std::vector<std::string>{"Ladataan tausta", "Avataan Bmp", "Avataan Bmp",
+                                                    "Esikäsitellään", ""}));
 }
 
 TEST(RotImage, FitCentreAndViewStates) {
@@ -124,6 +129,78 @@ TEST(RotImage, FitCentreAndViewStates) {
     EXPECT_TRUE(im.Valid);
     im.SetResamplingMode(5);
     EXPECT_FALSE(im.Valid);
+}
+
+namespace {
+// An owner that draws on the bitmap after every render, as the site map does with its places.
+struct DrawnOver : TRotImage {
+    DrawnOver() { KeepRenderApart(); }
+    void Scribble(std::mt19937& random) {
+        TBitmap24& b = const_cast<TBitmap24&>(Bitmap());
+        for (int i = 0; i < 500; ++i)
+            b.Row(int(random() % unsigned(b.height)))[random() % unsigned(b.width * 3)] ^= 0x5A;
+    }
+};
+} // namespace
+
+TEST(RotImage, PansRenderOnlyWhatMovedAndMatchFullRenders) {
+    TempProgramFolder dir;
+    WriteBmp(dir.File("tausta.bmp"), 37, 23, Noise);
+    WriteBmp(dir.File("map.bmp"), 700, 500, Noise);
+    const std::string map = dir.File("map.bmp").toStdString(),
+                      background = dir.File("tausta.bmp").toStdString();
+    TRotImage plain, reference;
+    DrawnOver drawn;
+    for (TRotImage* im : {&plain, &reference, static_cast<TRotImage*>(&drawn)}) {
+        im->SetSize(203, 151);
+        ASSERT_TRUE(im->LoadMapImage(map, background));
+    }
+    std::mt19937 random(18);
+    int frames = 0;
+    for (int mode : {1, 3, 5, 6})
+        for (double zoom : {0.37, 1.0, 2.3, 7.5})
+            for (float angle : {0.0f, 0.7f, 1.5708f, 3.9f}) {
+                for (TRotImage* im : {&plain, &reference, static_cast<TRotImage*>(&drawn)}) {
+                    im->SetResamplingMode(mode);
+                    im->SetZoom(zoom);
+                    im->SetAngle(angle);
+                    im->SetCentreX(350);
+                    im->SetCentreY(250);
+                    im->SetOffsetX(0);
+                    im->SetOffsetY(0);
+                    // The map's first corner near the window's: map and background both in view.
+                    const TIntPoint corner = im->MapToScreen({0, 0});
+                    im->SetOffsetX(60 - corner.x);
+                    im->SetOffsetY(40 - corner.y);
+                }
+                plain.Render();
+                drawn.Render();
+                for (int step = 0; step < 10; ++step) {
+                    // Mostly small drags; now and then a jump past the window or no move at all.
+                    const int reach = step == 7 ? 400 : step == 3 ? 0 : 60;
+                    const int dx = reach ? int(random() % unsigned(2 * reach + 1)) - reach : 0;
+                    const int dy = reach ? int(random() % unsigned(2 * reach + 1)) - reach : 0;
+                    for (TRotImage* im : {&plain, &reference, static_cast<TRotImage*>(&drawn)}) {
+                        im->SetOffsetX(im->OffsetX + dx);
+                        im->SetOffsetY(im->OffsetY + dy);
+                    }
+                    drawn.Scribble(random);
+                    plain.Render();
+                    drawn.Render();
+                    reference.SetSize(0, 0); // a new size: nothing to move, a full render
+                    reference.SetSize(203, 151);
+                    reference.Render();
+                    ++frames;
+                    const bool samePlain = plain.Bitmap().bytes == reference.Bitmap().bytes;
+                    const bool sameDrawn = drawn.Bitmap().bytes == reference.Bitmap().bytes;
+                    EXPECT_TRUE(samePlain && sameDrawn)
+                        << "mode " << mode << " zoom " << zoom << " angle " << angle << " step " << step
+                        << " by " << dx << "," << dy << (samePlain ? "" : " (plain)")
+                        << (sameDrawn ? "" : " (drawn over)");
+                    if (!samePlain || !sameDrawn) return;
+                }
+            }
+    EXPECT_EQ(frames, 640);
 }
 
 TEST(RotImage, LoadingFailures) {
@@ -169,7 +246,8 @@ TEST(RotImage, WidgetKeepsTheBitmapItsSizeAndShowsIt) {
     LoadedImage l(200, 150);
     auto image = std::make_shared<TRotImage>();
     TRotImageWidget widget(nullptr, image);
-    ASSERT_TRUE(image->LoadMapImage(l.dir.File("map.bmp").toStdString(), l.dir.File("tausta.bmp").toStdString()));
+    ASSERT_TRUE(
+        image->LoadMapImage(l.dir.File("map.bmp").toStdString(), l.dir.File("tausta.bmp").toStdString()));
     widget.resize(90, 70);
     widget.show();
     EXPECT_EQ(image->Width(), 90);
