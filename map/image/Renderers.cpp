@@ -100,10 +100,6 @@ void LinearPlane(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t 
 
 } // namespace
 
-void NearestSpan(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1, int32_t y) {
-    Nearest(p, bitmap, x0, x1, y, y + 1);
-}
-
 void LinearPlaneSpan(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1, int32_t y) {
     LinearPlane(p, bitmap, x0, x1, y, y + 1);
 }
@@ -170,25 +166,80 @@ void BicubicScalarSpan(const TRenderParams& p, const FloatPosition& pos, const B
 }
 
 namespace {
-// Gathers read four bytes for a pixel of three: the level needs a little room after its last pixel.
+// The wide paths read eight bytes for a pixel of three: the level needs a little room after its
+// last pixel.
 bool Padded(const TPic& level) {
     return level.pixels.size() >= std::size_t(level.width) * std::size_t(level.height) * 3 + 4;
 }
 
-void Bilinear(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
-    if (HasAvx2() && Padded(*p.level)) return BilinearAvx2(p, bitmap, x0, x1, y0, y1);
-    const FloatPosition pos(p);
-    for (int32_t y = y0; y < y1; ++y)
-        BilinearScalarSpan(p, pos, BackgroundRow(p.background, y), bitmap.Row(y), y, x0, x1);
+TRenderPath Widest() {
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl"))
+        return TRenderPath::Avx512;
+    if (__builtin_cpu_supports("avx2")) return TRenderPath::Avx2;
+    return TRenderPath::Scalar;
 }
 
-void Bicubic(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
-    if (HasAvx2() && Padded(*p.level)) return BicubicAvx2(p, bitmap, x0, x1, y0, y1);
-    const FloatPosition pos(p);
-    for (int32_t y = y0; y < y1; ++y)
-        BicubicScalarSpan(p, pos, BackgroundRow(p.background, y), bitmap.Row(y), y, x0, x1);
+std::atomic<TRenderPath>& Chosen() {
+    static std::atomic<TRenderPath> path{Widest()};
+    return path;
 }
 } // namespace
+
+TRenderPath WidestRenderPath() {
+    static const TRenderPath widest = Widest();
+    return widest;
+}
+
+TRenderPath CurrentRenderPath() {
+    return Chosen().load();
+}
+
+void UseRenderPath(TRenderPath path) {
+    Chosen() = std::min(path, WidestRenderPath());
+}
+
+TSpan MapRun(TRenderer renderer, const TRenderParams& p, TBitmap24& bitmap, const TSpan* rows, int32_t x0,
+             int32_t x1, int32_t y) {
+    const TSpan whole = rows ? rows[y] : InsideSpan(renderer, p, y, bitmap.width);
+    const TSpan run{std::max(whole.begin, x0), std::min(whole.end, x1)};
+    if (run.Empty()) {
+        PutBackground(p.background, bitmap, y, x0, x1);
+        return {};
+    }
+    PutBackground(p.background, bitmap, y, x0, run.begin);
+    PutBackground(p.background, bitmap, y, run.end, x1);
+    return run;
+}
+
+void NearestRuns(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1, int32_t y0, int32_t y1,
+                 const TSpan* rows) {
+    const TPic& L = *p.level;
+    const Fixed fx(p);
+    const int k = Log2(L.factor);
+    const int64_t cx = int64_t(p.centreX) * 1024, cy = int64_t(p.centreY) * 1024;
+    for (int32_t y = y0; y < y1; ++y) {
+        const TSpan run = MapRun(TRenderer::Nearest, p, bitmap, rows, x0, x1, y);
+        if (run.Empty()) continue;
+        const int64_t u0 = int64_t(run.begin) - p.centreX - p.offsetX, v = int64_t(y) - p.centreY - p.offsetY;
+        int64_t TA = u0 * fx.C - v * fx.S + cx, TB = u0 * fx.S + v * fx.C + cy;
+        uint8_t* out = bitmap.Row(y) + std::size_t(run.begin) * 3;
+        const uint8_t* base = L.pixels.data();
+        const std::size_t stride = std::size_t(L.width) * 3;
+        // Every pixel of the run is on the map: no tests, and with the level padded each pixel
+        // moves as one four-byte word (the fourth byte overwritten by the next pixel).
+        const int32_t last = Padded(L) ? run.end - 1 : run.begin;
+        int32_t x = run.begin;
+        for (; x < last; ++x, out += 3, TA += fx.C, TB += fx.S) {
+            const int64_t ix = TruncShift(TruncShift(TA, 10), k), iy = TruncShift(TruncShift(TB, 10), k);
+            std::memcpy(out, base + std::size_t(iy) * stride + std::size_t(ix) * 3, 4);
+        }
+        for (; x < run.end; ++x, out += 3, TA += fx.C, TB += fx.S) {
+            const int64_t ix = TruncShift(TruncShift(TA, 10), k), iy = TruncShift(TruncShift(TB, 10), k);
+            std::memcpy(out, base + std::size_t(iy) * stride + std::size_t(ix) * 3, 3);
+        }
+    }
+}
 
 namespace {
 // The run of columns [0, width) where a predicate holds, for a predicate that flips at most once
@@ -283,24 +334,46 @@ TRenderer RendererOf(int32_t mode) {
     }
 }
 
-void RenderBlock(TRenderer renderer, const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1,
-                 int32_t y0, int32_t y1) {
+namespace {
+void RenderBlockOf(TRenderer renderer, const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1,
+                   int32_t y0, int32_t y1, const TSpan* rows) {
     if (!p.level) return;
-    const bool wide = HasAvx2() && Padded(*p.level);
+    const TRenderPath path = Padded(*p.level) ? CurrentRenderPath() : TRenderPath::Scalar;
+    if (path == TRenderPath::Avx512) return RenderWideAvx512(renderer, p, bitmap, x0, x1, y0, y1, rows);
+    if (path == TRenderPath::Avx2) return RenderWideAvx2(renderer, p, bitmap, x0, x1, y0, y1, rows);
     switch (renderer) {
     case TRenderer::Nearest:
-        wide ? NearestAvx2(p, bitmap, x0, x1, y0, y1) : Nearest(p, bitmap, x0, x1, y0, y1);
-        break;
+        return Nearest(p, bitmap, x0, x1, y0, y1);
     case TRenderer::LinearPlane:
-        wide ? LinearPlaneAvx2(p, bitmap, x0, x1, y0, y1) : LinearPlane(p, bitmap, x0, x1, y0, y1);
-        break;
-    case TRenderer::Bilinear:
-        Bilinear(p, bitmap, x0, x1, y0, y1);
-        break;
-    case TRenderer::Bicubic:
-        Bicubic(p, bitmap, x0, x1, y0, y1);
-        break;
+        return LinearPlane(p, bitmap, x0, x1, y0, y1);
+    case TRenderer::Bilinear: {
+        const FloatPosition pos(p);
+        for (int32_t y = y0; y < y1; ++y)
+            BilinearScalarSpan(p, pos, BackgroundRow(p.background, y), bitmap.Row(y), y, x0, x1);
+        return;
     }
+    case TRenderer::Bicubic: {
+        const FloatPosition pos(p);
+        for (int32_t y = y0; y < y1; ++y)
+            BicubicScalarSpan(p, pos, BackgroundRow(p.background, y), bitmap.Row(y), y, x0, x1);
+        return;
+    }
+    }
+}
+
+// Each row's run of map pixels, worked out once for a whole render.
+std::vector<TSpan> RowRuns(TRenderer renderer, const TRenderParams& p, const TBitmap24& bitmap) {
+    std::vector<TSpan> rows(std::size_t(std::max(bitmap.height, 0)));
+    if (CurrentRenderPath() == TRenderPath::Scalar || !p.level) return rows;
+    for (int32_t y = 0; y < bitmap.height; ++y)
+        rows[std::size_t(y)] = InsideSpan(renderer, p, y, bitmap.width);
+    return rows;
+}
+} // namespace
+
+void RenderBlock(TRenderer renderer, const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1,
+                 int32_t y0, int32_t y1) {
+    RenderBlockOf(renderer, p, bitmap, x0, x1, y0, y1, nullptr);
 }
 
 void RenderRows(TRenderer renderer, const TRenderParams& p, TBitmap24& bitmap, int32_t y0, int32_t y1) {
@@ -347,9 +420,11 @@ void RenderPan(TRenderer renderer, const TRenderParams& before, const TRenderPar
     };
     std::vector<Piece> exposed;
     exposed.reserve(std::size_t(h) * 2);
+    std::vector<TSpan> rows(static_cast<std::size_t>(h));
     for (int32_t i = 0; i < h; ++i) {
         const int32_t y = dy > 0 ? h - 1 - i : i, from = y - dy;
         const TSpan now = InsideSpan(renderer, after, y, w), was = InsideSpan(renderer, before, y, w);
+        rows[std::size_t(y)] = now;
         TSpan moved{};
         if (from >= 0 && from < h) moved = Intersect(now, TSpan{dx, w + dx});
         if (!moved.Empty()) {
@@ -372,7 +447,7 @@ void RenderPan(TRenderer renderer, const TRenderParams& before, const TRenderPar
     // The cores take the exposed pieces in turn.
     InParallel(int(exposed.size()), 16, [&](int i) {
         const Piece& piece = exposed[std::size_t(i)];
-        RenderBlock(renderer, after, bitmap, piece.x0, piece.x1, piece.y, piece.y + 1);
+        RenderBlockOf(renderer, after, bitmap, piece.x0, piece.x1, piece.y, piece.y + 1, rows.data());
     });
 }
 
@@ -380,11 +455,12 @@ void RenderAll(TRenderer renderer, const TRenderParams& p, TBitmap24& bitmap) {
     // Tiles keep the map pixels a rotated view reads close together in the cache; the threads take
     // them in turn.
     constexpr int32_t tileW = 128, tileH = 32;
-    const int32_t columns = (bitmap.width + tileW - 1) / tileW, rows = (bitmap.height + tileH - 1) / tileH;
-    const int tiles = columns * rows;
-    InParallel(tiles, 4, [&](int t) {
+    const int32_t columns = (bitmap.width + tileW - 1) / tileW,
+                  tileRows = (bitmap.height + tileH - 1) / tileH;
+    const std::vector<TSpan> rows = RowRuns(renderer, p, bitmap);
+    InParallel(columns * tileRows, 4, [&](int t) {
         const int32_t x0 = (t % columns) * tileW, y0 = (t / columns) * tileH;
-        RenderBlock(renderer, p, bitmap, x0, std::min(bitmap.width, x0 + tileW), y0,
-                    std::min(bitmap.height, y0 + tileH));
+        RenderBlockOf(renderer, p, bitmap, x0, std::min(bitmap.width, x0 + tileW), y0,
+                      std::min(bitmap.height, y0 + tileH), rows.data());
     });
 }

@@ -38,6 +38,14 @@ void PutBackground(const TPic* background, TBitmap24& bitmap, int32_t y, int32_t
 void RenderPan(TRenderer renderer, const TRenderParams& before, const TRenderParams& after,
                TBitmap24& bitmap);
 
+// The code paths of the renderers, narrowest first: every path gives the same pixels.
+enum class TRenderPath { Scalar, Avx2, Avx512 };
+// The widest path this processor runs.
+TRenderPath WidestRenderPath();
+// The path in use: the widest, unless a narrower one was chosen (UseRenderPath clamps to the widest).
+TRenderPath CurrentRenderPath();
+void UseRenderPath(TRenderPath path);
+
 // Renders the block [x0, x1) x [y0, y1) of the bitmap.
 void RenderBlock(TRenderer renderer, const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1,
                  int32_t y0, int32_t y1);

@@ -37,8 +37,8 @@ struct BackgroundRow {
 struct FloatPosition {
     float zs, zc, cx, cy, f;
     FloatPosition(const TRenderParams& p)
-        : zs(float(p.zoom * p.sinAngle)), zc(float(p.zoom * p.cosAngle)), cx(float(p.centreX)), cy(float(p.centreY)),
-          f(float(p.level->factor)) {}
+        : zs(float(p.zoom * p.sinAngle)), zc(float(p.zoom * p.cosAngle)), cx(float(p.centreX)),
+          cy(float(p.centreY)), f(float(p.level->factor)) {}
     inline void At(int32_t u, int32_t v, float& fx, float& fy) const {
         const float fu = float(u), fv = float(v);
         const float a = fu * zc, b = fv * zs, c = fu * zs, d = fv * zc;
@@ -47,9 +47,12 @@ struct FloatPosition {
     }
 };
 
-inline float Frac(float t) { return t - std::trunc(t); }
-inline uint8_t RoundByte(float t) { return uint8_t(int32_t(std::nearbyint(t))); }
-
+inline float Frac(float t) {
+    return t - std::trunc(t);
+}
+inline uint8_t RoundByte(float t) {
+    return uint8_t(int32_t(std::nearbyint(t)));
+}
 
 inline float Kernel(float t) {
     const float t2 = t * t;
@@ -57,14 +60,22 @@ inline float Kernel(float t) {
     return (4.0f - 8.0f * t) + t2 * (5.0f - t);
 }
 
-void BilinearScalarSpan(const TRenderParams& p, const FloatPosition& pos, const BackgroundRow& bg, uint8_t* row,
-                        int32_t y, int32_t x0, int32_t x1);
-void BicubicScalarSpan(const TRenderParams& p, const FloatPosition& pos, const BackgroundRow& bg, uint8_t* row,
-                       int32_t y, int32_t x0, int32_t x1);
-void BilinearAvx2(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1, int32_t y0, int32_t y1);
-void BicubicAvx2(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1, int32_t y0, int32_t y1);
-void NearestSpan(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1, int32_t y);
+void BilinearScalarSpan(const TRenderParams& p, const FloatPosition& pos, const BackgroundRow& bg,
+                        uint8_t* row, int32_t y, int32_t x0, int32_t x1);
+void BicubicScalarSpan(const TRenderParams& p, const FloatPosition& pos, const BackgroundRow& bg,
+                       uint8_t* row, int32_t y, int32_t x0, int32_t x1);
 void LinearPlaneSpan(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1, int32_t y);
-void NearestAvx2(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1, int32_t y0, int32_t y1);
-void LinearPlaneAvx2(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1, int32_t y0, int32_t y1);
-bool HasAvx2();
+
+// The run of map pixels of row y within [x0, x1) (rows: each bitmap row's run, or null to work it
+// out); the background is written to the rest of [x0, x1).
+TSpan MapRun(TRenderer renderer, const TRenderParams& p, TBitmap24& bitmap, const TSpan* rows, int32_t x0,
+             int32_t x1, int32_t y);
+// Mode 1 over the rows' runs of map pixels (rows: each bitmap row's run, or null to work them out),
+// the background written in runs.
+void NearestRuns(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1, int32_t y0, int32_t y1,
+                 const TSpan* rows);
+// The wide renderers, one block: [x0, x1) x [y0, y1).
+void RenderWideAvx2(TRenderer renderer, const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1,
+                    int32_t y0, int32_t y1, const TSpan* rows);
+void RenderWideAvx512(TRenderer renderer, const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1,
+                      int32_t y0, int32_t y1, const TSpan* rows);

@@ -2,8 +2,8 @@
 
 #include "MapFixtures.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <random>
 
 namespace {
@@ -29,8 +29,10 @@ struct Reference {
         const TPic& L = *p.level;
         const int64_t f = L.factor, W = L.width, H = L.height;
         const int64_t u = int64_t(x) - p.centreX - p.offsetX, v = int64_t(y) - p.centreY - p.offsetY;
-        const int64_t C = int64_t(p.zoomFixed) * p.cos1024 / 1024, S = int64_t(p.zoomFixed) * p.sin1024 / 1024;
-        const int64_t TA = u * C - v * S + int64_t(p.centreX) * 1024, TB = u * S + v * C + int64_t(p.centreY) * 1024;
+        const int64_t C = int64_t(p.zoomFixed) * p.cos1024 / 1024,
+                      S = int64_t(p.zoomFixed) * p.sin1024 / 1024;
+        const int64_t TA = u * C - v * S + int64_t(p.centreX) * 1024,
+                      TB = u * S + v * C + int64_t(p.centreY) * 1024;
         const float zs = float(p.zoom * p.sinAngle), zc = float(p.zoom * p.cosAngle);
         const float fu = float(u), fv = float(v);
         float t1 = fu * zc, t2 = fv * zs, t3 = t1 - t2, t4 = t3 + float(p.centreX);
@@ -41,20 +43,23 @@ struct Reference {
         if (mode == 1) {
             const int64_t ix = (TA / 1024) / f, iy = (TB / 1024) / f;
             if (ix >= 0 && iy >= 0 && ix < W && iy < H)
-                for (int c = 0; c < 3; ++c) out[c] = uint8_t(P(ix, iy, c));
+                for (int c = 0; c < 3; ++c)
+                    out[c] = uint8_t(P(ix, iy, c));
             else
                 Background(x, y, out);
         } else if (mode == 3) {
             const int64_t ix = TA / (f * 1024), iy = TB / (f * 1024);
             if (!(ix >= 0 && iy >= 0 && ix <= W - 2 && iy <= H - 2)) return Background(x, y, out);
-            const int64_t fx3 = TA / f - ix * 1024, fy3 = TB / f - iy * 1024, gx = 1024 - fx3, gy = 1024 - fy3;
+            const int64_t fx3 = TA / f - ix * 1024, fy3 = TB / f - iy * 1024, gx = 1024 - fx3,
+                          gy = 1024 - fy3;
             int64_t dmain = 0, danti = 0;
             for (int c = 0; c < 3; ++c) {
                 dmain += std::abs(P(ix, iy, c) - P(ix + 1, iy + 1, c));
                 danti += std::abs(P(ix, iy + 1, c) - P(ix + 1, iy, c));
             }
             for (int c = 0; c < 3; ++c) {
-                const int64_t p00 = P(ix, iy, c), p10 = P(ix + 1, iy, c), p01 = P(ix, iy + 1, c), p11 = P(ix + 1, iy + 1, c);
+                const int64_t p00 = P(ix, iy, c), p10 = P(ix + 1, iy, c), p01 = P(ix, iy + 1, c),
+                              p11 = P(ix + 1, iy + 1, c);
                 int64_t value;
                 if (danti > dmain)
                     value = fx3 > fy3 ? (p00 * gx + p11 * fy3 + p10 * (fx3 - fy3)) / 1024
@@ -84,9 +89,11 @@ struct Reference {
             for (int j = -1; j <= 2; ++j)
                 for (int i = -1; i <= 2; ++i) {
                     const float w = K(std::fabs(float(i) - dx)) * K(std::fabs(float(j) - dy));
-                    for (int c = 0; c < 3; ++c) sum[c] = sum[c] + w * float(P(ix + i, iy + j, c));
+                    for (int c = 0; c < 3; ++c)
+                        sum[c] = sum[c] + w * float(P(ix + i, iy + j, c));
                 }
-            for (int c = 0; c < 3; ++c) out[c] = Round(std::min(255.0f, std::max(0.0f, sum[c])));
+            for (int c = 0; c < 3; ++c)
+                out[c] = Round(std::min(255.0f, std::max(0.0f, sum[c])));
         }
     }
 };
@@ -98,11 +105,13 @@ TPic Level(int w, int h, int factor, std::mt19937& random, bool spare = true) {
     pic.height = h;
     pic.factor = factor;
     pic.pixels.resize(spare ? TPic::BytesFor(w, h) : std::size_t(w) * std::size_t(h) * 3);
-    for (auto& b : pic.pixels) b = uint8_t(random());
+    for (auto& b : pic.pixels)
+        b = uint8_t(random());
     return pic;
 }
 
-TRenderParams Params(const TPic& level, const TPic& background, double zoom, float angle, int cx, int cy, int ox, int oy) {
+TRenderParams Params(const TPic& level, const TPic& background, double zoom, float angle, int cx, int cy,
+                     int ox, int oy) {
     TRotImage view; // for the table look-ups and the single-precision angle
     view.SetZoom(zoom);
     view.SetAngle(angle);
@@ -122,7 +131,9 @@ TBitmap24 Render(int mode, const TRenderParams& p, int w, int h) {
     return b;
 }
 
-std::vector<uint8_t> Pixel(const TBitmap24& b, int x, int y) { return {b.Row(y)[x * 3], b.Row(y)[x * 3 + 1], b.Row(y)[x * 3 + 2]}; }
+std::vector<uint8_t> Pixel(const TBitmap24& b, int x, int y) {
+    return {b.Row(y)[x * 3], b.Row(y)[x * 3 + 1], b.Row(y)[x * 3 + 2]};
+}
 
 // Every renderer draws every pixel as the reference does; at most five wrong pixels told a mode.
 void ExpectLikeReference(const TRenderParams& p, int w, int h, const std::string& what) {
@@ -141,28 +152,54 @@ void ExpectLikeReference(const TRenderParams& p, int w, int h, const std::string
             }
     }
 }
+// Every test of the renderers runs once on each code path this processor has.
+std::vector<TRenderPath> PathsOfThisMachine() {
+    std::vector<TRenderPath> paths;
+    for (TRenderPath path : {TRenderPath::Scalar, TRenderPath::Avx2, TRenderPath::Avx512})
+        if (path <= WidestRenderPath()) paths.push_back(path);
+    return paths;
+}
 } // namespace
 
-TEST(Renderers, EveryModeMatchesTheFormulasOverRandomViews) {
+class Renderers : public ::testing::TestWithParam<TRenderPath> {
+protected:
+    void SetUp() override {
+        UseRenderPath(GetParam());
+        ASSERT_EQ(CurrentRenderPath(), GetParam());
+    }
+    void TearDown() override { UseRenderPath(WidestRenderPath()); }
+};
+
+std::string PathName(const ::testing::TestParamInfo<TRenderPath>& info) {
+    const char* names[] = {"Scalar", "Avx2", "Avx512"};
+    return names[int(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, Renderers, ::testing::ValuesIn(PathsOfThisMachine()), PathName);
+
+TEST_P(Renderers, EveryModeMatchesTheFormulasOverRandomViews) {
     std::mt19937 random(5);
     const TPic background = Level(37, 23, 1, random);
     for (int round = 0; round < 60; ++round) {
         const int factor = 1 << (round % 5);
-        const TPic level = Level(20 + int(random() % 90), 15 + int(random() % 70), factor, random, round % 7 != 0);
+        const TPic level =
+            Level(20 + int(random() % 90), 15 + int(random() % 70), factor, random, round % 7 != 0);
         const double zoom = std::uniform_real_distribution<double>(0.05, 20.0)(random) * factor / 4 + 0.01;
         const float angle = std::uniform_real_distribution<float>(-7.0f, 7.0f)(random);
         const int w = 40 + int(random() % 200), h = 30 + int(random() % 150);
-        const TRenderParams p = Params(level, background, zoom, angle, int(random() % 200) - 50,
-                                       int(random() % 200) - 50, int(random() % 100) - 50, int(random() % 100) - 50);
+        const TRenderParams p =
+            Params(level, background, zoom, angle, int(random() % 200) - 50, int(random() % 200) - 50,
+                   int(random() % 100) - 50, int(random() % 100) - 50);
         ExpectLikeReference(p, w, h, "round " + std::to_string(round));
     }
 }
 
-TEST(Renderers, UniformColourStaysExact) {
+TEST_P(Renderers, UniformColourStaysExact) {
     TPic level;
     level.width = 50, level.height = 40, level.factor = 2;
     level.pixels.resize(TPic::BytesFor(50, 40));
-    for (std::size_t i = 0; i < level.pixels.size(); i += 3) level.pixels[i] = 17, level.pixels[i + 1] = 200, level.pixels[i + 2] = 255;
+    for (std::size_t i = 0; i < level.pixels.size(); i += 3)
+        level.pixels[i] = 17, level.pixels[i + 1] = 200, level.pixels[i + 2] = 255;
     TPic background = level;
     background.factor = 1;
     std::fill(background.pixels.begin(), background.pixels.end(), 0);
@@ -182,7 +219,7 @@ TEST(Renderers, UniformColourStaysExact) {
         }
 }
 
-TEST(Renderers, EdgeCases) {
+TEST_P(Renderers, EdgeCases) {
     std::mt19937 random(9);
     const TPic background = Level(100, 50, 1, random);
     // Background bricks: 99 columns, 49 rows, each band of 50 rows shifted by 50 columns.
@@ -190,7 +227,8 @@ TEST(Renderers, EdgeCases) {
     const TRenderParams off = Params(empty, background, 1, 0, 0, 0, 0, 0);
     const TBitmap24 tiles = Render(1, off, 300, 160);
     EXPECT_EQ(Pixel(tiles, 5, 3), Pixel(tiles, 104, 3));
-    EXPECT_EQ(Pixel(tiles, 7, 52), std::vector<uint8_t>(background.Pixel((7 + 50) % 99, 52 % 49), background.Pixel((7 + 50) % 99, 52 % 49) + 3));
+    EXPECT_EQ(Pixel(tiles, 7, 52), std::vector<uint8_t>(background.Pixel((7 + 50) % 99, 52 % 49),
+                                                        background.Pixel((7 + 50) % 99, 52 % 49) + 3));
     EXPECT_EQ(Pixel(tiles, 0, 49), std::vector<uint8_t>(background.Pixel(0, 0), background.Pixel(0, 0) + 3));
 
     // Mode 6: one level pixel of background along the left and top, two along the right and bottom.
@@ -198,7 +236,9 @@ TEST(Renderers, EdgeCases) {
     const TRenderParams one = Params(level, background, 1, 0, 0, 0, 0, 0);
     const TBitmap24 b6 = Render(6, one, 10, 8);
     const TBitmap24 b5 = Render(5, one, 10, 8);
-    auto isMap = [&](const TBitmap24& b, int x, int y) { return Pixel(b, x, y) == std::vector<uint8_t>(level.Pixel(x, y), level.Pixel(x, y) + 3); };
+    auto isMap = [&](const TBitmap24& b, int x, int y) {
+        return Pixel(b, x, y) == std::vector<uint8_t>(level.Pixel(x, y), level.Pixel(x, y) + 3);
+    };
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 10; ++x) {
             const bool inside6 = x >= 1 && y >= 1 && x < 8 && y < 6;
@@ -212,14 +252,15 @@ TEST(Renderers, EdgeCases) {
     const TBitmap24 q = Render(5, quarter, 4, 1);
     const float dx = 0.75f, dy = 0.0f;
     for (int c = 0; c < 3; ++c) {
-        const float s = ((float(level.Pixel(0, 0)[c]) * ((1 - dx) * (1 - dy)) + float(level.Pixel(1, 0)[c]) * (dx * (1 - dy))) +
+        const float s = ((float(level.Pixel(0, 0)[c]) * ((1 - dx) * (1 - dy)) +
+                          float(level.Pixel(1, 0)[c]) * (dx * (1 - dy))) +
                          float(level.Pixel(0, 1)[c]) * ((1 - dx) * dy)) +
                         float(level.Pixel(1, 1)[c]) * (dx * dy);
         EXPECT_EQ(q.Row(0)[c], uint8_t(int(std::nearbyint(s))));
     }
 }
 
-TEST(Renderers, LinearPlaneTieCutsAlongTheAntiDiagonal) {
+TEST_P(Renderers, LinearPlaneTieCutsAlongTheAntiDiagonal) {
     // p00 and p11 differ as much as p01 and p10: the cut runs along p01-p10.
     TPic level;
     level.width = 2, level.height = 2, level.factor = 1;
@@ -235,7 +276,7 @@ TEST(Renderers, LinearPlaneTieCutsAlongTheAntiDiagonal) {
     EXPECT_EQ(b.Row(1)[9], uint8_t(expected));
 }
 
-TEST(Renderers, LevelsBeyondThirtyTwoBitOffsets) {
+TEST_P(Renderers, LevelsBeyondThirtyTwoBitOffsets) {
     // 30000 x 30000 pixels: the rows near the bottom lie more than 2^31 bytes into the level. Only
     // the corner the view reads is written; the rest of the buffer is never touched.
     constexpr int side = 30000;

@@ -157,50 +157,54 @@ TEST(RotImage, PansRenderOnlyWhatMovedAndMatchFullRenders) {
     }
     std::mt19937 random(18);
     int frames = 0;
-    for (int mode : {1, 3, 5, 6})
-        for (double zoom : {0.37, 1.0, 2.3, 7.5})
-            for (float angle : {0.0f, 0.7f, 1.5708f, 3.9f}) {
-                for (TRotImage* im : {&plain, &reference, static_cast<TRotImage*>(&drawn)}) {
-                    im->SetResamplingMode(mode);
-                    im->SetZoom(zoom);
-                    im->SetAngle(angle);
-                    im->SetCentreX(350);
-                    im->SetCentreY(250);
-                    im->SetOffsetX(0);
-                    im->SetOffsetY(0);
-                    // The map's first corner near the window's: map and background both in view.
-                    const TIntPoint corner = im->MapToScreen({0, 0});
-                    im->SetOffsetX(60 - corner.x);
-                    im->SetOffsetY(40 - corner.y);
-                }
-                plain.Render();
-                drawn.Render();
-                for (int step = 0; step < 10; ++step) {
-                    // Mostly small drags; now and then a jump past the window or no move at all.
-                    const int reach = step == 7 ? 400 : step == 3 ? 0 : 60;
-                    const int dx = reach ? int(random() % unsigned(2 * reach + 1)) - reach : 0;
-                    const int dy = reach ? int(random() % unsigned(2 * reach + 1)) - reach : 0;
+    for (TRenderPath path : {TRenderPath::Scalar, TRenderPath::Avx2, TRenderPath::Avx512})
+        for (int mode : {1, 3, 5, 6})
+            for (double zoom : {0.37, 1.0, 2.3, 7.5})
+                for (float angle : {0.0f, 0.7f, 1.5708f, 3.9f}) {
+                    if (path > WidestRenderPath()) continue; // a path this processor does not have
+                    UseRenderPath(path);
                     for (TRotImage* im : {&plain, &reference, static_cast<TRotImage*>(&drawn)}) {
-                        im->SetOffsetX(im->OffsetX + dx);
-                        im->SetOffsetY(im->OffsetY + dy);
+                        im->SetResamplingMode(mode);
+                        im->SetZoom(zoom);
+                        im->SetAngle(angle);
+                        im->SetCentreX(350);
+                        im->SetCentreY(250);
+                        im->SetOffsetX(0);
+                        im->SetOffsetY(0);
+                        // The map's first corner near the window's: map and background both in view.
+                        const TIntPoint corner = im->MapToScreen({0, 0});
+                        im->SetOffsetX(60 - corner.x);
+                        im->SetOffsetY(40 - corner.y);
                     }
-                    drawn.Scribble(random);
                     plain.Render();
                     drawn.Render();
-                    reference.SetSize(0, 0); // a new size: nothing to move, a full render
-                    reference.SetSize(203, 151);
-                    reference.Render();
-                    ++frames;
-                    const bool samePlain = plain.Bitmap().bytes == reference.Bitmap().bytes;
-                    const bool sameDrawn = drawn.Bitmap().bytes == reference.Bitmap().bytes;
-                    EXPECT_TRUE(samePlain && sameDrawn)
-                        << "mode " << mode << " zoom " << zoom << " angle " << angle << " step " << step
-                        << " by " << dx << "," << dy << (samePlain ? "" : " (plain)")
-                        << (sameDrawn ? "" : " (drawn over)");
-                    if (!samePlain || !sameDrawn) return;
+                    for (int step = 0; step < 10; ++step) {
+                        // Mostly small drags; now and then a jump past the window or no move at all.
+                        const int reach = step == 7 ? 400 : step == 3 ? 0 : 60;
+                        const int dx = reach ? int(random() % unsigned(2 * reach + 1)) - reach : 0;
+                        const int dy = reach ? int(random() % unsigned(2 * reach + 1)) - reach : 0;
+                        for (TRotImage* im : {&plain, &reference, static_cast<TRotImage*>(&drawn)}) {
+                            im->SetOffsetX(im->OffsetX + dx);
+                            im->SetOffsetY(im->OffsetY + dy);
+                        }
+                        drawn.Scribble(random);
+                        plain.Render();
+                        drawn.Render();
+                        reference.SetSize(0, 0); // a new size: nothing to move, a full render
+                        reference.SetSize(203, 151);
+                        reference.Render();
+                        ++frames;
+                        const bool samePlain = plain.Bitmap().bytes == reference.Bitmap().bytes;
+                        const bool sameDrawn = drawn.Bitmap().bytes == reference.Bitmap().bytes;
+                        EXPECT_TRUE(samePlain && sameDrawn)
+                            << "mode " << mode << " zoom " << zoom << " angle " << angle << " step " << step
+                            << " by " << dx << "," << dy << (samePlain ? "" : " (plain)")
+                            << (sameDrawn ? "" : " (drawn over)");
+                        if (!samePlain || !sameDrawn) return UseRenderPath(WidestRenderPath());
+                    }
                 }
-            }
-    EXPECT_EQ(frames, 640);
+    UseRenderPath(WidestRenderPath());
+    EXPECT_EQ(frames, 640 * (int(WidestRenderPath()) + 1));
 }
 
 TEST(RotImage, LoadingFailures) {
