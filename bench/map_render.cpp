@@ -1,7 +1,8 @@
 // The map image engine against OpenCV in the same process: rendering a 1920 x 1080 view of an
 // 8000 x 6000 map with each of the four renderers against cv::warpAffine on the same pyramid level
-// (both on all cores), loading a JPEG with its pyramid against libjpeg-turbo's decode alone, and
-// the peak memory of a load against the pyramid's bytes.
+// (both on all cores), on the widest code path and on AVX2; a pan step of up to 50 pixels against
+// the full render of the same view; full 3840 x 2160 frames; loading a JPEG with its pyramid
+// against libjpeg-turbo's decode alone, and the peak memory of a load against the pyramid's bytes.
 //   build/bin/bench_map_render --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "map/image/PictureFile.h"
 #include "map/image/Renderers.h"
@@ -26,7 +27,9 @@
 namespace {
 constexpr int MapW = 8000, MapH = 6000, ViewW = 1920, ViewH = 1080;
 
-std::string MapFile() { return "/tmp/tontora_bench_map_8000x6000.jpg"; }
+std::string MapFile() {
+    return "/tmp/tontora_bench_map_8000x6000.jpg";
+}
 
 // A site-like picture: smooth colour fields with fine detail, written once as a JPEG.
 void WriteMap() {
@@ -70,8 +73,10 @@ struct Site {
         background.width = 256, background.height = 256;
         background.pixels.assign(256 * 256 * 3, 90);
         levels.push_back(std::move(background));
-        for (TPic& l : map.levels) levels.push_back(std::move(l));
-        for (std::size_t i = 1; i < levels.size(); ++i) levels[i].factor = 1 << (i - 1);
+        for (TPic& l : map.levels)
+            levels.push_back(std::move(l));
+        for (std::size_t i = 1; i < levels.size(); ++i)
+            levels[i].factor = 1 << (i - 1);
     }
 };
 
@@ -84,7 +89,7 @@ Site& TheSite() {
 struct View {
     TRenderParams p;
     int level;
-    View(double zoom, float angle) {
+    View(double zoom, float angle, int viewW = ViewW, int viewH = ViewH) {
         TRotImage image;
         image.SetZoom(zoom);
         image.SetAngle(angle);
@@ -93,7 +98,7 @@ struct View {
         p.level = &site.levels[std::size_t(level)];
         p.background = &site.levels[0];
         p.centreX = MapW / 2, p.centreY = MapH / 2;
-        p.offsetX = ViewW / 2 - MapW / 2, p.offsetY = ViewH / 2 - MapH / 2;
+        p.offsetX = viewW / 2 - MapW / 2, p.offsetY = viewH / 2 - MapH / 2;
         p.zoomFixed = image.ZoomFixed, p.sin1024 = image.Sin1024, p.cos1024 = image.Cos1024;
         p.zoom = image.Zoom, p.sinAngle = image.SinAngle, p.cosAngle = image.CosAngle;
     }
@@ -113,6 +118,45 @@ void Ours(benchmark::State& state) {
     }
 }
 
+// The same on AVX2's eight lanes, beside the widest path.
+void OursAvx2(benchmark::State& state) {
+    const TRenderPath widest = CurrentRenderPath();
+    UseRenderPath(TRenderPath::Avx2);
+    Ours(state);
+    UseRenderPath(widest);
+}
+
+// Pan steps of up to 50 pixels each way, one step a frame, the view otherwise as in Ours.
+void Pan(benchmark::State& state) {
+    const int mode = int(state.range(0));
+    View view(zooms[state.range(1)], angles[state.range(2)]);
+    TBitmap24 bitmap;
+    bitmap.Resize(ViewW, ViewH);
+    RenderAll(RendererOf(mode), view.p, bitmap);
+    const int steps[][2] = {{37, -21}, {-50, 12}, {8, 45}, {-20, -50}, {50, 3}, {-25, 11}};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        TRenderParams before = view.p;
+        view.p.offsetX += steps[i % 6][0];
+        view.p.offsetY += steps[i % 6][1];
+        ++i;
+        RenderPan(RendererOf(mode), before, view.p, bitmap);
+        benchmark::DoNotOptimize(bitmap.bytes.data());
+    }
+}
+
+// Full frames of a 3840 x 2160 screen.
+void Ours4K(benchmark::State& state) {
+    const int mode = int(state.range(0));
+    const View view(zooms[state.range(1)], angles[state.range(2)], 3840, 2160);
+    TBitmap24 bitmap;
+    bitmap.Resize(3840, 2160);
+    for (auto _ : state) {
+        RenderAll(RendererOf(mode), view.p, bitmap);
+        benchmark::DoNotOptimize(bitmap.bytes.data());
+    }
+}
+
 void OpenCv(benchmark::State& state) {
     const int mode = int(state.range(0));
     const View view(zooms[state.range(1)], angles[state.range(2)]);
@@ -126,7 +170,8 @@ void OpenCv(benchmark::State& state) {
                   (u0 * zs + v0 * zc + view.p.centreY) / f);
     const int interpolation = mode == 1 ? cv::INTER_NEAREST : mode == 6 ? cv::INTER_CUBIC : cv::INTER_LINEAR;
     for (auto _ : state) {
-        cv::warpAffine(source, target, m, target.size(), interpolation | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT);
+        cv::warpAffine(source, target, m, target.size(), interpolation | cv::WARP_INVERSE_MAP,
+                       cv::BORDER_CONSTANT);
         benchmark::DoNotOptimize(target.data);
     }
 }
@@ -134,7 +179,8 @@ void OpenCv(benchmark::State& state) {
 void Arguments(benchmark::internal::Benchmark* b) {
     for (int mode : {1, 3, 5, 6})
         for (int z = 0; z < 5; ++z)
-            for (int a = 0; a < 2; ++a) b->Args({mode, z, a});
+            for (int a = 0; a < 2; ++a)
+                b->Args({mode, z, a});
     b->ArgNames({"mode", "zoom", "angle"})->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
@@ -174,7 +220,8 @@ void DecodeOnly(benchmark::State& state) {
         while (info.output_scanline < info.output_height) {
             JSAMPROW rows[8];
             for (int i = 0; i < 8; ++i)
-                rows[i] = pixels.data() + std::size_t(std::min<unsigned>(info.output_scanline + i, MapH - 1)) * MapW * 3;
+                rows[i] = pixels.data() +
+                          std::size_t(std::min<unsigned>(info.output_scanline + i, MapH - 1)) * MapW * 3;
             jpeg_read_scanlines(&info, rows, 8);
         }
         jpeg_finish_decompress(&info);
@@ -198,7 +245,8 @@ int MeasureLoadPeak() {
     const long before = PeakKilobytes();
     PictureResult r = OpenPictureFile(MapFile(), 4);
     std::uint64_t bytes = 0;
-    for (const TPic& l : r.levels) bytes += l.pixels.size();
+    for (const TPic& l : r.levels)
+        bytes += l.pixels.size();
     std::printf("%f %f\n", double(PeakKilobytes() - before) * 1024, double(bytes));
     return 0;
 }
@@ -207,10 +255,12 @@ int MeasureLoadPeak() {
 void LoadPeakMemory(benchmark::State& state) {
     for (auto _ : state) {
         char self[4096] = {};
-        if (::readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return state.SkipWithError("no executable");
+        if (::readlink("/proc/self/exe", self, sizeof self - 1) <= 0)
+            return state.SkipWithError("no executable");
         std::FILE* child = ::popen(("TONTORA_LOAD_PEAK=1 '" + std::string(self) + "'").c_str(), "r");
         double peak = 0, bytes = 1;
-        if (!child || std::fscanf(child, "%lf %lf", &peak, &bytes) != 2) state.SkipWithError("no measurement");
+        if (!child || std::fscanf(child, "%lf %lf", &peak, &bytes) != 2)
+            state.SkipWithError("no measurement");
         if (child) ::pclose(child);
         state.counters["peak_MB"] = peak / 1e6;
         state.counters["pyramid_MB"] = bytes / 1e6;
@@ -221,6 +271,9 @@ void LoadPeakMemory(benchmark::State& state) {
 
 BENCHMARK(Ours)->Apply(Arguments);
 BENCHMARK(OpenCv)->Apply(Arguments);
+BENCHMARK(OursAvx2)->Apply(Arguments);
+BENCHMARK(Pan)->Apply(Arguments);
+BENCHMARK(Ours4K)->Apply(Arguments);
 BENCHMARK(LoadOurs)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(LoadFirst)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(DecodeOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);

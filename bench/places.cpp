@@ -1,13 +1,15 @@
 // A large site: 10,000 places (markers of every shape and 500 drawn areas) and 50,000
 // reservations, shown in a 1920 x 1080 view with the whole map in it. Ours: the day refresh (the
 // day query and the places' states), drawing every visible place into the map's bitmap, and the
-// hit test under the mouse. The peer: the same places as items of a QGraphicsScene, rendered into
-// a QImage of the same size and hit-tested with items(point).
+// hit test under the mouse. The peer: the same places as items of a QGraphicsScene given their
+// states from the same statement's rows read as values, rendered into a QImage of the same size
+// and hit-tested with items(point).
 //   build/bin/bench_places --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //   TONTORA_PLACES_PNG=/tmp/places.png build/bin/bench_places --benchmark_filter=none   (a picture)
 #include "base/IniFile.h"
 #include "data/db/Connection.h"
 #include "data/db/DatabaseSetup.h"
+#include "data/db/Statement.h"
 #include "map/image/PictureFile.h"
 #include "map/model/Kartta.h"
 #include "map/model/PlaceSettings.h"
@@ -15,7 +17,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <cstdio>
 #include <QGraphicsEllipseItem>
 #include <QGraphicsPolygonItem>
 #include <QGraphicsRectItem>
@@ -24,8 +25,10 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <fstream>
 #include <random>
+#include <unordered_map>
 
 namespace {
 constexpr int MapW = 8000, MapH = 6000, PlaceCount = 10000, AreaCount = 500, ReservationCount = 50000;
@@ -42,9 +45,15 @@ struct Site {
     Site() {
         QDir::setCurrent(folder.path());
         IniFile settings(folder.filePath("paikat.ini"));
-        for (auto [k, v] : {std::pair{"Varattu", "220,40,40"}, {"Vapaa", "60,190,70"}, {"Maksettu", "20,110,30"},
-                            {"Maksamaton", "230,160,20"}, {"Valittu", "40,110,230"}, {"Alue", "120,160,220"},
-                            {"Reuna", "30,60,140"}, {"Koko", "24"}, {"Nayta", "0"}})
+        for (auto [k, v] : {std::pair{"Varattu", "220,40,40"},
+                            {"Vapaa", "60,190,70"},
+                            {"Maksettu", "20,110,30"},
+                            {"Maksamaton", "230,160,20"},
+                            {"Valittu", "40,110,230"},
+                            {"Alue", "120,160,220"},
+                            {"Reuna", "30,60,140"},
+                            {"Koko", "24"},
+                            {"Nayta", "0"}})
             settings.WriteString("Asetukset", k, v);
         IniFile ini(folder.filePath("tietokanta.ini"));
         ini.WriteString("paikallinen", "Protokolla", "mysqld-5");
@@ -54,14 +63,16 @@ struct Site {
         // A plain map picture and background.
         TBitmap24 b;
         b.Resize(MapW / 4, MapH / 4);
-        for (auto& byte : b.bytes) byte = 200;
+        for (auto& byte : b.bytes)
+            byte = 200;
         for (const char* name : {"kartta.bmp", "tausta.bmp"}) {
             const auto bytes = EncodeBmp(b);
             std::ofstream(folder.filePath(name).toStdString(), std::ios::binary)
                 .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         }
         map.SetSize(1920, 1080);
-        map.LoadMapImage(folder.filePath("kartta.bmp").toStdString(), folder.filePath("tausta.bmp").toStdString());
+        map.LoadMapImage(folder.filePath("kartta.bmp").toStdString(),
+                         folder.filePath("tausta.bmp").toStdString());
         map.Places.ShowLabels = true;
         map.LoadPlaces(1, lookup);
         map.RefreshDay(Today, "1", lookup);
@@ -85,27 +96,38 @@ struct Site {
             }
         };
         db.Execute(Statement("INSERT INTO kartat(id,nimi,tiedosto) VALUES (1,'Iso','kartta.bmp')"));
-        db.Execute(Statement("INSERT INTO tyyppi(id,nimi,kuva,poly,muoto) VALUES (2,'Teltta','','',1),(3,'Vaunu','','',2),"
-                             "(4,'Mökki','','',3),(5,'Laituri','','0,0;100,30;60,100;',4)"));
+        db.Execute(Statement(
+            "INSERT INTO tyyppi(id,nimi,kuva,poly,muoto) VALUES (2,'Teltta','','',1),(3,'Vaunu','','',2),"
+            "(4,'Mökki','','',3),(5,'Laituri','','0,0;100,30;60,100;',4)"));
         batches("INSERT INTO paikka(id,nimi,x,y,tyyppi,kartta) VALUES ", PlaceCount, [&](int i) {
             const int type = i <= AreaCount ? 1 : 2 + i % 4;
-            return QStringLiteral("(%1,'%1',%2,%3,%4,1)").arg(i).arg(40 + (i * 7919) % (MapW - 80)).arg(40 + (i * 104729) % (MapH - 80)).arg(type);
+            return QStringLiteral("(%1,'%1',%2,%3,%4,1)")
+                .arg(i)
+                .arg(40 + (i * 7919) % (MapW - 80))
+                .arg(40 + (i * 104729) % (MapH - 80))
+                .arg(type);
         });
         batches("INSERT INTO piirto(paikan_id,pisteet,ala) VALUES ", AreaCount, [&](int i) {
             const int x = 40 + (i * 7919) % (MapW - 200), y = 40 + (i * 104729) % (MapH - 200);
-            return QStringLiteral("(%1,'%2,%3;%4,%3;%4,%5;%2,%5;','')").arg(i).arg(x).arg(y).arg(x + 120).arg(y + 90);
+            return QStringLiteral("(%1,'%2,%3;%4,%3;%4,%5;%2,%5;','')")
+                .arg(i)
+                .arg(x)
+                .arg(y)
+                .arg(x + 120)
+                .arg(y + 90);
         });
         batches("INSERT INTO asiakkaat(yritys,etunimi,sukunimi) VALUES ", 5000,
                 [](int i) { return QStringLiteral("('Yritys %1','Etu','Suku')").arg(i); });
         std::uniform_int_distribution<int> place(1, PlaceCount), day(-120, 120), length(0, 10);
-        batches("INSERT INTO varaukset(asiakas,alue,paikka,tyyppi,pvm,loppupvm,maksettu) VALUES ", ReservationCount, [&](int i) {
-            const QDate first = Today.addDays(day(random));
-            return QStringLiteral("(%1,1,%2,2,'%3','%4','%5')")
-                .arg(1 + i % 5000)
-                .arg(place(random))
-                .arg(first.toString(Qt::ISODate), first.addDays(length(random)).toString(Qt::ISODate),
-                     QLatin1String(i % 3 ? "True" : "False"));
-        });
+        batches("INSERT INTO varaukset(asiakas,alue,paikka,tyyppi,pvm,loppupvm,maksettu) VALUES ",
+                ReservationCount, [&](int i) {
+                    const QDate first = Today.addDays(day(random));
+                    return QStringLiteral("(%1,1,%2,2,'%3','%4','%5')")
+                        .arg(1 + i % 5000)
+                        .arg(place(random))
+                        .arg(first.toString(Qt::ISODate), first.addDays(length(random)).toString(Qt::ISODate),
+                             QLatin1String(i % 3 ? "True" : "False"));
+                });
     }
 
     void BuildScene() {
@@ -120,7 +142,8 @@ struct Site {
                     const TIntPoint s = map.MapToScreen({q.x(), q.y()});
                     outline << QPointF(s.x, s.y);
                 }
-                item = scene.addPolygon(outline, QPen(QColor(30, 60, 140)), QBrush(QColor(120, 160, 220), Qt::DiagCrossPattern));
+                item = scene.addPolygon(outline, QPen(QColor(30, 60, 140)),
+                                        QBrush(QColor(120, 160, 220), Qt::DiagCrossPattern));
             } else if (p->Shape == 1) {
                 item = scene.addEllipse(c.x - h, c.y - h, 2 * h, 2 * h);
             } else {
@@ -150,22 +173,55 @@ Site& TheSite() {
 void DayRefreshOurs(benchmark::State& state) {
     Site& s = TheSite();
     int d = 0;
-    for (auto _ : state) s.map.RefreshDay(Today.addDays(d++ % 30), "1", s.lookup);
+    for (auto _ : state)
+        s.map.RefreshDay(Today.addDays(d++ % 30), "1", s.lookup);
 }
 
+// The peer: the day's statement as it stands, its rows read as values, and each place's item given
+// its state colours and its texts.
 void DayRefreshScene(benchmark::State& state) {
     Site& s = TheSite();
+    std::unordered_map<int, QAbstractGraphicsShapeItem*> byId;
+    for (QAbstractGraphicsShapeItem* item : s.items)
+        byId.emplace(item->data(0).toInt(), item);
     int d = 0;
     for (auto _ : state) {
-        s.map.RefreshDay(Today.addDays(d++ % 30), "1", s.lookup); // the same query and rows
-        s.ApplyStatesToScene();
+        const QString day = SqlDate(Today.addDays(d++ % 30));
+        const ResultSet r = s.lookup(
+            (Statement(
+                 "SELECT paikka.id, paikka.nimi, paikka.x, paikka.y, "
+                 "IF(varaukset.id!=\"\",\"True\",\"False\") AS "
+                 "OnVarauksia, varaukset.asiakas, varaukset.pvm, varaukset.loppupvm, varaukset.maksettu, "
+                 "varaukset.lisatieto1, varaukset.lisatieto2, varaukset.ryhmankoko, tyyppi.kuva, "
+                 "asiakkaat.yritys, "
+                 "asiakkaat.etunimi, asiakkaat.sukunimi, asiakkaat.puh, asiakkaat.email FROM paikka LEFT "
+                 "JOIN "
+                 "tyyppi ON tyyppi.id = paikka.tyyppi LEFT JOIN varaukset ON (varaukset.paikka = paikka.id "
+                 "AND "
+                 "varaukset.pvm <= ") +
+             Value(day) + " AND varaukset.loppupvm >= " + Value(day) +
+             ") LEFT JOIN asiakkaat ON asiakkaat.id = varaukset.asiakas WHERE paikka.kartta =" + Value("1"))
+                .WithJoinCacheLevel(4));
+        for (const auto& row : r.rows) {
+            const auto found = byId.find(row[0].toInt());
+            if (found == byId.end()) continue;
+            QAbstractGraphicsShapeItem* item = found->second;
+            const bool reserved = row[4].toString() == QLatin1String("True");
+            const bool paid = row[8].toString().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+            item->setData(1, row[1].toString());
+            item->setData(2, row[13].toString() + u' ' + row[14].toString() + u' ' + row[15].toString());
+            if (item->type() == QGraphicsPolygonItem::Type) continue;
+            item->setBrush(reserved ? QColor(220, 40, 40) : QColor(60, 190, 70));
+            item->setPen(paid ? QColor(20, 110, 30) : QColor(230, 160, 20));
+        }
     }
 }
 
 void DrawOurs(benchmark::State& state) {
     Site& s = TheSite();
     TFreePoly visible = s.map.VisiblePolygon();
-    for (auto _ : state) s.map.ShowVisible(visible, false);
+    for (auto _ : state)
+        s.map.ShowVisible(visible, false);
 }
 
 void DrawScene(benchmark::State& state) {
@@ -183,7 +239,8 @@ void HitOurs(benchmark::State& state) {
     s.map.ShowVisible(visible, true);
     std::mt19937 random(5);
     int found = 0;
-    for (auto _ : state) found += s.map.PlaceAt({int(random() % 1920), int(random() % 1080)}) != nullptr;
+    for (auto _ : state)
+        found += s.map.PlaceAt({int(random() % 1920), int(random() % 1080)}) != nullptr;
     benchmark::DoNotOptimize(found);
 }
 
@@ -191,7 +248,8 @@ void HitScene(benchmark::State& state) {
     Site& s = TheSite();
     std::mt19937 random(5);
     std::size_t found = 0;
-    for (auto _ : state) found += s.scene.items(QPointF(random() % 1920, random() % 1080)).size();
+    for (auto _ : state)
+        found += s.scene.items(QPointF(random() % 1920, random() % 1080)).size();
     benchmark::DoNotOptimize(found);
 }
 // How the server runs the day query: its plan, time and handler counts with the server's default
@@ -200,13 +258,15 @@ void ExplainDayQuery(Site& site) {
     QString text;
     site.map.RefreshDay(Today, "1", [&](const Statement& s) {
         text = s.Text();
-        for (const QVariant& v : s.Values()) text.replace(text.indexOf(u'?'), 1, u'"' + v.toString() + u'"');
+        for (const QVariant& v : s.Values())
+            text.replace(text.indexOf(u'?'), 1, u'"' + v.toString() + u'"');
         return site.db.Execute(s);
     });
     auto print = [](const ResultSet& result, const char* indent) {
         for (const auto& row : result.rows) {
             QStringList cells;
-            for (const QVariant& v : row) cells << v.toString();
+            for (const QVariant& v : row)
+                cells << v.toString();
             std::printf("%s%s\n", indent, qPrintable(cells.join(" | ")));
         }
     };
@@ -217,7 +277,9 @@ void ExplainDayQuery(Site& site) {
         t.start();
         site.db.Execute(Statement(text));
         std::printf("join_cache_level %d: %.1f ms\n", level, t.nsecsElapsed() / 1e6);
-        print(site.db.Execute(Statement("SHOW SESSION STATUS WHERE Variable_name LIKE 'Handler_read%' AND Value > 0")), "  ");
+        print(site.db.Execute(
+                  Statement("SHOW SESSION STATUS WHERE Variable_name LIKE 'Handler_read%' AND Value > 0")),
+              "  ");
         print(site.db.Execute(Statement(QStringLiteral("EXPLAIN ") + text)), "  ");
     }
     site.db.Execute(Statement("SET SESSION join_cache_level=DEFAULT"));
@@ -244,7 +306,8 @@ int main(int argc, char** argv) {
     Site& site = TheSite();
     if (qEnvironmentVariableIsSet("TONTORA_PLACES_PNG")) {
         const TBitmap24& b = site.map.Bitmap();
-        QImage(b.bytes.data(), b.width, b.height, b.stride, QImage::Format_BGR888).save(qEnvironmentVariable("TONTORA_PLACES_PNG"));
+        QImage(b.bytes.data(), b.width, b.height, b.stride, QImage::Format_BGR888)
+            .save(qEnvironmentVariable("TONTORA_PLACES_PNG"));
     }
     if (qEnvironmentVariableIsSet("TONTORA_PLACES_EXPLAIN")) ExplainDayQuery(site);
     benchmark::RunSpecifiedBenchmarks();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Rows of text cells kept in one buffer: the UTF-8 bytes of every cell one after another and where
@@ -65,6 +66,13 @@ public:
     Iterator end() const { return Iterator(this, size()); }
 
     QString Text(std::size_t row, std::size_t column) const;
+    // The cell's UTF-8 bytes where they lie, valid while the rows are: empty for an empty text and
+    // for SQL NULL.
+    std::string_view Utf8(std::size_t row, std::size_t column) const {
+        const std::size_t cell = Cell(row, column);
+        const uint32_t start = Start(cell), end = End(cell) & positionMask;
+        return end == start ? std::string_view() : std::string_view(At(start), end - start);
+    }
     bool IsNull(std::size_t row, std::size_t column) const { return End(Cell(row, column)) & nullBit; }
     QVariant Value(std::size_t row, std::size_t column) const;
     // Whether the cell's text equals the text without regard to case.
@@ -96,23 +104,29 @@ private:
     static constexpr uint32_t nullBit = 0x80000000u, newBlockBit = 0x40000000u, positionMask = 0x3FFFFFFFu;
     static constexpr std::size_t endsPerChunk = 1u << 16;
 
-    std::size_t Cell(std::size_t row, std::size_t column) const { return row * std::size_t(columns_) + column; }
+    std::size_t Cell(std::size_t row, std::size_t column) const {
+        return row * std::size_t(columns_) + column;
+    }
     uint32_t End(std::size_t cell) const { return ends_[cell >> 16][cell & (endsPerChunk - 1)]; }
     uint32_t Start(std::size_t cell) const;
-    const char* At(uint32_t position) const { return blocks_[position >> blockBits] + (position & (blockSize - 1)); }
+    const char* At(uint32_t position) const {
+        return blocks_[position >> blockBits] + (position & (blockSize - 1));
+    }
     void PushEnd(uint32_t end);
     // Room for a cell of the length at the current position; whether it starts a new block.
     bool MakeRoom(std::size_t length);
 
     int columns_ = 0;
     std::size_t cells_ = 0;
-    uint32_t used_ = 0; // the position after the last cell
-    std::vector<char*> blocks_;                            // each block of the space, by its number
-    std::vector<std::shared_ptr<char[]>> storage_;         // the memory behind the blocks
-    std::vector<std::unique_ptr<uint32_t[]>> ends_;        // where each cell ends, with its flags
+    uint32_t used_ = 0;                             // the position after the last cell
+    std::vector<char*> blocks_;                     // each block of the space, by its number
+    std::vector<std::shared_ptr<char[]>> storage_;  // the memory behind the blocks
+    std::vector<std::unique_ptr<uint32_t[]>> ends_; // where each cell ends, with its flags
 };
 
-inline std::size_t TRows::size() const { return columns_ ? cells_ / std::size_t(columns_) : 0; }
+inline std::size_t TRows::size() const {
+    return columns_ ? cells_ / std::size_t(columns_) : 0;
+}
 
 struct ResultSet {
     enum class ColumnKind { Text, Integer, Number, Date, DateTime };

@@ -2,18 +2,18 @@
 
 #include <condition_variable>
 #include <csetjmp>
-#include <mutex>
-#include <thread>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 namespace {
 bool Exists(const std::string& name) {
@@ -21,14 +21,22 @@ bool Exists(const std::string& name) {
     return ::stat(name.c_str(), &s) == 0 && S_ISREG(s.st_mode);
 }
 
-std::string Extension(const std::string& name) { return name.size() < 4 ? name : name.substr(name.size() - 4); }
+std::string Extension(const std::string& name) {
+    return name.size() < 4 ? name : name.substr(name.size() - 4);
+}
 
-// Level sizes for a picture of w x h with the given number of halvings; nullopt when too large.
-bool AllocateLevels(PictureResult& out, int32_t w, int32_t h, int halvings) {
+// The bytes of the levels of a picture of w x h with the given number of halvings.
+std::uint64_t PyramidBytes(int64_t w, int64_t h, int halvings) {
     std::uint64_t total = 0;
-    int64_t lw = w, lh = h;
-    for (int k = 0; k <= halvings; ++k, lw /= 2, lh /= 2) total += std::uint64_t(lw) * std::uint64_t(lh) * 3;
-    if (total > PictureByteLimit()) {
+    for (int k = 0; k <= halvings; ++k, w /= 2, h /= 2)
+        total += std::uint64_t(w) * std::uint64_t(h) * 3;
+    return total;
+}
+
+// Room for the levels of a picture of w x h with the given number of halvings; false with the
+// status TooLarge when there is not enough.
+bool AllocateLevels(PictureResult& out, int32_t w, int32_t h, int halvings) {
+    if (PyramidBytes(w, h, halvings) > PictureByteLimit()) {
         out.status = PictureResult::TooLarge;
         return false;
     }
@@ -76,7 +84,8 @@ public:
     ~PyramidBuilder() { Finish(); }
     void RowsReady(int32_t rows) {
         if (!thread_.joinable()) {
-            for (; built_ < rows; ++built_) RowDone(levels_, built_);
+            for (; built_ < rows; ++built_)
+                RowDone(levels_, built_);
             return;
         }
         {
@@ -106,7 +115,8 @@ private:
                 ready = ready_;
                 done = done_;
             }
-            for (; built_ < ready; ++built_) RowDone(levels_, built_);
+            for (; built_ < ready; ++built_)
+                RowDone(levels_, built_);
             if (done && built_ >= ready) return;
         }
     }
@@ -132,10 +142,13 @@ void JpegFail(j_common_ptr info) {
     std::longjmp(error->jump, 1);
 }
 
-// A file that ends early fails: the map would show grey rows. Other warnings (stray bytes before
-// a marker, which many cameras and editors leave) are what other viewers pass over too.
+// A file whose picture data ends early fails, whether the file itself ends or a marker cuts the
+// data off: the map would show grey rows, and a few bytes that claim a huge picture would keep the
+// decoder filling it for a long while. Other warnings (stray bytes before a marker, which many
+// cameras and editors leave) are what other viewers pass over too.
 void JpegMessage(j_common_ptr info, int level) {
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) JpegFail(info);
+    if (level < 0 && (info->err->msg_code == JWRN_JPEG_EOF || info->err->msg_code == JWRN_HIT_MARKER))
+        JpegFail(info);
 }
 
 PictureResult ReadJpeg(const std::string& fileName, int halvings) {
@@ -190,8 +203,12 @@ PictureResult ReadJpeg(const std::string& fileName, int halvings) {
     return out;
 }
 
-uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+uint32_t U32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint16_t U16(const uint8_t* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
 
 PictureResult ReadBmp(const std::string& fileName, int halvings) {
     PictureResult out;
@@ -233,15 +250,23 @@ PictureResult ReadBmp(const std::string& fileName, int halvings) {
     const bool topDown = height < 0;
     if (topDown) height = -height;
     if (width <= 0 || height <= 0 || width > 0x7FFFFFF || height > 0x7FFFFFF) return corrupt("bad size");
-    if (!AllocateLevels(out, int32_t(width), int32_t(height), halvings)) return out;
     const std::size_t rowBytes = (std::size_t(width) * 3 + 3) & ~std::size_t(3);
+    // A file too short for the pixels its header claims is refused before any room is made for them.
+    in.seekg(0, std::ios::end);
+    const std::uint64_t fileSize = std::uint64_t(std::max<std::streamoff>(in.tellg(), 0));
+    in.clear();
+    if (PyramidBytes(width, height, halvings) <= PictureByteLimit() &&
+        std::uint64_t(dataOffset) + std::uint64_t(rowBytes) * std::uint64_t(height) > fileSize)
+        return corrupt("truncated pixel data");
+    if (!AllocateLevels(out, int32_t(width), int32_t(height), halvings)) return out;
     in.seekg(dataOffset);
     TPic& full = out.levels[0];
     if (topDown) {
         std::vector<char> row(rowBytes);
         for (int32_t y = 0; y < full.height; ++y) {
             if (!in.read(row.data(), std::streamsize(rowBytes))) return corrupt("truncated pixel data");
-            std::memcpy(full.pixels.data() + std::size_t(y) * std::size_t(full.width) * 3, row.data(), std::size_t(full.width) * 3);
+            std::memcpy(full.pixels.data() + std::size_t(y) * std::size_t(full.width) * 3, row.data(),
+                        std::size_t(full.width) * 3);
             RowDone(out.levels, y);
         }
     } else {
@@ -249,9 +274,11 @@ PictureResult ReadBmp(const std::string& fileName, int halvings) {
         std::vector<char> row(rowBytes);
         for (int32_t y = full.height - 1; y >= 0; --y) {
             if (!in.read(row.data(), std::streamsize(rowBytes))) return corrupt("truncated pixel data");
-            std::memcpy(full.pixels.data() + std::size_t(y) * std::size_t(full.width) * 3, row.data(), std::size_t(full.width) * 3);
+            std::memcpy(full.pixels.data() + std::size_t(y) * std::size_t(full.width) * 3, row.data(),
+                        std::size_t(full.width) * 3);
         }
-        for (int32_t y = 0; y < full.height; ++y) RowDone(out.levels, y);
+        for (int32_t y = 0; y < full.height; ++y)
+            RowDone(out.levels, y);
     }
     out.status = PictureResult::Ok;
     return out;
@@ -294,7 +321,8 @@ std::vector<uint8_t> EncodeBmp(const TBitmap24& bitmap) {
     const std::size_t dataSize = rowBytes * std::size_t(bitmap.height);
     std::vector<uint8_t> out(54 + dataSize, 0);
     auto put32 = [&out](std::size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) out[at + std::size_t(i)] = uint8_t(v >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            out[at + std::size_t(i)] = uint8_t(v >> (8 * i));
     };
     out[0] = 'B';
     out[1] = 'M';
@@ -309,6 +337,7 @@ std::vector<uint8_t> EncodeBmp(const TBitmap24& bitmap) {
     put32(38, 2835);
     put32(42, 2835);
     for (int32_t y = 0; y < bitmap.height; ++y)
-        std::memcpy(out.data() + 54 + std::size_t(bitmap.height - 1 - y) * rowBytes, bitmap.Row(y), std::size_t(bitmap.width) * 3);
+        std::memcpy(out.data() + 54 + std::size_t(bitmap.height - 1 - y) * rowBytes, bitmap.Row(y),
+                    std::size_t(bitmap.width) * 3);
     return out;
 }

@@ -243,12 +243,33 @@ void NearestRuns(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t 
 
 namespace {
 // The run of columns [0, width) where a predicate holds, for a predicate that flips at most once
-// along the row.
-template <typename Predicate> TSpan TrueRun(const Predicate& holds, int32_t width) {
-    if (width <= 0) return {};
-    const bool first = holds(0), last = holds(width - 1);
+// along the row; first and last: its values at columns 0 and width - 1; guess: a column near the
+// flip. The search starts at the guess and widens until it has the flip between two columns.
+template <typename Predicate>
+TSpan TrueRun(const Predicate& holds, int32_t width, bool first, bool last, int64_t guess) {
     if (first == last) return first ? TSpan{0, width} : TSpan{};
-    int32_t same = 0, other = width - 1; // holds(same) == first, holds(other) == last
+    // same: a column where it still has its first value; other: one where it has flipped.
+    int32_t same = 0, other = width - 1;
+    const int32_t at = int32_t(std::clamp<int64_t>(guess, 1, width - 1));
+    if (holds(at) == first) {
+        same = at;
+        for (int32_t step = 1; same + step < other; step *= 2) {
+            if (holds(same + step) != first) {
+                other = same + step;
+                break;
+            }
+            same += step;
+        }
+    } else {
+        other = at;
+        for (int32_t step = 1; other - step > same; step *= 2) {
+            if (holds(other - step) == first) {
+                same = other - step;
+                break;
+            }
+            other -= step;
+        }
+    }
     while (other - same > 1) {
         const int32_t middle = same + (other - same) / 2;
         (holds(middle) == first ? same : other) = middle;
@@ -261,15 +282,29 @@ TSpan Intersect(TSpan a, TSpan b) {
     return c.Empty() ? TSpan{} : c;
 }
 
+// Where a coordinate that goes from a0 at column 0 to a1 at column last crosses the value t, as
+// the straight line between them puts it.
+int64_t Crossing(int64_t a0, int64_t a1, int64_t t, int32_t last) {
+    if (a1 == a0) return 0;
+    return int64_t(std::llround(double(t - a0) * double(last) / double(a1 - a0)));
+}
+
 // The run of columns whose level position (ix, iy) lies in [lowX, highX) x [lowY, highY); each
 // bound is a predicate of its own, monotonic along the row.
 template <typename Position>
 TSpan RunWithin(const Position& at, int32_t width, int64_t lowX, int64_t lowY, int64_t highX, int64_t highY) {
+    if (width <= 0) return {};
+    const auto a = at(0), b = at(width - 1);
+    const int32_t last = width - 1;
     TSpan run{0, width};
-    run = Intersect(run, TrueRun([&](int32_t x) { return at(x).first >= lowX; }, width));
-    run = Intersect(run, TrueRun([&](int32_t x) { return at(x).first < highX; }, width));
-    run = Intersect(run, TrueRun([&](int32_t x) { return at(x).second >= lowY; }, width));
-    run = Intersect(run, TrueRun([&](int32_t x) { return at(x).second < highY; }, width));
+    run = Intersect(run, TrueRun([&](int32_t x) { return at(x).first >= lowX; }, width, a.first >= lowX,
+                                 b.first >= lowX, Crossing(a.first, b.first, lowX, last)));
+    run = Intersect(run, TrueRun([&](int32_t x) { return at(x).first < highX; }, width, a.first < highX,
+                                 b.first < highX, Crossing(a.first, b.first, highX, last)));
+    run = Intersect(run, TrueRun([&](int32_t x) { return at(x).second >= lowY; }, width, a.second >= lowY,
+                                 b.second >= lowY, Crossing(a.second, b.second, lowY, last)));
+    run = Intersect(run, TrueRun([&](int32_t x) { return at(x).second < highY; }, width, a.second < highY,
+                                 b.second < highY, Crossing(a.second, b.second, highY, last)));
     return run;
 }
 } // namespace

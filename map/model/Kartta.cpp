@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <exception>
 #include <unordered_map>
@@ -378,28 +379,59 @@ void TKartta::RefreshDay(const QDate& day, const QString& mapId, const TLookup& 
     const int size = ReadMarkerSize();
     // Places by id once: the query returns every place of the map.
     std::unordered_map<int, TPaikka*> byId;
+    byId.reserve(Places.Items().size());
     for (TPaikka* p : Places.Items())
         byId.emplace(p->Id, p);
-    for (std::size_t i = 0; i < r.rows.size(); ++i) {
-        const Row row{r, i};
-        const auto found = byId.find(row.Int(id));
+    // The cells are read where they lie; a text becomes a new string only when it differs from the
+    // place's own, which on most days is true of few places.
+    const TRows& rows = r.rows;
+    std::size_t i = 0;
+    auto bytes = [&](int column) {
+        return column < 0 ? std::string_view() : rows.Utf8(i, std::size_t(column));
+    };
+    auto number = [&](int column) {
+        const std::string_view b = bytes(column);
+        int value = 0;
+        std::from_chars(b.data(), b.data() + b.size(), value);
+        return value;
+    };
+    auto assign = [&](QString& field, int column) {
+        const std::string_view b = bytes(column);
+        if (b.empty()) {
+            if (!field.isNull()) field = QString();
+            return;
+        }
+        const QUtf8StringView view(b.data(), qsizetype(b.size()));
+        if (!QAnyStringView::equal(field, view)) field = view.toString();
+    };
+    static const QString noPeriod = QStringLiteral(" - ");
+    for (; i < rows.size(); ++i) {
+        const auto found = byId.find(number(id));
         if (found == byId.end()) continue;
         TPaikka* place = found->second;
-        place->PlaceName = row.Text(nimi);
-        place->SetId(row.Int(id), names);
-        place->IconFile = row.Text(kuva);
-        place->CustomerId = row.Text(asiakas);
-        place->FirstName = row.Text(etu);
-        place->LastName = row.Text(suku);
-        place->BookingInfo = row.Text(lisa1);
-        place->GroupSize = row.Text(ryhma);
-        place->Phone = row.Text(puh);
-        place->Email = row.Text(email);
-        place->Company = row.Text(yritys);
-        place->PeriodText = DateText(row.Text(pvm)) + QStringLiteral(" - ") + DateText(row.Text(loppu));
-        place->SetPaid(row.Text(maksettu).compare(QLatin1String("True"), Qt::CaseInsensitive) == 0);
-        place->SetReserved(row.Text(on) == QLatin1String("True"));
-        place->SetPosition(QPoint(row.Int(x), row.Int(y)), Zoom, size);
+        assign(place->PlaceName, nimi);
+        place->SetId(found->first, names);
+        assign(place->IconFile, kuva);
+        assign(place->CustomerId, asiakas);
+        assign(place->FirstName, etu);
+        assign(place->LastName, suku);
+        assign(place->BookingInfo, lisa1);
+        assign(place->GroupSize, ryhma);
+        assign(place->Phone, puh);
+        assign(place->Email, email);
+        assign(place->Company, yritys);
+        if (bytes(pvm).empty() && bytes(loppu).empty()) {
+            if (place->PeriodText != noPeriod) place->PeriodText = noPeriod;
+        } else {
+            place->PeriodText = DateText(rows.Text(i, std::size_t(pvm))) + noPeriod +
+                                DateText(rows.Text(i, std::size_t(loppu)));
+        }
+        const std::string_view paid = bytes(maksettu), reserved = bytes(on);
+        place->SetPaid(
+            paid.size() == 4 &&
+            QLatin1StringView(paid.data(), 4).compare(QLatin1String("True"), Qt::CaseInsensitive) == 0);
+        place->SetReserved(reserved == "True");
+        place->SetPosition(QPoint(number(x), number(y)), Zoom, size);
     }
     Valid = false;
     Places.PlacementValid = false;

@@ -36,6 +36,13 @@ TEST(PictureFile, ReadsAndRefuses) {
     QByteArray huge = bmp.left(54);
     for (int i : {18, 22}) huge[i] = char(0xF0), huge[i + 1] = char(0xFF), huge[i + 2] = char(0x00), huge[i + 3] = char(0x00);
     dir.Write("huge.bmp", huge);
+    // A header that claims 20000 x 20000 pixels in a file of a hundred bytes: refused as short
+    // before any room is made for the pixels.
+    QByteArray claims = bmp.left(54);
+    for (int i : {18, 22}) claims[i] = char(0x20), claims[i + 1] = char(0x4E), claims[i + 2] = char(0x00), claims[i + 3] = char(0x00);
+    dir.Write("claims.bmp", claims + QByteArray(48, char(1)));
+    // Picture data cut off by the end marker: the rest would show grey.
+    dir.Write("cut.jpg", jpg.left(jpg.size() / 2) + "\xFF\xD9");
     dir.Write("kartta.png", "whatever");
     struct Case {
         const char* name;
@@ -46,6 +53,7 @@ TEST(PictureFile, ReadsAndRefuses) {
         {"extra.jpg", PictureResult::Ok},
         {"garbled.jpg", PictureResult::Corrupt},   {"text.jpg", PictureResult::Corrupt},
         {"8bit.bmp", PictureResult::Refused},      {"huge.bmp", PictureResult::TooLarge},
+        {"claims.bmp", PictureResult::Corrupt},    {"cut.jpg", PictureResult::Corrupt},
         {"missing.jpg", PictureResult::Missing},   {"kartta.png", PictureResult::Ok},
     };
     for (const Case& c : cases) EXPECT_EQ(Open(dir.File(c.name)), c.status) << c.name;

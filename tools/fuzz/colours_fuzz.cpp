@@ -7,7 +7,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     EnterFuzzFolder();
     WriteFuzzFile("paikat.ini", data, size);
-    for (int c = 0; c <= int(PlaceColour::Reuna); ++c) try {
+    for (int c = 0; c <= int(PlaceColour::Reuna); ++c)
+        try {
             (void)ToQColor(ReadPlaceColour(PlaceColour(c)));
         } catch (const EConvertError&) {
         }

@@ -13,9 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             (void)ini.ReadInteger(section, key, -1);
             (void)ini.ValueExists(section, key);
         }
-    if (!sections.isEmpty()) ini.WriteString(sections.front(), QStringLiteral("Avain"), QStringLiteral("arvo"));
+    if (!sections.isEmpty())
+        ini.WriteString(sections.front(), QStringLiteral("Avain"), QStringLiteral("arvo"));
     ini.WriteString(QStringLiteral("Uusi"), QStringLiteral("Avain"), QStringLiteral("x=y"));
     const IniFile again(path);
-    if (again.ReadString(QStringLiteral("Uusi"), QStringLiteral("Avain")) != QStringLiteral("x=y")) std::abort();
+    if (again.ReadString(QStringLiteral("Uusi"), QStringLiteral("Avain")) != QStringLiteral("x=y"))
+        std::abort();
     return 0;
 }

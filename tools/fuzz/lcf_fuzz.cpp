@@ -21,7 +21,10 @@ QWidget* window = nullptr;
 QWidget* MakeWindow() {
     auto* w = new QWidget;
     w->setObjectName("TestForm");
-    auto name = [](QObject* o, const char* n) { o->setObjectName(n); return o; };
+    auto name = [](QObject* o, const char* n) {
+        o->setObjectName(n);
+        return o;
+    };
     auto* bar = new QMenuBar(w);
     name(bar->addMenu("&Tiedosto"), "menuTiedosto");
     name(new QLabel("x", w), "Label1");
@@ -63,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (const LanguageRecord& r : LanguageRecords(table).value_or(std::vector<LanguageRecord>{}))
                 ApplyLanguageRecord(window, r.path, r.text);
         ApplyLanguage(window);
-        for (int id : LanguageStringNumbers()) (void)LanguageString(id);
+        for (int id : LanguageStringNumbers())
+            (void)LanguageString(id);
     }
     CloseLanguage();
     return 0;
