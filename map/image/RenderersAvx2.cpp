@@ -15,6 +15,10 @@ struct Avx2Lanes {
     typedef float vf __attribute__((vector_size(32)));
     // To the nearest whole number, ties to even (the default rounding mode).
     static vi Round(vf v) { return vi(_mm256_cvtps_epi32(__m256(v))); }
+    // The 32-bit words at base + offset, one for each lane.
+    static vi Gather(const uint8_t* base, vi offset) {
+        return vi(_mm256_i32gather_epi32(reinterpret_cast<const int*>(base), __m256i(offset), 1));
+    }
     static vf Trunc(vf v) { return vf(_mm256_round_ps(__m256(v), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC)); }
 };
 } // namespace

@@ -17,6 +17,10 @@ struct Avx512Lanes {
     typedef float vf __attribute__((vector_size(64)));
     // To the nearest whole number, ties to even (the default rounding mode).
     static vi Round(vf v) { return vi(_mm512_cvtps_epi32(__m512(v))); }
+    // The 32-bit words at base + offset, one for each lane.
+    static vi Gather(const uint8_t* base, vi offset) {
+        return vi(_mm512_i32gather_epi32(__m512i(offset), base, 1));
+    }
     static vf Trunc(vf v) {
         return vf(_mm512_roundscale_ps(__m512(v), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC));
     }

@@ -42,18 +42,28 @@ template <typename W> inline VI<W> Absolute(VI<W> a) {
     return a < 0 ? -a : a;
 }
 
-// Byte offsets of the lanes' pixels (ix, iy) in a level, counted in 64 bits: a level of more than
-// 716 million pixels lies beyond the reach of 32-bit offsets.
+// Where the lanes' pixels (ix, iy) lie in a level. A level of less than 2 GB is addressed with
+// 32-bit offsets and read with the gather instruction; a larger one (up to 716 million pixels lie
+// within 32-bit reach) with 64-bit offsets and a plain load for each lane.
 template <typename W> struct LaneOffsets {
+    bool near;
+    VI<W> offset;
     std::ptrdiff_t at[W::N];
-    LaneOffsets(VI<W> ix, VI<W> iy, std::ptrdiff_t stride) {
-        for (int k = 0; k < W::N; ++k)
-            at[k] = std::ptrdiff_t(iy[k]) * stride + std::ptrdiff_t(ix[k]) * 3;
+    LaneOffsets(VI<W> ix, VI<W> iy, std::ptrdiff_t stride, bool small) : near(small) {
+        if (near)
+            offset = iy * int32_t(stride) + ix * 3;
+        else
+            for (int k = 0; k < W::N; ++k)
+                at[k] = std::ptrdiff_t(iy[k]) * stride + std::ptrdiff_t(ix[k]) * 3;
     }
-    // A pixel and its right-hand neighbour from one eight-byte read each: left gets the pixel's
-    // word, right the neighbour's (their fourth bytes are not pixel data). The gather instruction
-    // is slow on processors with the gather-sampling fix in their microcode: plain loads instead.
+    // A pixel and its right-hand neighbour: left gets the pixel's 32-bit word, right the
+    // neighbour's (their fourth bytes are not pixel data).
     inline void LoadPair(const uint8_t* base, VI<W>& left, VI<W>& right) const {
+        if (near) {
+            left = W::Gather(base, offset);
+            right = W::Gather(base + 3, offset);
+            return;
+        }
         alignas(64) int32_t l[W::N], r[W::N];
         for (int k = 0; k < W::N; ++k) {
             uint64_t word;
@@ -65,6 +75,11 @@ template <typename W> struct LaneOffsets {
         std::memcpy(&right, r, sizeof right);
     }
 };
+
+// Whether every pixel of the level, and the few bytes read past it, lie within 32-bit offsets.
+inline bool SmallLevel(const TPic& level) {
+    return level.pixels.size() < (std::size_t(1) << 31) - 64;
+}
 
 template <typename W> inline VI<W> Channel(VI<W> word, int c) {
     return (word >> (8 * c)) & 255;
@@ -109,6 +124,7 @@ void WideBilinear(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t
     const FloatPosition pos(p);
     const uint8_t* base = L.pixels.data();
     const std::ptrdiff_t stride = std::ptrdiff_t(L.width) * 3;
+    const bool small = SmallLevel(L);
     for (int32_t y = y0; y < y1; ++y) {
         const TSpan run = MapRun(TRenderer::Bilinear, p, bitmap, rows, x0, x1, y);
         if (run.Empty()) continue;
@@ -118,7 +134,7 @@ void WideBilinear(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t
         for (; x + W::N <= run.end; x += W::N) {
             VF<W> fx, fy;
             Positions<W>(pos, x - p.centreX - p.offsetX, v, fx, fy);
-            const LaneOffsets<W> at(TruncToInt<W>(fx), TruncToInt<W>(fy), stride);
+            const LaneOffsets<W> at(TruncToInt<W>(fx), TruncToInt<W>(fy), stride, small);
             VI<W> q00, q10, q01, q11;
             at.LoadPair(base, q00, q10);
             at.LoadPair(base + stride, q01, q11);
@@ -147,6 +163,7 @@ void WideBicubic(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t 
     const FloatPosition pos(p);
     const uint8_t* base = L.pixels.data();
     const std::ptrdiff_t stride = std::ptrdiff_t(L.width) * 3;
+    const bool small = SmallLevel(L);
     for (int32_t y = y0; y < y1; ++y) {
         const TSpan run = MapRun(TRenderer::Bicubic, p, bitmap, rows, x0, x1, y);
         if (run.Empty()) continue;
@@ -165,7 +182,7 @@ void WideBicubic(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t 
             }
             VF<W> sum[3] = {VF<W>{}, VF<W>{}, VF<W>{}};
             // Offsets of pixel (ix - 1, iy - 1).
-            const LaneOffsets<W> at(TruncToInt<W>(fx) - 1, TruncToInt<W>(fy) - 1, stride);
+            const LaneOffsets<W> at(TruncToInt<W>(fx) - 1, TruncToInt<W>(fy) - 1, stride, small);
             for (int j = 0; j < 4; ++j) {
                 VI<W> row[4];
                 const uint8_t* rowBase = base + std::ptrdiff_t(j) * stride;
@@ -206,6 +223,7 @@ void WideLinearPlane(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int3
         ++k;
     const uint8_t* base = L.pixels.data();
     const std::ptrdiff_t stride = std::ptrdiff_t(L.width) * 3;
+    const bool small = SmallLevel(L);
     const VI<W> lane = LaneNumbers<W>();
     for (int32_t y = y0; y < y1; ++y) {
         const TSpan run = MapRun(TRenderer::LinearPlane, p, bitmap, rows, x0, x1, y);
@@ -224,7 +242,7 @@ void WideLinearPlane(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int3
                 const VI<W> fx = TruncShiftLanes<W>(TA, k) - (ix << 10),
                             fy = TruncShiftLanes<W>(TB, k) - (iy << 10);
                 const VI<W> gx = 1024 - fx, gy = 1024 - fy;
-                const LaneOffsets<W> at(ix, iy, stride);
+                const LaneOffsets<W> at(ix, iy, stride, small);
                 VI<W> q00, q10, q01, q11;
                 at.LoadPair(base, q00, q10);
                 at.LoadPair(base + stride, q01, q11);
