@@ -87,6 +87,12 @@ TEST_F(QueryFixture, DayQuerySetsTheBookingStates) {
     EXPECT_FALSE(a1->Paid);
     EXPECT_TRUE(a1->Company.isEmpty());
     EXPECT_EQ(a1->PeriodText, " - ");
+    // A text changed in the register shows at the next refresh, letters beyond ASCII included.
+    db->Execute(Statement("UPDATE asiakkaat SET yritys='Äijälä Oy' WHERE id=1"));
+    map.RefreshDay(QDate(2025, 3, 5), "7", lookup);
+    EXPECT_EQ(a1->Company, QStringLiteral("Äijälä Oy"));
+    EXPECT_EQ(a1->PeriodText, "1.3.2025 - 10.3.2025");
+    EXPECT_TRUE(a1->Reserved);
 }
 
 TEST_F(QueryFixture, PeriodQueryReturnsEveryOverlap) {
