@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 #include <mutex>
-#include <utility>
-#include <vector>
 #include <new>
 #include <sys/mman.h>
+#include <utility>
+#include <vector>
 
 namespace {
 constexpr std::size_t HugePage = std::size_t(2) << 20;
@@ -16,7 +16,8 @@ struct SpareBlocks {
     std::mutex mutex;
     std::vector<std::pair<void*, std::size_t>> blocks;
     ~SpareBlocks() {
-        for (auto& b : blocks) std::free(b.first);
+        for (auto& b : blocks)
+            std::free(b.first);
     }
 };
 SpareBlocks& Spare() {
@@ -51,7 +52,8 @@ void* AllocatePictureMemory(std::size_t bytes) {
 void ReleaseSparePictureMemory() {
     SpareBlocks& spare = Spare();
     std::lock_guard<std::mutex> lock(spare.mutex);
-    for (auto& b : spare.blocks) std::free(b.first);
+    for (auto& b : spare.blocks)
+        std::free(b.first);
     spare.blocks.clear();
 }
 
@@ -86,7 +88,8 @@ TPic HalvedLevel(const TPic& p) {
         const uint8_t* b = p.Pixel(0, 2 * i + 1);
         uint8_t* out = half.pixels.data() + std::size_t(i) * std::size_t(half.width) * 3;
         for (int32_t j = 0; j < half.width; ++j, a += 6, b += 6, out += 3)
-            for (int c = 0; c < 3; ++c) out[c] = uint8_t((a[c] + a[c + 3] + b[c] + b[c + 3]) / 4);
+            for (int c = 0; c < 3; ++c)
+                out[c] = uint8_t((a[c] + a[c + 3] + b[c] + b[c + 3]) / 4);
     }
     return half;
 }

@@ -14,15 +14,15 @@ void ReleaseSparePictureMemory();
 
 // An allocator that leaves new bytes uninitialised: picture buffers are written whole right after.
 template <typename T> struct UninitialisedAllocator : std::allocator<T> {
-    template <typename U> struct rebind {
-        using other = UninitialisedAllocator<U>;
-    };
+    template <typename U> struct rebind { using other = UninitialisedAllocator<U>; };
     UninitialisedAllocator() = default;
     template <typename U> UninitialisedAllocator(const UninitialisedAllocator<U>&) {}
     T* allocate(std::size_t n) { return static_cast<T*>(AllocatePictureMemory(n * sizeof(T))); }
     void deallocate(T* p, std::size_t n) { FreePictureMemory(p, n * sizeof(T)); }
     template <typename U> void construct(U* p) { ::new (static_cast<void*>(p)) U; }
-    template <typename U, typename... A> void construct(U* p, A&&... a) { ::new (static_cast<void*>(p)) U(std::forward<A>(a)...); }
+    template <typename U, typename... A> void construct(U* p, A&&... a) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
 };
 using PixelBuffer = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
 
@@ -56,7 +56,8 @@ struct TPic {
         width = w;
         height = h;
         pixels.resize(BytesFor(w, h));
-        for (std::size_t i = pixels.size() - 4; i < pixels.size(); ++i) pixels[i] = 0;
+        for (std::size_t i = pixels.size() - 4; i < pixels.size(); ++i)
+            pixels[i] = 0;
     }
 
     const uint8_t* Pixel(int32_t x, int32_t y) const {

@@ -453,32 +453,59 @@ void RenderPan(TRenderer renderer, const TRenderParams& before, const TRenderPar
     struct Piece {
         int32_t y, x0, x1;
     };
-    std::vector<Piece> exposed;
-    exposed.reserve(std::size_t(h) * 2);
-    std::vector<TSpan> rows(static_cast<std::size_t>(h));
-    for (int32_t i = 0; i < h; ++i) {
-        const int32_t y = dy > 0 ? h - 1 - i : i, from = y - dy;
-        const TSpan now = InsideSpan(renderer, after, y, w), was = InsideSpan(renderer, before, y, w);
-        rows[std::size_t(y)] = now;
-        TSpan moved{};
-        if (from >= 0 && from < h) moved = Intersect(now, TSpan{dx, w + dx});
-        if (!moved.Empty()) {
-            std::memmove(bitmap.Row(y) + std::size_t(moved.begin) * 3,
-                         bitmap.Row(from) + std::size_t(moved.begin - dx) * 3,
-                         std::size_t(moved.end - moved.begin) * 3);
-            if (now.begin < moved.begin) exposed.push_back({y, now.begin, moved.begin});
-            if (moved.end < now.end) exposed.push_back({y, moved.end, now.end});
-        } else if (!now.Empty()) {
-            exposed.push_back({y, now.begin, now.end});
-        }
-        // Pixels that left the map show the background again; the others off the map still do.
-        if (now.Empty()) {
-            PutBackground(after.background, bitmap, y, was.begin, was.end);
-        } else if (!was.Empty()) {
-            PutBackground(after.background, bitmap, y, was.begin, std::min(was.end, now.begin));
-            PutBackground(after.background, bitmap, y, std::max(was.begin, now.end), was.end);
+    // The rows are split into a band for each core. A band reads |dy| rows of its neighbour, which
+    // that band may already have changed: those rows are copied first and read from the copies.
+    const int32_t reach = dy < 0 ? -dy : dy;
+    int bands = HelperThreads();
+    while (bands > 1 && h / bands <= reach + 1)
+        --bands;
+    std::vector<const uint8_t*> source(static_cast<std::size_t>(h));
+    for (int32_t y = 0; y < h; ++y)
+        source[std::size_t(y)] = bitmap.Row(y);
+    auto bandStart = [&](int b) { return int32_t(int64_t(h) * b / bands); };
+    std::vector<std::vector<uint8_t>> copies;
+    copies.reserve(std::size_t(reach) * std::size_t(bands));
+    for (int b = 0; b < bands && dy != 0; ++b) {
+        // dy > 0: band b reads the last rows of band b - 1; dy < 0: the first rows of band b + 1.
+        if (dy > 0 ? b == 0 : b == bands - 1) continue;
+        const int32_t first = dy > 0 ? bandStart(b) - reach : bandStart(b + 1);
+        for (int32_t y = first; y < first + reach; ++y) {
+            copies.emplace_back(bitmap.Row(y), bitmap.Row(y) + std::size_t(w) * 3);
+            source[std::size_t(y)] = copies.back().data();
         }
     }
+    std::vector<TSpan> rows(static_cast<std::size_t>(h));
+    std::vector<std::vector<Piece>> exposedOf(static_cast<std::size_t>(bands));
+    InParallel(bands, 2, [&](int b) {
+        std::vector<Piece>& exposed = exposedOf[std::size_t(b)];
+        const int32_t begin = bandStart(b), end = bandStart(b + 1);
+        for (int32_t i = begin; i < end; ++i) {
+            const int32_t y = dy > 0 ? begin + end - 1 - i : i, from = y - dy;
+            const TSpan now = InsideSpan(renderer, after, y, w), was = InsideSpan(renderer, before, y, w);
+            rows[std::size_t(y)] = now;
+            TSpan moved{};
+            if (from >= 0 && from < h) moved = Intersect(now, TSpan{dx, w + dx});
+            if (!moved.Empty()) {
+                std::memmove(bitmap.Row(y) + std::size_t(moved.begin) * 3,
+                             source[std::size_t(from)] + std::size_t(moved.begin - dx) * 3,
+                             std::size_t(moved.end - moved.begin) * 3);
+                if (now.begin < moved.begin) exposed.push_back({y, now.begin, moved.begin});
+                if (moved.end < now.end) exposed.push_back({y, moved.end, now.end});
+            } else if (!now.Empty()) {
+                exposed.push_back({y, now.begin, now.end});
+            }
+            // Pixels that left the map show the background again; the others off the map still do.
+            if (now.Empty()) {
+                PutBackground(after.background, bitmap, y, was.begin, was.end);
+            } else if (!was.Empty()) {
+                PutBackground(after.background, bitmap, y, was.begin, std::min(was.end, now.begin));
+                PutBackground(after.background, bitmap, y, std::max(was.begin, now.end), was.end);
+            }
+        }
+    });
+    std::vector<Piece> exposed;
+    for (const std::vector<Piece>& band : exposedOf)
+        exposed.insert(exposed.end(), band.begin(), band.end());
     // The cores take the exposed pieces in turn.
     InParallel(int(exposed.size()), 16, [&](int i) {
         const Piece& piece = exposed[std::size_t(i)];

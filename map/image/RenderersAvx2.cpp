@@ -35,7 +35,7 @@ void RenderWideAvx2(TRenderer renderer, const TRenderParams& p, TBitmap24& bitma
     case TRenderer::Bicubic:
         return WideBicubic<Avx2Lanes>(p, bitmap, x0, x1, y0, y1, rows);
     case TRenderer::Nearest:
-        return NearestRuns(p, bitmap, x0, x1, y0, y1, rows);
+        return WideNearest<Avx2Lanes>(p, bitmap, x0, x1, y0, y1, rows);
     }
 }
 

@@ -39,7 +39,7 @@ void RenderWideAvx512(TRenderer renderer, const TRenderParams& p, TBitmap24& bit
     case TRenderer::Bicubic:
         return WideBicubic<Avx512Lanes>(p, bitmap, x0, x1, y0, y1, rows);
     case TRenderer::Nearest:
-        return NearestRuns(p, bitmap, x0, x1, y0, y1, rows);
+        return WideNearest<Avx512Lanes>(p, bitmap, x0, x1, y0, y1, rows);
     }
 }
 

@@ -214,6 +214,43 @@ inline bool Fits(int64_t first, int64_t step, int32_t count) {
 }
 
 template <typename W>
+void WideNearest(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1, int32_t y0, int32_t y1,
+                 const TSpan* rows) {
+    const TPic& L = *p.level;
+    const int64_t C = int64_t(p.zoomFixed) * p.cos1024 / 1024, S = int64_t(p.zoomFixed) * p.sin1024 / 1024;
+    int k = 0;
+    while ((1 << k) < L.factor)
+        ++k;
+    const uint8_t* base = L.pixels.data();
+    const std::ptrdiff_t stride = std::ptrdiff_t(L.width) * 3;
+    const bool small = SmallLevel(L);
+    const VI<W> lane = LaneNumbers<W>();
+    for (int32_t y = y0; y < y1; ++y) {
+        const TSpan run = MapRun(TRenderer::Nearest, p, bitmap, rows, x0, x1, y);
+        if (run.Empty()) continue;
+        const int64_t u0 = int64_t(run.begin) - p.centreX - p.offsetX, v = int64_t(y) - p.centreY - p.offsetY;
+        const int64_t TA0 = u0 * C - v * S + int64_t(p.centreX) * 1024,
+                      TB0 = u0 * S + v * C + int64_t(p.centreY) * 1024;
+        uint8_t* out = bitmap.Row(y);
+        int32_t x = run.begin;
+        if (Fits(TA0, C, run.end - run.begin) && Fits(TB0, S, run.end - run.begin)) {
+            const VI<W> stepA = lane * int32_t(C), stepB = lane * int32_t(S);
+            for (; x + W::N <= run.end; x += W::N) {
+                const int64_t n = x - run.begin;
+                const VI<W> TA = int32_t(TA0 + n * C) + stepA, TB = int32_t(TB0 + n * S) + stepB;
+                const VI<W> ix = TruncShiftLanes<W>(TruncShiftLanes<W>(TA, 10), k);
+                const VI<W> iy = TruncShiftLanes<W>(TruncShiftLanes<W>(TB, 10), k);
+                const LaneOffsets<W> at(ix, iy, stride, small);
+                VI<W> q, unused;
+                at.LoadPair(base, q, unused);
+                StorePixels<W>(out + std::size_t(x) * 3, q, q >> 8, q >> 16);
+            }
+        }
+        if (x < run.end) NearestRuns(p, bitmap, x, run.end, y, y + 1, rows);
+    }
+}
+
+template <typename W>
 void WideLinearPlane(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1, int32_t y0,
                      int32_t y1, const TSpan* rows) {
     const TPic& L = *p.level;
