@@ -27,16 +27,7 @@ struct Avx2Lanes {
 
 void RenderWideAvx2(TRenderer renderer, const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1,
                     int32_t y0, int32_t y1, const TSpan* rows) {
-    switch (renderer) {
-    case TRenderer::LinearPlane:
-        return WideLinearPlane<Avx2Lanes>(p, bitmap, x0, x1, y0, y1, rows);
-    case TRenderer::Bilinear:
-        return WideBilinear<Avx2Lanes>(p, bitmap, x0, x1, y0, y1, rows);
-    case TRenderer::Bicubic:
-        return WideBicubic<Avx2Lanes>(p, bitmap, x0, x1, y0, y1, rows);
-    case TRenderer::Nearest:
-        return WideNearest<Avx2Lanes>(p, bitmap, x0, x1, y0, y1, rows);
-    }
+    RenderWide<Avx2Lanes>(renderer, p, bitmap, x0, x1, y0, y1, rows);
 }
 
 #pragma GCC pop_options

@@ -76,10 +76,16 @@ template <typename W> struct LaneOffsets {
     }
 };
 
-// Whether every pixel of the level, and the few bytes read past it, lie within 32-bit offsets.
-inline bool SmallLevel(const TPic& level) {
-    return level.pixels.size() < (std::size_t(1) << 31) - 64;
-}
+// How the lanes reach a level's pixels: its first byte, its row length in bytes, and whether every
+// pixel and the few bytes read past the last lie within 32-bit offsets.
+struct LevelReach {
+    const uint8_t* base;
+    std::ptrdiff_t stride;
+    bool small;
+    explicit LevelReach(const TPic& level)
+        : base(level.pixels.data()), stride(std::ptrdiff_t(level.width) * 3),
+          small(level.pixels.size() < (std::size_t(1) << 31) - 64) {}
+};
 
 template <typename W> inline VI<W> Channel(VI<W> word, int c) {
     return (word >> (8 * c)) & 255;
@@ -117,16 +123,14 @@ template <typename W> inline VF<W> AbsoluteF(VF<W> v) {
     return v < 0.0f ? -v : v;
 }
 
-template <typename W>
-void WideBilinear(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1, int32_t y0, int32_t y1,
-                  const TSpan* rows) {
-    const TPic& L = *p.level;
+// Modes 5 and 6 over the rows: each row's run of map pixels W::N lanes at a time, from the lanes'
+// float positions (lanes(fx, fy, out)); the run's last pixels by the scalar span.
+template <typename W, typename Lanes, typename Span>
+void FloatRows(TRenderer renderer, const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1,
+               int32_t y0, int32_t y1, const TSpan* rows, const Lanes& lanes, const Span& scalarSpan) {
     const FloatPosition pos(p);
-    const uint8_t* base = L.pixels.data();
-    const std::ptrdiff_t stride = std::ptrdiff_t(L.width) * 3;
-    const bool small = SmallLevel(L);
     for (int32_t y = y0; y < y1; ++y) {
-        const TSpan run = MapRun(TRenderer::Bilinear, p, bitmap, rows, x0, x1, y);
+        const TSpan run = MapRun(renderer, p, bitmap, rows, x0, x1, y);
         if (run.Empty()) continue;
         const int32_t v = y - p.centreY - p.offsetY;
         uint8_t* out = bitmap.Row(y);
@@ -134,6 +138,19 @@ void WideBilinear(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t
         for (; x + W::N <= run.end; x += W::N) {
             VF<W> fx, fy;
             Positions<W>(pos, x - p.centreX - p.offsetX, v, fx, fy);
+            lanes(fx, fy, out + std::size_t(x) * 3);
+        }
+        if (x < run.end) scalarSpan(p, pos, BackgroundRow(p.background, y), out, y, x, run.end);
+    }
+}
+
+template <typename W>
+void WideBilinear(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1, int32_t y0, int32_t y1,
+                  const TSpan* rows) {
+    const auto [base, stride, small] = LevelReach(*p.level);
+    FloatRows<W>(
+        TRenderer::Bilinear, p, bitmap, x0, x1, y0, y1, rows,
+        [&](VF<W> fx, VF<W> fy, uint8_t* out) {
             const LaneOffsets<W> at(TruncToInt<W>(fx), TruncToInt<W>(fy), stride, small);
             VI<W> q00, q10, q01, q11;
             at.LoadPair(base, q00, q10);
@@ -150,29 +167,18 @@ void WideBilinear(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t
                 s = s + ToFloat<W>(Channel<W>(q11, c)) * w11;
                 channel[c] = W::Round(s);
             }
-            StorePixels<W>(out + std::size_t(x) * 3, channel[0], channel[1], channel[2]);
-        }
-        if (x < run.end) BilinearScalarSpan(p, pos, BackgroundRow(p.background, y), out, y, x, run.end);
-    }
+            StorePixels<W>(out, channel[0], channel[1], channel[2]);
+        },
+        BilinearScalarSpan);
 }
 
 template <typename W>
 void WideBicubic(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1, int32_t y0, int32_t y1,
                  const TSpan* rows) {
-    const TPic& L = *p.level;
-    const FloatPosition pos(p);
-    const uint8_t* base = L.pixels.data();
-    const std::ptrdiff_t stride = std::ptrdiff_t(L.width) * 3;
-    const bool small = SmallLevel(L);
-    for (int32_t y = y0; y < y1; ++y) {
-        const TSpan run = MapRun(TRenderer::Bicubic, p, bitmap, rows, x0, x1, y);
-        if (run.Empty()) continue;
-        const int32_t v = y - p.centreY - p.offsetY;
-        uint8_t* out = bitmap.Row(y);
-        int32_t x = run.begin;
-        for (; x + W::N <= run.end; x += W::N) {
-            VF<W> fx, fy;
-            Positions<W>(pos, x - p.centreX - p.offsetX, v, fx, fy);
+    const auto [base, stride, small] = LevelReach(*p.level);
+    FloatRows<W>(
+        TRenderer::Bicubic, p, bitmap, x0, x1, y0, y1, rows,
+        [&](VF<W> fx, VF<W> fy, uint8_t* out) {
             const VF<W> tx = fx + 10000.0f, ty = fy + 10000.0f;
             const VF<W> dx = tx - W::Trunc(tx), dy = ty - W::Trunc(ty);
             VF<W> kx[4], ky[4];
@@ -199,10 +205,9 @@ void WideBicubic(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t 
                 const VF<W> low = sum[c] > 0.0f ? sum[c] : VF<W>{};
                 channel[c] = W::Round(low < 255.0f ? low : VF<W>{} + 255.0f);
             }
-            StorePixels<W>(out + std::size_t(x) * 3, channel[0], channel[1], channel[2]);
-        }
-        if (x < run.end) BicubicScalarSpan(p, pos, BackgroundRow(p.background, y), out, y, x, run.end);
-    }
+            StorePixels<W>(out, channel[0], channel[1], channel[2]);
+        },
+        BicubicScalarSpan);
 }
 
 // Whether the stepped positions of the span stay well inside 32-bit lanes.
@@ -213,103 +218,112 @@ inline bool Fits(int64_t first, int64_t step, int32_t count) {
            step < limit / 32;
 }
 
-template <typename W>
-void WideNearest(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1, int32_t y0, int32_t y1,
-                 const TSpan* rows) {
-    const TPic& L = *p.level;
+// Modes 1 and 3 over the rows: each row's run of map pixels W::N lanes at a time, from the lanes'
+// fixed-point positions TA and TB (lanes(TA, TB, out)); the run's last pixels, and runs whose
+// positions do not fit 32-bit lanes, by rest(x0, x1, y).
+template <typename W, typename Lanes, typename Rest>
+void FixedPointRows(TRenderer renderer, const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1,
+                    int32_t y0, int32_t y1, const TSpan* rows, const Lanes& lanes, const Rest& rest) {
     const int64_t C = int64_t(p.zoomFixed) * p.cos1024 / 1024, S = int64_t(p.zoomFixed) * p.sin1024 / 1024;
-    int k = 0;
-    while ((1 << k) < L.factor)
-        ++k;
-    const uint8_t* base = L.pixels.data();
-    const std::ptrdiff_t stride = std::ptrdiff_t(L.width) * 3;
-    const bool small = SmallLevel(L);
-    const VI<W> lane = LaneNumbers<W>();
+    // Used only where the positions fit, and so the steps too.
+    const VI<W> stepA = LaneNumbers<W>() * int32_t(C), stepB = LaneNumbers<W>() * int32_t(S);
     for (int32_t y = y0; y < y1; ++y) {
-        const TSpan run = MapRun(TRenderer::Nearest, p, bitmap, rows, x0, x1, y);
+        const TSpan run = MapRun(renderer, p, bitmap, rows, x0, x1, y);
         if (run.Empty()) continue;
         const int64_t u0 = int64_t(run.begin) - p.centreX - p.offsetX, v = int64_t(y) - p.centreY - p.offsetY;
         const int64_t TA0 = u0 * C - v * S + int64_t(p.centreX) * 1024,
                       TB0 = u0 * S + v * C + int64_t(p.centreY) * 1024;
         uint8_t* out = bitmap.Row(y);
         int32_t x = run.begin;
-        if (Fits(TA0, C, run.end - run.begin) && Fits(TB0, S, run.end - run.begin)) {
-            const VI<W> stepA = lane * int32_t(C), stepB = lane * int32_t(S);
+        if (Fits(TA0, C, run.end - run.begin) && Fits(TB0, S, run.end - run.begin))
             for (; x + W::N <= run.end; x += W::N) {
                 const int64_t n = x - run.begin;
-                const VI<W> TA = int32_t(TA0 + n * C) + stepA, TB = int32_t(TB0 + n * S) + stepB;
-                const VI<W> ix = TruncShiftLanes<W>(TruncShiftLanes<W>(TA, 10), k);
-                const VI<W> iy = TruncShiftLanes<W>(TruncShiftLanes<W>(TB, 10), k);
-                const LaneOffsets<W> at(ix, iy, stride, small);
-                VI<W> q, unused;
-                at.LoadPair(base, q, unused);
-                StorePixels<W>(out + std::size_t(x) * 3, q, q >> 8, q >> 16);
+                lanes(int32_t(TA0 + n * C) + stepA, int32_t(TB0 + n * S) + stepB, out + std::size_t(x) * 3);
             }
-        }
-        if (x < run.end) NearestRuns(p, bitmap, x, run.end, y, y + 1, rows);
+        if (x < run.end) rest(x, run.end, y);
     }
+}
+
+inline int FactorShift(const TPic& level) {
+    int k = 0;
+    while ((1 << k) < level.factor)
+        ++k;
+    return k;
+}
+
+template <typename W>
+void WideNearest(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1, int32_t y0, int32_t y1,
+                 const TSpan* rows) {
+    const int k = FactorShift(*p.level);
+    const auto [base, stride, small] = LevelReach(*p.level);
+    FixedPointRows<W>(
+        TRenderer::Nearest, p, bitmap, x0, x1, y0, y1, rows,
+        [&](VI<W> TA, VI<W> TB, uint8_t* out) {
+            const VI<W> ix = TruncShiftLanes<W>(TruncShiftLanes<W>(TA, 10), k);
+            const VI<W> iy = TruncShiftLanes<W>(TruncShiftLanes<W>(TB, 10), k);
+            VI<W> q, unused;
+            LaneOffsets<W>(ix, iy, stride, small).LoadPair(base, q, unused);
+            StorePixels<W>(out, q, q >> 8, q >> 16);
+        },
+        [&](int32_t from, int32_t to, int32_t y) { NearestRuns(p, bitmap, from, to, y, y + 1, rows); });
 }
 
 template <typename W>
 void WideLinearPlane(const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1, int32_t y0,
                      int32_t y1, const TSpan* rows) {
-    const TPic& L = *p.level;
-    const int64_t C = int64_t(p.zoomFixed) * p.cos1024 / 1024, S = int64_t(p.zoomFixed) * p.sin1024 / 1024;
-    int k = 0;
-    while ((1 << k) < L.factor)
-        ++k;
-    const uint8_t* base = L.pixels.data();
-    const std::ptrdiff_t stride = std::ptrdiff_t(L.width) * 3;
-    const bool small = SmallLevel(L);
-    const VI<W> lane = LaneNumbers<W>();
-    for (int32_t y = y0; y < y1; ++y) {
-        const TSpan run = MapRun(TRenderer::LinearPlane, p, bitmap, rows, x0, x1, y);
-        if (run.Empty()) continue;
-        const int64_t u0 = int64_t(run.begin) - p.centreX - p.offsetX, v = int64_t(y) - p.centreY - p.offsetY;
-        const int64_t TA0 = u0 * C - v * S + int64_t(p.centreX) * 1024,
-                      TB0 = u0 * S + v * C + int64_t(p.centreY) * 1024;
-        uint8_t* out = bitmap.Row(y);
-        int32_t x = run.begin;
-        if (Fits(TA0, C, run.end - run.begin) && Fits(TB0, S, run.end - run.begin)) {
-            const VI<W> stepA = lane * int32_t(C), stepB = lane * int32_t(S);
-            for (; x + W::N <= run.end; x += W::N) {
-                const int64_t n = x - run.begin;
-                const VI<W> TA = int32_t(TA0 + n * C) + stepA, TB = int32_t(TB0 + n * S) + stepB;
-                const VI<W> ix = TruncShiftLanes<W>(TA, 10 + k), iy = TruncShiftLanes<W>(TB, 10 + k);
-                const VI<W> fx = TruncShiftLanes<W>(TA, k) - (ix << 10),
-                            fy = TruncShiftLanes<W>(TB, k) - (iy << 10);
-                const VI<W> gx = 1024 - fx, gy = 1024 - fy;
-                const LaneOffsets<W> at(ix, iy, stride, small);
-                VI<W> q00, q10, q01, q11;
-                at.LoadPair(base, q00, q10);
-                at.LoadPair(base + stride, q01, q11);
-                VI<W> dmain = VI<W>{}, danti = VI<W>{};
-                for (int c = 0; c < 3; ++c) {
-                    dmain += Absolute<W>(Channel<W>(q00, c) - Channel<W>(q11, c));
-                    danti += Absolute<W>(Channel<W>(q01, c) - Channel<W>(q10, c));
-                }
-                const VI<W> mainCut = danti > dmain, upper = fx > fy, sum = fx + fy, far = sum > 1024;
-                // Each lane's triangle: its three corners and their weights, the same for every channel.
-                //   cut p00-p11, fx > fy:  p00 gx, p11 fy, p10 (fx - fy)
-                //   cut p00-p11, else:     p00 gy, p11 fx, p01 (fy - fx)
-                //   cut p01-p10, far:      p01 gx, p10 gy, p11 (fx + fy - 1024)
-                //   cut p01-p10, else:     p00 (1024 - fx - fy), p10 fx, p01 fy
-                const VI<W> aCorner = mainCut ? q00 : (far ? q01 : q00);
-                const VI<W> bCorner = mainCut ? q11 : q10;
-                const VI<W> cCorner = mainCut ? (upper ? q10 : q01) : (far ? q11 : q01);
-                const VI<W> aWeight = mainCut ? (upper ? gx : gy) : (far ? gx : 1024 - sum);
-                const VI<W> bWeight = mainCut ? (upper ? fy : fx) : (far ? gy : fx);
-                const VI<W> cWeight = mainCut ? Absolute<W>(fx - fy) : (far ? sum - 1024 : fy);
-                VI<W> channel[3];
-                for (int c = 0; c < 3; ++c) {
-                    const VI<W> value = Channel<W>(aCorner, c) * aWeight + Channel<W>(bCorner, c) * bWeight +
-                                        Channel<W>(cCorner, c) * cWeight;
-                    channel[c] = TruncShiftLanes<W>(value, 10);
-                }
-                StorePixels<W>(out + std::size_t(x) * 3, channel[0], channel[1], channel[2]);
+    const int k = FactorShift(*p.level);
+    const auto [base, stride, small] = LevelReach(*p.level);
+    FixedPointRows<W>(
+        TRenderer::LinearPlane, p, bitmap, x0, x1, y0, y1, rows,
+        [&](VI<W> TA, VI<W> TB, uint8_t* out) {
+            const VI<W> ix = TruncShiftLanes<W>(TA, 10 + k), iy = TruncShiftLanes<W>(TB, 10 + k);
+            const VI<W> fx = TruncShiftLanes<W>(TA, k) - (ix << 10),
+                        fy = TruncShiftLanes<W>(TB, k) - (iy << 10);
+            const VI<W> gx = 1024 - fx, gy = 1024 - fy;
+            const LaneOffsets<W> at(ix, iy, stride, small);
+            VI<W> q00, q10, q01, q11;
+            at.LoadPair(base, q00, q10);
+            at.LoadPair(base + stride, q01, q11);
+            VI<W> dmain = VI<W>{}, danti = VI<W>{};
+            for (int c = 0; c < 3; ++c) {
+                dmain += Absolute<W>(Channel<W>(q00, c) - Channel<W>(q11, c));
+                danti += Absolute<W>(Channel<W>(q01, c) - Channel<W>(q10, c));
             }
-        }
-        if (x < run.end) LinearPlaneSpan(p, bitmap, x, run.end, y);
+            const VI<W> mainCut = danti > dmain, upper = fx > fy, sum = fx + fy, far = sum > 1024;
+            // Each lane's triangle: its three corners and their weights, the same for every channel.
+            //   cut p00-p11, fx > fy:  p00 gx, p11 fy, p10 (fx - fy)
+            //   cut p00-p11, else:     p00 gy, p11 fx, p01 (fy - fx)
+            //   cut p01-p10, far:      p01 gx, p10 gy, p11 (fx + fy - 1024)
+            //   cut p01-p10, else:     p00 (1024 - fx - fy), p10 fx, p01 fy
+            const VI<W> aCorner = mainCut ? q00 : (far ? q01 : q00);
+            const VI<W> bCorner = mainCut ? q11 : q10;
+            const VI<W> cCorner = mainCut ? (upper ? q10 : q01) : (far ? q11 : q01);
+            const VI<W> aWeight = mainCut ? (upper ? gx : gy) : (far ? gx : 1024 - sum);
+            const VI<W> bWeight = mainCut ? (upper ? fy : fx) : (far ? gy : fx);
+            const VI<W> cWeight = mainCut ? Absolute<W>(fx - fy) : (far ? sum - 1024 : fy);
+            VI<W> channel[3];
+            for (int c = 0; c < 3; ++c) {
+                const VI<W> value = Channel<W>(aCorner, c) * aWeight + Channel<W>(bCorner, c) * bWeight +
+                                    Channel<W>(cCorner, c) * cWeight;
+                channel[c] = TruncShiftLanes<W>(value, 10);
+            }
+            StorePixels<W>(out, channel[0], channel[1], channel[2]);
+        },
+        [&](int32_t from, int32_t to, int32_t y) { LinearPlaneSpan(p, bitmap, from, to, y); });
+}
+// One block with the renderer's wide code.
+template <typename W>
+void RenderWide(TRenderer renderer, const TRenderParams& p, TBitmap24& bitmap, int32_t x0, int32_t x1,
+                int32_t y0, int32_t y1, const TSpan* rows) {
+    switch (renderer) {
+    case TRenderer::Nearest:
+        return WideNearest<W>(p, bitmap, x0, x1, y0, y1, rows);
+    case TRenderer::LinearPlane:
+        return WideLinearPlane<W>(p, bitmap, x0, x1, y0, y1, rows);
+    case TRenderer::Bilinear:
+        return WideBilinear<W>(p, bitmap, x0, x1, y0, y1, rows);
+    case TRenderer::Bicubic:
+        return WideBicubic<W>(p, bitmap, x0, x1, y0, y1, rows);
     }
 }
 } // namespace
