@@ -1,5 +1,8 @@
 #include "base/Numbers.h"
 
+#include <QRegularExpression>
+#include <cmath>
+
 #include "base/Exceptions.h"
 
 #include <QLocale>
@@ -31,6 +34,24 @@ QLocale Plain() {
 }
 } // namespace
 
-QString DecimalText(double value) { return Plain().toString(value, 'g', QLocale::FloatingPointShortest); }
+QString DecimalText(double value) {
+    return Plain().toString(value, 'g', QLocale::FloatingPointShortest);
+}
 
-QString DecimalText(double value, int decimals) { return Plain().toString(value, 'f', decimals); }
+QString DecimalText(double value, int decimals) {
+    return Plain().toString(value, 'f', decimals);
+}
+
+std::optional<double> LeadingDecimal(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^\\s*(-?[0-9]+(?:[.,][0-9]+)?)"));
+    const QRegularExpressionMatch m = number.match(text);
+    return m.hasMatch() ? ReadDecimal(m.captured(1)) : std::nullopt;
+}
+
+std::optional<QString> SquareMetrePrice(const QString& squareMetres, const QString& unitPrice) {
+    const std::optional<double> unit = LeadingDecimal(unitPrice);
+    if (!unit) return std::nullopt;
+    const std::optional<double> area = LeadingDecimal(squareMetres);
+    if (!area) return unitPrice; // no area (no scale, no outline): the unit price alone
+    return QString::number(std::llround(*area * *unit));
+}

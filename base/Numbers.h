@@ -14,3 +14,8 @@ double DecimalValue(const QString& text);
 // digits as read back the same value, or the given number of decimals.
 QString DecimalText(double value);
 QString DecimalText(double value, int decimals);
+// The number a text begins with ("123,45 m²" gives 123.45); none when it begins with none.
+std::optional<double> LeadingDecimal(const QString& text);
+// The price of the square metres at the unit price, in whole euros; the unit price alone when the
+// square metres are no number; none when the unit price is no number.
+std::optional<QString> SquareMetrePrice(const QString& squareMetres, const QString& unitPrice);

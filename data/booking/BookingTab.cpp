@@ -41,12 +41,6 @@ void SetTextColour(QLabel* label, const QColor& colour) {
     label->setPalette(palette);
 }
 
-// The number a text begins with ("123,45 m²" gives 123.45); none when it begins with none.
-std::optional<double> LeadingDecimal(const QString& text) {
-    static const QRegularExpression number(QStringLiteral("^\\s*(-?[0-9]+(?:[.,][0-9]+)?)"));
-    const QRegularExpressionMatch m = number.match(text);
-    return m.hasMatch() ? ReadDecimal(m.captured(1)) : std::nullopt;
-}
 } // namespace
 
 TBookingTab::TBookingTab(TFormSQL* sql) : TManagementTab(sql, "TabSheetTeeVaraus") {
@@ -184,14 +178,6 @@ void TBookingTab::PageShow() {
     PrepareBookingTab(Statement(" ORDER BY asiakkaat.id DESC"));
 }
 
-std::optional<QString> TBookingTab::SquareMetrePrice(const QString& squareMetres, const QString& unitPrice) {
-    const std::optional<double> unit = LeadingDecimal(unitPrice);
-    if (!unit) return std::nullopt;
-    const std::optional<double> area = LeadingDecimal(squareMetres);
-    if (!area) return unitPrice; // no area (no scale, no outline): the unit price alone
-    return QString::number(std::llround(*area * *unit));
-}
-
 void TBookingTab::StartBooking(int placeId, const QDate& day) {
     Sql->RefreshAreas();
     TQuery* areas = Sql->ZQueryAlueet;
@@ -207,7 +193,7 @@ void TBookingTab::StartBooking(int placeId, const QDate& day) {
         EditEurPerNelio->setText(price);
         EditHinta->setText(EditNeliot->text().isEmpty()
                                ? price
-                               : SquareMetrePrice(EditNeliot->text(), price).value_or(price));
+                               : ::SquareMetrePrice(EditNeliot->text(), price).value_or(price));
     }
     Labelvarauksennro->setText(QString::number(placeId));
     {
@@ -293,7 +279,7 @@ void TBookingTab::AreaChosen() {
         if (ok && place > 0) EditNeliot->setText(Sql->PlaceArea(place));
     }
     EditHinta->setText(
-        EditNeliot->text().isEmpty() ? price : SquareMetrePrice(EditNeliot->text(), price).value_or(price));
+        EditNeliot->text().isEmpty() ? price : ::SquareMetrePrice(EditNeliot->text(), price).value_or(price));
 }
 
 void TBookingTab::RecalculatePrice() {

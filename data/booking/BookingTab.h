@@ -80,7 +80,5 @@ protected:
 
 private:
     void ShowAvailability(bool collides);
-    // The price for the square metres at the unit price (whole euros); none without both numbers.
-    static std::optional<QString> SquareMetrePrice(const QString& squareMetres, const QString& unitPrice);
     void SetSquareMetreGroupVisible(bool visible);
 };

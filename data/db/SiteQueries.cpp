@@ -1,0 +1,81 @@
+#include "data/db/SiteQueries.h"
+
+#include "base/Numbers.h"
+
+Statement FreePlacesStatement(int mapId, const TFreePlaceFilter& filter) {
+    Statement s =
+        Statement("SELECT paikka.id, paikka.nimi, tyyppi.nimi AS tyyppinimi, piirto.ala FROM paikka "
+                  "LEFT JOIN tyyppi ON tyyppi.id = paikka.tyyppi "
+                  "LEFT JOIN piirto ON piirto.paikan_id = paikka.id WHERE paikka.kartta = ") +
+        Value(mapId) + " AND (paikka.tyyppi IS NULL OR paikka.tyyppi <> 1)";
+    if (filter.TypeId > 0) s += Statement(" AND paikka.tyyppi = ") + Value(filter.TypeId);
+    // One look into the place's reservations by (paikka, pvm, loppupvm) for each place.
+    s += Statement(" AND NOT EXISTS (SELECT 1 FROM varaukset WHERE varaukset.paikka = paikka.id AND "
+                   "varaukset.pvm <= ") +
+         Value(SqlDate(filter.Last)) + " AND varaukset.loppupvm >= " + Value(SqlDate(filter.First)) +
+         ") ORDER BY paikka.id";
+    return s;
+}
+
+std::vector<TFreePlace> FreePlaces(const TRowsLookup& lookup, int mapId, const TFreePlaceFilter& filter) {
+    std::vector<TFreePlace> free;
+    if (!filter.First.isValid() || !filter.Last.isValid() || filter.Last < filter.First) return free;
+    const ResultSet categories = lookup(Statement("SELECT hinta, x FROM alue ORDER BY id LIMIT 1"));
+    const QString unitPrice = categories.rows.empty() ? QString() : categories.rows.Text(0, 0);
+    const bool perSquareMetre = !categories.rows.empty() && categories.rows.Text(0, 1) == QLatin1String("1");
+    const ResultSet r = lookup(FreePlacesStatement(mapId, filter));
+    free.reserve(r.rows.size());
+    for (std::size_t i = 0; i < r.rows.size(); ++i) {
+        TFreePlace place;
+        place.Id = r.rows.Text(i, 0).toInt();
+        // A place with two outlines comes twice: once is enough.
+        if (!free.empty() && free.back().Id == place.Id) continue;
+        place.Name = r.rows.Text(i, 1);
+        place.TypeName = r.rows.Text(i, 2);
+        place.AreaText = r.rows.Text(i, 3);
+        place.Area = LeadingDecimal(place.AreaText);
+        if (filter.MinArea && (!place.Area || *place.Area < *filter.MinArea)) continue;
+        place.Price = perSquareMetre && !place.AreaText.isEmpty()
+                          ? SquareMetrePrice(place.AreaText, unitPrice).value_or(unitPrice)
+                          : unitPrice;
+        free.push_back(std::move(place));
+    }
+    return free;
+}
+
+namespace {
+TMovement MovementOf(const TRows& rows, std::size_t i) {
+    TMovement m;
+    m.ReservationId = rows.Text(i, 0).toInt();
+    m.PlaceId = rows.Text(i, 1).toInt();
+    m.PlaceName = rows.Text(i, 2);
+    const QString company = rows.Text(i, 3), first = rows.Text(i, 4), last = rows.Text(i, 5);
+    m.Customer = !company.isEmpty() ? company : first.isEmpty() ? last : last + QStringLiteral(", ") + first;
+    m.Phone = rows.Text(i, 6);
+    m.GroupSize = rows.Text(i, 7);
+    m.Paid = rows.Text(i, 8).compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+    m.Note = rows.Text(i, 9);
+    m.First = QDate::fromString(rows.Text(i, 10).left(10), Qt::ISODate);
+    m.Last = QDate::fromString(rows.Text(i, 11).left(10), Qt::ISODate);
+    return m;
+}
+} // namespace
+
+TMovements DayMovements(const TRowsLookup& lookup, const QDate& day) {
+    TMovements out;
+    const QString d = SqlDate(day);
+    const Statement select(
+        "SELECT varaukset.id, varaukset.paikka, paikka.nimi, asiakkaat.yritys, asiakkaat.etunimi, "
+        "asiakkaat.sukunimi, "
+        "asiakkaat.puh, varaukset.ryhmankoko, varaukset.maksettu, varaukset.lisatieto1, varaukset.pvm, "
+        "varaukset.loppupvm FROM varaukset LEFT JOIN paikka ON paikka.id = varaukset.paikka "
+        "LEFT JOIN asiakkaat ON asiakkaat.id = varaukset.asiakas WHERE ");
+    for (auto [list, column] :
+         {std::pair{&out.Arriving, "varaukset.pvm"}, {&out.Leaving, "varaukset.loppupvm"}}) {
+        const ResultSet r =
+            lookup(select + column + " = " + Value(d) + " ORDER BY varaukset.paikka, varaukset.id");
+        for (std::size_t i = 0; i < r.rows.size(); ++i)
+            list->push_back(MovementOf(r.rows, i));
+    }
+    return out;
+}
