@@ -13,12 +13,13 @@ QString ReservationBaseStatement() {
     return text;
 }
 
-void FillLargeSite(TConnection& db) {
+void FillLargeSite(TConnection& db, int places) {
     std::mt19937 random(7);
     db.Execute(Statement("INSERT INTO alue(nimi,hinta,x) VALUES ('Kausi','350','0'),('Viikko','120','0'),"
                          "('Neliö','4','1')"));
-    db.Execute(Statement("INSERT INTO tyyppi(nimi,kuva,poly,muoto) VALUES ('Teltta','','',1),('Vaunu','','',2),"
-                         "('Mökki','','',3)"));
+    db.Execute(
+        Statement("INSERT INTO tyyppi(nimi,kuva,poly,muoto) VALUES ('Teltta','','',1),('Vaunu','','',2),"
+                  "('Mökki','','',3)"));
     auto batches = [&](const char* head, int count, auto row) {
         QString text;
         for (int i = 1; i <= count; ++i) {
@@ -29,27 +30,32 @@ void FillLargeSite(TConnection& db) {
             }
         }
     };
-    batches("INSERT INTO paikka(id,nimi,x,y,tyyppi,kartta) VALUES ", Places, [](int i) {
-        return QStringLiteral("(%1,'%1',%2,%3,%4,1)").arg(i).arg(i % 100 * 80).arg(i / 100 * 80).arg(2 + i % 3);
+    batches("INSERT INTO paikka(id,nimi,x,y,tyyppi,kartta) VALUES ", places, [](int i) {
+        return QStringLiteral("(%1,'%1',%2,%3,%4,1)")
+            .arg(i)
+            .arg(i % 100 * 80)
+            .arg(i / 100 * 80)
+            .arg(2 + i % 3);
     });
-    batches("INSERT INTO asiakkaat(yritys,etunimi,sukunimi) VALUES ", Customers, [](int i) {
-        return QStringLiteral("('Yritys %1 Oy','Etunimi%1','Sukunimi%1')").arg(i);
-    });
+    batches("INSERT INTO asiakkaat(yritys,etunimi,sukunimi) VALUES ", Customers,
+            [](int i) { return QStringLiteral("('Yritys %1 Oy','Etunimi%1','Sukunimi%1')").arg(i); });
     const QDate start(2024, 1, 1);
-    std::uniform_int_distribution<int> place(1, Places), customer(1, Customers), day(0, 3 * 365), length(0, 13);
-    batches("INSERT INTO varaukset(asiakas,alue,paikka,tyyppi,pvm,loppupvm,tallentaja,maksettu,hinta,tallennettu,"
-            "ryhmankoko,lisatieto1) VALUES ",
-            Reservations, [&](int) {
-                const QDate first = start.addDays(day(random));
-                return QStringLiteral("(%1,%2,%3,%4,'%5','%6',1,'%7','%8',CURRENT_TIMESTAMP(),'%9','Sähkö')")
-                    .arg(customer(random))
-                    .arg(1 + random() % 3)
-                    .arg(place(random))
-                    .arg(2 + random() % 3)
-                    .arg(first.toString(Qt::ISODate), first.addDays(length(random)).toString(Qt::ISODate))
-                    .arg(random() % 2 ? "True" : "False")
-                    .arg(100 + random() % 900)
-                    .arg(1 + random() % 6);
-            });
+    std::uniform_int_distribution<int> place(1, places), customer(1, Customers), day(0, 3 * 365),
+        length(0, 13);
+    batches(
+        "INSERT INTO varaukset(asiakas,alue,paikka,tyyppi,pvm,loppupvm,tallentaja,maksettu,hinta,tallennettu,"
+        "ryhmankoko,lisatieto1) VALUES ",
+        Reservations, [&](int) {
+            const QDate first = start.addDays(day(random));
+            return QStringLiteral("(%1,%2,%3,%4,'%5','%6',1,'%7','%8',CURRENT_TIMESTAMP(),'%9','Sähkö')")
+                .arg(customer(random))
+                .arg(1 + random() % 3)
+                .arg(place(random))
+                .arg(2 + random() % 3)
+                .arg(first.toString(Qt::ISODate), first.addDays(length(random)).toString(Qt::ISODate))
+                .arg(random() % 2 ? "True" : "False")
+                .arg(100 + random() % 900)
+                .arg(1 + random() % 6);
+        });
 }
 } // namespace bench

@@ -15,5 +15,5 @@ constexpr int Customers = 20000;
 // closing line end).
 QString ReservationBaseStatement();
 // Fills the price categories, space types, places, customers and reservations of a new database.
-void FillLargeSite(TConnection& db);
+void FillLargeSite(TConnection& db, int places = Places);
 } // namespace bench

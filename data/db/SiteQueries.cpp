@@ -3,18 +3,19 @@
 #include "base/Numbers.h"
 
 Statement FreePlacesStatement(int mapId, const TFreePlaceFilter& filter) {
+    // The places busy in the period are found once, from an index over the reservations' days,
+    // and the map's places are matched against them: one look for the whole map, not a look into
+    // each place's reservations.
     Statement s =
         Statement("SELECT paikka.id, paikka.nimi, tyyppi.nimi AS tyyppinimi, piirto.ala FROM paikka "
                   "LEFT JOIN tyyppi ON tyyppi.id = paikka.tyyppi "
-                  "LEFT JOIN piirto ON piirto.paikan_id = paikka.id WHERE paikka.kartta = ") +
-        Value(mapId) + " AND (paikka.tyyppi IS NULL OR paikka.tyyppi <> 1)";
+                  "LEFT JOIN piirto ON piirto.paikan_id = paikka.id "
+                  "LEFT JOIN (SELECT DISTINCT paikka FROM varaukset WHERE loppupvm >= ") +
+        Value(SqlDate(filter.First)) + " AND pvm <= " + Value(SqlDate(filter.Last)) +
+        ") AS varatut ON varatut.paikka = paikka.id WHERE paikka.kartta = " + Value(mapId) +
+        " AND (paikka.tyyppi IS NULL OR paikka.tyyppi <> 1) AND varatut.paikka IS NULL";
     if (filter.TypeId > 0) s += Statement(" AND paikka.tyyppi = ") + Value(filter.TypeId);
-    // One look into the place's reservations by (paikka, pvm, loppupvm) for each place.
-    s += Statement(" AND NOT EXISTS (SELECT 1 FROM varaukset WHERE varaukset.paikka = paikka.id AND "
-                   "varaukset.pvm <= ") +
-         Value(SqlDate(filter.Last)) + " AND varaukset.loppupvm >= " + Value(SqlDate(filter.First)) +
-         ") ORDER BY paikka.id";
-    return s;
+    return s + " ORDER BY paikka.id";
 }
 
 std::vector<TFreePlace> FreePlaces(const TRowsLookup& lookup, int mapId, const TFreePlaceFilter& filter) {
