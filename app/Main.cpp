@@ -1,6 +1,7 @@
 #include "app/Main.h"
 
 #include "app/Application.h"
+#include "app/FormVapaat.h"
 #include "app/Forms.h"
 #include "app/ViewStates.h"
 #include "base/DialogSeam.h"
@@ -116,14 +117,17 @@ void Tmain::CreateControls() {
                              QStringLiteral("Muokkaustila päälle tai pois"), true);
     AdvGlowButtonPiirto = tool("AdvGlowButtonPiirto", QStringLiteral("Alueen Piirto"),
                                QStringLiteral("Siirry alueen piirtotilaan"), true);
+    AdvGlowButtonVapaat = tool("AdvGlowButtonVapaat", QStringLiteral("Vapaat"),
+                               QStringLiteral("Näytä kartalla vapaat paikat valitulle ajalle"), false);
     auto* labelKartta = new QLabel(QStringLiteral("Kartta:"), PanelYlaPalkki);
     labelKartta->setObjectName(QStringLiteral("LabelKartta"));
     DBLookupComboBoxKartta = new TDBLookupComboBox(PanelYlaPalkki);
     DBLookupComboBoxKartta->setObjectName(QStringLiteral("DBLookupComboBoxKartta"));
     DBLookupComboBoxKartta->setMinimumWidth(200);
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             ImageZoomOut, ImageZoomIn, AdvGlowButton2, ImageEilinen, DateTimePickerKartta, ImageHuominen,
-             AdvGlowButtonEdit, AdvGlowButtonPiirto, labelKartta, DBLookupComboBoxKartta})
+    for (QWidget* w : std::initializer_list<QWidget*>{ImageZoomOut, ImageZoomIn, AdvGlowButton2, ImageEilinen,
+                                                      DateTimePickerKartta, ImageHuominen, AdvGlowButtonEdit,
+                                                      AdvGlowButtonPiirto, AdvGlowButtonVapaat, labelKartta,
+                                                      DBLookupComboBoxKartta})
         bar->addWidget(w);
     bar->addStretch(1);
     // Beside the toolbar, directly on the window: they stay usable while a tool disables the
@@ -286,6 +290,10 @@ const MenuEntry menuEntries[] = {
     {"menuTyokalut", "menuTulosta", "&Tulosta", nullptr, nullptr, nullptr, false},
     {"menuTyokalut", "menuAsetaMittakaava", "&Aseta Mittakaava", nullptr, nullptr, nullptr, false},
     {"menuTyokalut", "Varmuuskopiointi", "&Varmuuskopiointi", nullptr, nullptr, nullptr, false},
+    {"menuTyokalut", "menuVapaatPaikat", "Va&paat paikat", "Näytä kartalla vapaat paikat valitulle ajalle",
+     nullptr, nullptr, false},
+    {"menuTyokalut", "menuSaapuvatLahtevat", "&Saapuvat ja lähtevät", "Päivän saapuvat ja lähtevät varaukset",
+     nullptr, nullptr, false},
     {"menuMain", "menuInfo", "&Info", nullptr, nullptr, nullptr, true},
     {"menuInfo", "menuTietoja", "&Tietoja", nullptr, nullptr, nullptr, false},
     {"menuInfo", "menuOhjeet", "&Ohjeet", nullptr, nullptr, nullptr, false},
@@ -380,6 +388,9 @@ void Tmain::CreateMenus() {
     });
     on("menuTulosta", &Tmain::PrintMap);
     on("Varmuuskopiointi", &Tmain::StartBackup);
+    on("menuVapaatPaikat", &Tmain::OpenFreePlaces);
+    on("menuSaapuvatLahtevat", &Tmain::OpenMovements);
+    connect(AdvGlowButtonVapaat, &QToolButton::clicked, this, &Tmain::OpenFreePlaces);
     connect(MenuItem(QStringLiteral("menuTallenna")), &QAction::triggered, this, &Tmain::SaveSettings);
     connect(MenuItem(QStringLiteral("menuLataa")), &QAction::triggered, this, &Tmain::ReloadSettings);
     connect(MenuItem(QStringLiteral("menuOhjeet")), &QAction::triggered, this,
@@ -474,6 +485,14 @@ void Tmain::RefreshView() {
     if (!Map || !sql) return;
     const QString mapId = Map->MapId > 0 ? QString::number(Map->MapId) : QString();
     Map->RefreshDay(SelectedDate().date(), mapId, [sql](const Statement& s) { return sql->Lookup(s); });
+    // The free places were asked for the day they were opened on: another day ends the question,
+    // the same day (after a save, say) asks it again.
+    if (FormVapaat && FormVapaat->isVisible()) {
+        if (SelectedDate().date() != FormVapaat->ShownDay())
+            FormVapaat->hide();
+        else
+            FormVapaat->Search();
+    }
 }
 
 QDateTime Tmain::SelectedDate() const {

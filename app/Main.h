@@ -19,6 +19,8 @@ class TDBLookupComboBox;
 class TKartta;
 class TCalTable;
 class TDrawingPad;
+class TFormSaapuvat;
+class TFormVapaat;
 class TMeasuringPad;
 class TPoimuri;
 class TRotImageWidget;
@@ -56,6 +58,7 @@ public:
     QToolButton* ImageHuominen = nullptr;
     QToolButton* AdvGlowButtonEdit = nullptr;
     QToolButton* AdvGlowButtonPiirto = nullptr;
+    QToolButton* AdvGlowButtonVapaat = nullptr;
     QToolButton* AdvGlowButton1 = nullptr;
     QComboBox* ComboBoxMuokkaa = nullptr;
     TRotImageWidget* MapView = nullptr;
@@ -159,7 +162,15 @@ public:
     void ApplyViewSettings(TKartta& map);
 
     // Places and the info panel.
+    // Books a place on the shown day; a place lit by the free-places window for that window's period.
     void OpenBooking(int placeId);
+    // The free places of a period, lit on the map; the day's arrivals and departures.
+    TFormVapaat* FormVapaat = nullptr;
+    TFormSaapuvat* FormSaapuvat = nullptr;
+    void OpenFreePlaces();
+    void OpenMovements();
+    // Brings the place to the middle of the map and shows its details in the info panel.
+    void ShowPlaceOnMap(int placeId);
     void ShowPlaceInfo(const class TPaikka& place);
     void ShowLoadingPanel();
     void ShowAreaPanel();

@@ -2,6 +2,8 @@
 // places' mouse and the info panel's place details.
 #include "app/Forms.h"
 #include "app/Main.h"
+
+#include "app/FormVapaat.h"
 #include "base/DialogSeam.h"
 #include "base/Exceptions.h"
 #include "base/FileUtil.h"
@@ -284,7 +286,11 @@ void Tmain::DeleteCurrentMap() {
 }
 
 void Tmain::OpenBooking(int placeId) {
-    if (Forms().FormSQL) Forms().FormSQL->StartBooking(placeId, SelectedDate().date());
+    if (!Forms().FormSQL) return;
+    if (FormVapaat && FormVapaat->IsLit(placeId))
+        Forms().FormSQL->StartBooking(placeId, FormVapaat->First(), FormVapaat->Last());
+    else
+        Forms().FormSQL->StartBooking(placeId, SelectedDate().date());
 }
 
 void Tmain::ShowPlaceInfo(const TPaikka& place) {

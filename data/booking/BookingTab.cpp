@@ -179,6 +179,10 @@ void TBookingTab::PageShow() {
 }
 
 void TBookingTab::StartBooking(int placeId, const QDate& day) {
+    StartBooking(placeId, day, day);
+}
+
+void TBookingTab::StartBooking(int placeId, const QDate& first, const QDate& last) {
     Sql->RefreshAreas();
     TQuery* areas = Sql->ZQueryAlueet;
     const bool any = areas->RecordCount() > 0;
@@ -198,12 +202,13 @@ void TBookingTab::StartBooking(int placeId, const QDate& day) {
     Labelvarauksennro->setText(QString::number(placeId));
     {
         // The period is told below, once.
-        const QSignalBlocker first(DateTimePickerAlkuPvm), last(DateTimePickerLoppupvm);
-        DateTimePickerAlkuPvm->setDate(day);
-        DateTimePickerLoppupvm->setDate(day);
+        const QSignalBlocker quietFirst(DateTimePickerAlkuPvm), quietLast(DateTimePickerLoppupvm);
+        DateTimePickerAlkuPvm->setDate(first);
+        DateTimePickerLoppupvm->setDate(last);
     }
     PrepareBookingTab(Statement());
-    const bool reserved = PlaceReservationsOn(placeId, day);
+    const bool reserved =
+        last == first ? PlaceReservationsOn(placeId, first) : PlaceReservationsInPeriod(placeId, first, last);
     ShowAvailability(reserved);
     Sql->PageAsiakkaat->setCurrentWidget(reserved ? static_cast<QWidget*>(Sql->TabVaraukset) : this);
     Sql->show();

@@ -59,8 +59,9 @@ public:
     QLabel* Labeleurpernelio;
     QPushButton* ButtonTallennaVaraus;
 
-    // Opens the booking of a place on a day (the window's StartBooking).
+    // Opens the booking of a place on a day (the window's StartBooking), or over a period.
     void StartBooking(int placeId, const QDate& day);
+    void StartBooking(int placeId, const QDate& first, const QDate& last);
     // Reads the tab's lists again (the customers with the clause) and chooses in each combo.
     void PrepareBookingTab(const Statement& customerClause);
     // Fills the reservation list with the place's reservations on the day; whether it has any.

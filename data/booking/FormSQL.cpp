@@ -226,6 +226,10 @@ void TFormSQL::StartBooking(int placeId, const QDate& day) {
     TabSheetTeeVaraus->StartBooking(placeId, day);
 }
 
+void TFormSQL::StartBooking(int placeId, const QDate& first, const QDate& last) {
+    TabSheetTeeVaraus->StartBooking(placeId, first, last);
+}
+
 void TFormSQL::ShowReservation(int reservationId) {
     TabVaraukset->ShowReservation(reservationId);
 }

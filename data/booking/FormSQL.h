@@ -8,8 +8,8 @@
 #include <QDate>
 #include <QWidget>
 #include <functional>
-#include <vector>
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -61,9 +61,10 @@ public:
     void ResetAutoIncrement(const QString& table);
 
     // Place rows (the map and the "Paikat" tab keep their own objects in step).
-    void InsertPlaceRow(int id, const QString& name, int x, int y, const QString& typeName, const QString& mapId);
-    void InsertAreaRows(int id, const QString& name, int x, int y, const QString& mapId, const QString& points,
-                        const QString& area);
+    void InsertPlaceRow(int id, const QString& name, int x, int y, const QString& typeName,
+                        const QString& mapId);
+    void InsertAreaRows(int id, const QString& name, int x, int y, const QString& mapId,
+                        const QString& points, const QString& area);
     void UpdateAreaRow(int id, const QString& points, const QString& area);
     void MovePlaceRow(int id, int x, int y, int mapId);
     void DeletePlaceRow(int id);
@@ -82,8 +83,8 @@ public:
     // Map rows.
     void InsertMap(const QString& name, const QString& file);
     // False, with its message, when the name is empty or the scale is no number.
-    bool UpdateMapDetails(const QString& name, const QString& file, const QString& scale, const QString& width,
-                          const QString& length);
+    bool UpdateMapDetails(const QString& name, const QString& file, const QString& scale,
+                          const QString& width, const QString& length);
     void WriteMapScale(const QString& file, double scale);
     double ReadMapScale(const QString& file);
     // The map combo's current row gets the new image.
@@ -166,8 +167,9 @@ public:
     // for a place, changed when the place is renumbered.
     QString CurrentPlaceNumber() const;
     void SetCurrentPlaceNumber(const QString& number);
-    // Opens the booking of a place on a day.
+    // Opens the booking of a place on a day, or over a period (both days included).
     void StartBooking(int placeId, const QDate& day);
+    void StartBooking(int placeId, const QDate& first, const QDate& last);
     // The reservation list showing one reservation (the customers' page opens it).
     void ShowReservation(int reservationId);
     // The note that the map is reloaded when this window closes.

@@ -124,11 +124,32 @@ void PrintLines(QPrinter& printer, const QStringList& lines) {
 }
 
 void PrintReservations(TQuery* reservations, const QDate& start, const QDate& end, QWidget* owner) {
+    PrintOnChosenPrinter(ReservationPrintout(reservations, start, end), owner);
+}
+
+void PrintOnChosenPrinter(const QStringList& lines, QWidget* owner) {
     // The default printer is the one chosen when the dialog opens.
     QPrinter printer(QPrinter::HighResolution);
     if (!Dialogs().Print(owner, printer)) return;
     const BusyCursor busy;
-    PrintLines(printer, ReservationPrintout(reservations, start, end));
+    PrintLines(printer, lines);
+}
+
+QStringList ListPrintout(const QString& heading, const QStringList& titles, const std::vector<int>& widths,
+                         const std::vector<QStringList>& rows) {
+    auto line = [&widths](const QStringList& values) {
+        QStringList columns;
+        for (std::size_t i = 0; i < widths.size(); ++i)
+            columns << Column(i < std::size_t(values.size()) ? values[int(i)] : QString(), widths[i]);
+        return columns.join(u' ');
+    };
+    int total = 0;
+    for (int w : widths)
+        total += w + 1;
+    QStringList lines{heading, QString(), line(titles), QString(total, u'-')};
+    for (const QStringList& row : rows)
+        lines << line(row);
+    return lines;
 }
 
 QString SpreadsheetFileName(const QString& folder, const QString& listName) {
@@ -142,7 +163,10 @@ QString SpreadsheetFileName(const QString& folder, const QString& listName) {
 }
 
 void WriteSpreadsheet(TQuery* list, const QString& file) {
-    const ResultSet& rows = list->Result(); // a list still arriving is read to its end
+    WriteSpreadsheet(list->Result(), file); // a list still arriving is read to its end
+}
+
+void WriteSpreadsheet(const ResultSet& rows, const QString& file) {
     const QByteArray path = QFile::encodeName(file);
     const QByteArray temporary = QFile::encodeName(QDir::tempPath());
     // Row by row to the disk: a list of any length takes little memory.
@@ -201,13 +225,17 @@ void WriteSpreadsheet(TQuery* list, const QString& file) {
             QStringLiteral("Cannot write %1: %2").arg(file, QString::fromUtf8(lxw_strerror(closed))));
 }
 
-void ExportToSpreadsheet(TQuery* list, QWidget*) {
+void ExportToSpreadsheet(TQuery* list, QWidget* owner) {
     QString name = list->objectName();
     if (name.startsWith(QLatin1String("ZQuery"))) name = name.mid(6).toLower();
-    const QString file = SpreadsheetFileName(QDir::tempPath(), name);
+    ExportToSpreadsheet(list->Result(), name, owner);
+}
+
+void ExportToSpreadsheet(const ResultSet& rows, const QString& listName, QWidget*) {
+    const QString file = SpreadsheetFileName(QDir::tempPath(), listName);
     {
         const BusyCursor busy;
-        WriteSpreadsheet(list, file);
+        WriteSpreadsheet(rows, file);
     }
     if (!OpenWithDesktop(QUrl::fromLocalFile(file)))
         ShowMessage(Translate(QStringLiteral("Koneellasi ei ole exceliä")));

@@ -6,11 +6,13 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 class QPrinter;
 class QUrl;
 class QWidget;
 class TQuery;
+struct ResultSet;
 
 // The printout's text lines: the heading with the period, the column titles and for each
 // reservation its row, an empty line, its extra information and a separator.
@@ -21,13 +23,21 @@ QStringList ReservationPrintout(TQuery* reservations, const QDate& start, const 
 void PrintLines(QPrinter& printer, const QStringList& lines);
 // Asks for the printer (the default one chosen) and prints the listed reservations.
 void PrintReservations(TQuery* reservations, const QDate& start, const QDate& end, QWidget* owner);
+// Asks for the printer (the default one chosen) and prints the lines.
+void PrintOnChosenPrinter(const QStringList& lines, QWidget* owner);
+// A list in the printout's columns: the heading, an empty line, the column titles, a rule, and a
+// line for each row, each column padded to its width and cut at it.
+QStringList ListPrintout(const QString& heading, const QStringList& titles, const std::vector<int>& widths,
+                         const std::vector<QStringList>& rows);
 
 // Writes the list as a workbook: the field names in row 1, each row of the list below as text, and
 // a table style over the block. Throws EInOutError when the file cannot be written.
 void WriteSpreadsheet(TQuery* list, const QString& file);
+void WriteSpreadsheet(const ResultSet& rows, const QString& file);
 // Writes the list into a new workbook in the temporary folder and opens it with the desktop's
 // spreadsheet program; says so when there is none. The list keeps its current row.
 void ExportToSpreadsheet(TQuery* list, QWidget* owner);
+void ExportToSpreadsheet(const ResultSet& rows, const QString& listName, QWidget* owner);
 // The name of a new workbook: a readable name with the date and time, free in the folder.
 QString SpreadsheetFileName(const QString& folder, const QString& listName);
 

@@ -34,6 +34,18 @@ TKartta::TKartta() {
 
 TKartta::~TKartta() = default;
 
+void TKartta::SetLitPlaces(const std::vector<int>* ids) {
+    if (ids) {
+        lit_ = *ids;
+        std::sort(lit_.begin(), lit_.end());
+        Context.lit = &lit_;
+    } else {
+        lit_.clear();
+        Context.lit = nullptr;
+    }
+    Valid = false;
+}
+
 void TKartta::SetHitAreasOnTop(bool b) {
     if (b == Places.HitAreasOnTop) return;
     Places.HitAreasOnTop = b;

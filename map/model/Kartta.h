@@ -41,6 +41,8 @@ public:
     TPaikkalista Places;
     // What the places draw and call with; its map is this map.
     TPlaceContext Context;
+    // Lights the places (ids) and dims the others until called with null.
+    void SetLitPlaces(const std::vector<int>* ids);
     // Called after a render has painted the bitmap, so that the control repaints.
     std::function<void()> OnRepaint;
 
@@ -97,6 +99,7 @@ public:
     void DrawPlace(TPaikka& place);
 
 private:
+    std::vector<int> lit_; // the places lit now, sorted
     void MoveEveryPlace(const std::function<QPointF(QPointF screen)>& move);
     void IndexSquares();
     // Moves a place's square so that its centre is there, and its map position with it.

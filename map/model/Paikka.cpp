@@ -1,5 +1,7 @@
 #include "map/model/Paikka.h"
 
+#include <algorithm>
+
 #include "base/Exceptions.h"
 #include "base/IniFile.h"
 #include "i18n/MessageTable.h"
@@ -312,6 +314,10 @@ void TPaikka::Draw(QPainter& canvas, const TPlaceContext& context) {
     // The canvas draws like the original's: rectangle corners given as (left, top, right, bottom)
     // cover right - left by bottom - top pixels.
     const QRect box(left, top, right - left, bottom - top);
+    // Lit for a question: the place stands out; not lit: dimmed. Drawn areas keep their look.
+    const bool lighting = context.lit && !IsArea;
+    const bool lit = lighting && std::binary_search(context.lit->begin(), context.lit->end(), Id);
+    if (lighting && !lit) canvas.setOpacity(0.3);
     auto drawIcon = [&] {
         if (IconFile.isEmpty()) return;
         canvas.drawImage(QPoint(left, top), *PlaceDrawingCache::Icon(QStringLiteral("files/") + IconFile));
@@ -332,7 +338,8 @@ void TPaikka::Draw(QPainter& canvas, const TPlaceContext& context) {
     }
     ApplyMarkerColour(canvas);
     if (Shape >= 1 && Shape <= 4) {
-        QImage* direct = PlaceDrawingCache::UseMarkerPictures ? DirectTarget(canvas) : nullptr;
+        // The ready pictures go straight into the bitmap: not for a dimmed place.
+        QImage* direct = PlaceDrawingCache::UseMarkerPictures && !lighting ? DirectTarget(canvas) : nullptr;
         if (direct) {
             if (Shape == 4) MarkerCorners(Points, box, &ScreenPoints);
             Blit(*direct, MarkerSprite(canvas, Shape, ScreenSize, Points), left - 1, top - 1);
@@ -356,6 +363,18 @@ void TPaikka::Draw(QPainter& canvas, const TPlaceContext& context) {
         canvas.setPen(border);
     }
     drawIcon();
+    if (lighting) {
+        canvas.setOpacity(1);
+        if (lit) {
+            const QPen pen = canvas.pen();
+            const QBrush brush = canvas.brush();
+            canvas.setBrush(Qt::NoBrush);
+            canvas.setPen(QPen(QColor(255, 215, 0), 3));
+            canvas.drawEllipse(box.adjusted(-5, -5, 5, 5));
+            canvas.setPen(pen);
+            canvas.setBrush(brush);
+        }
+    }
     // An empty or unreadable setting (asetukset.ini missing) means "no": raising here would stop
     // every draw of the map.
     if (context.showReservationOnLabel.trimmed() == QLatin1String("1") && !Company.isEmpty())

@@ -20,6 +20,8 @@ class TRotImage;
 // What a place needs from the map and the main window while it draws and meets the mouse.
 struct TPlaceContext {
     const TRotImage* map = nullptr;
+    // The places lit for a question (sorted ids): the others are drawn dimmed. Null: day colours.
+    const std::vector<int>* lit = nullptr;
     bool editMode = false;
     QString showReservationOnLabel; // asetukset.ini Naytavaraus
     std::function<void(int id)> openBooking;

@@ -1,6 +1,8 @@
 // With kielet.ini asking for English and the shipped language file, no window shows a Finnish
 // design text: every text that the windows show in Finnish reads differently in English, unless it
 // is the same word in both languages.
+#include "app/FormSaapuvat.h"
+#include "app/FormVapaat.h"
 #include "app/FormVirhe.h"
 #include "data/site/FormKartanTiedot.h"
 #include "data/site/FormTiedosto.h"
@@ -17,16 +19,59 @@
 namespace {
 // Texts that read the same in Finnish and in English.
 const QSet<QString> sameInBoth = {
-    "Tontora", "+", "−", "◀", "▶", "↶", "→", "!", "i", "www", "Reset", "OK", "Email:", "ID", "M", "m", "Zoom",
-    "&Zoom", "&5%", "&10%", "&20%", "&30%", "&100%", "&90%", "&80%", "&70%", "&60%", "&50%", "&0%", "FormInfo",
-    "Language Editor", "Info", "&Info", "X", "xxx", "0", "1", "EUR", "M2", "x", "XLS", "@",
+    "Tontora",
+    "+",
+    "−",
+    "◀",
+    "▶",
+    "↶",
+    "→",
+    "!",
+    "i",
+    "www",
+    "Reset",
+    "OK",
+    "Email:",
+    "ID",
+    "M",
+    "m",
+    "Zoom",
+    "&Zoom",
+    "&5%",
+    "&10%",
+    "&20%",
+    "&30%",
+    "&100%",
+    "&90%",
+    "&80%",
+    "&70%",
+    "&60%",
+    "&50%",
+    "&0%",
+    "FormInfo",
+    "Language Editor",
+    "Info",
+    "&Info",
+    "X",
+    "xxx",
+    "0",
+    "1",
+    "EUR",
+    "M2",
+    "x",
+    "XLS",
+    "@",
 };
 
 QMap<QString, QString> WindowTexts() {
     QMap<QString, QString> texts;
     const TForms& f = Forms();
-    for (QWidget* window : std::initializer_list<QWidget*>{f.main, f.FormVirhe, f.FormSQL, f.FormInfo, f.LoginForm,
-                                                          f.FormTiedosto, f.FormPoly, f.FormKartanTiedot, f.FormVari})
+    // The windows made when first asked for.
+    f.main->OpenFreePlaces();
+    f.main->OpenMovements();
+    for (QWidget* window : std::initializer_list<QWidget*>{
+             f.main, f.FormVirhe, f.FormSQL, f.FormInfo, f.LoginForm, f.FormTiedosto, f.FormPoly,
+             f.FormKartanTiedot, f.FormVari, f.main->FormVapaat, f.main->FormSaapuvat})
         texts.insert(DesignTexts(window));
     return texts;
 }
@@ -61,10 +106,13 @@ TEST(English, NoWindowShowsAFinnishDesignText) {
         DestroyForms();
     }
     QSet<QString> finnishTexts;
-    for (const QString& t : finnish) finnishTexts.insert(t);
+    for (const QString& t : finnish)
+        finnishTexts.insert(t);
     QStringList left;
     for (auto it = english.begin(); it != english.end(); ++it)
-        if (finnishTexts.contains(it.value()) && !sameInBoth.contains(it.value()))
+        // A day is written d.M.yyyy in both languages.
+        if (finnishTexts.contains(it.value()) && !sameInBoth.contains(it.value()) &&
+            !QDate::fromString(it.value(), QStringLiteral("d.M.yyyy")).isValid())
             left << it.key() + " = " + it.value();
     EXPECT_EQ(left, QStringList());
 }

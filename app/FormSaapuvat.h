@@ -1,0 +1,43 @@
+// "Saapuvat ja lähtevät": the reservations that begin and those that end on the shown day, in two
+// lists (a one-day stay is in both). A click on a row shows its place on the map; both lists print
+// in the printout's columns and go to a spreadsheet together.
+#pragma once
+
+#include "data/db/SiteQueries.h"
+
+#include <QDate>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+
+class TFormSaapuvat : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFormSaapuvat(QWidget* owner);
+
+    TRowsLookup Lookup;
+    std::function<void(int placeId)> ShowPlace;
+
+    // Reads and shows the day's arrivals and departures.
+    void Open(const QDate& day);
+    // The printout's lines: the arrivals, then the departures.
+    QStringList Printout() const;
+    // Both lists as one table, a first column telling which list a row is from.
+    ResultSet Table() const;
+
+    QLabel* LabelPaiva;
+    QLabel* LabelSaapuvat;
+    QTreeWidget* ListSaapuvat;
+    QLabel* LabelLahtevat;
+    QTreeWidget* ListLahtevat;
+    QPushButton* ButtonTulosta;
+    QPushButton* ButtonExcel;
+    QPushButton* ButtonSulje;
+
+private:
+    QDate day_;
+    TMovements movements_;
+};

@@ -1,0 +1,162 @@
+#include "app/FormVapaat.h"
+
+#include "base/Numbers.h"
+#include "i18n/LanguageFile.h"
+#include "i18n/MessageTable.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <algorithm>
+
+namespace {
+template <typename T> T* Named(T* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+} // namespace
+
+TFormVapaat::TFormVapaat(QWidget* owner) : QWidget(owner, Qt::Tool) {
+    setObjectName(QStringLiteral("FormVapaat"));
+    setWindowTitle(QStringLiteral("Vapaat paikat"));
+    auto picker = [this](const char* name) {
+        auto* p = Named(new QDateEdit(this), name);
+        p->setCalendarPopup(true);
+        p->setDisplayFormat(QStringLiteral("d.M.yyyy"));
+        return p;
+    };
+    LabelAlku = Named(new QLabel(QStringLiteral("Alkaen"), this), "LabelAlku");
+    DateEditAlku = picker("DateEditAlku");
+    LabelLoppu = Named(new QLabel(QStringLiteral("Päättyen"), this), "LabelLoppu");
+    DateEditLoppu = picker("DateEditLoppu");
+    LabelTyyppi = Named(new QLabel(QStringLiteral("Tilatyyppi"), this), "LabelTyyppi");
+    ComboBoxTyyppi = Named(new QComboBox(this), "ComboBoxTyyppi");
+    LabelAla = Named(new QLabel(QStringLiteral("Vähintään m²"), this), "LabelAla");
+    EditAla = Named(new QLineEdit(this), "EditAla");
+    ListVapaat = Named(new QTreeWidget(this), "ListVapaat");
+    ListVapaat->setRootIsDecorated(false);
+    ListVapaat->setUniformRowHeights(true);
+    ListVapaat->setAllColumnsShowFocus(true);
+    ListVapaat->setHeaderLabels({Translate(QStringLiteral("Nro")), Translate(QStringLiteral("Nimi")),
+                                 Translate(QStringLiteral("Tyyppi")), Translate(QStringLiteral("Ala")),
+                                 Translate(QStringLiteral("Hinta"))});
+    LabelMaara = Named(new QLabel(this), "LabelMaara");
+    ButtonMuokkaa = Named(new QPushButton(QStringLiteral("&Muokkaa"), this), "ButtonMuokkaa");
+    ButtonMuokkaa->setToolTip(QStringLiteral("Varaa valittu paikka valitulle ajalle"));
+    ButtonSulje = Named(new QPushButton(QStringLiteral("Sulje"), this), "ButtonSulje");
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(LabelAlku, 0, 0);
+    grid->addWidget(DateEditAlku, 0, 1);
+    grid->addWidget(LabelLoppu, 0, 2);
+    grid->addWidget(DateEditLoppu, 0, 3);
+    grid->addWidget(LabelTyyppi, 1, 0);
+    grid->addWidget(ComboBoxTyyppi, 1, 1);
+    grid->addWidget(LabelAla, 1, 2);
+    grid->addWidget(EditAla, 1, 3);
+    grid->addWidget(ListVapaat, 2, 0, 1, 4);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(LabelMaara, 1);
+    buttons->addWidget(ButtonMuokkaa);
+    buttons->addWidget(ButtonSulje);
+    grid->addLayout(buttons, 3, 0, 1, 4);
+    resize(460, 420);
+
+    auto changed = [this] {
+        if (!filling_) Search();
+    };
+    connect(DateEditAlku, &QDateEdit::dateChanged, this, changed);
+    connect(DateEditLoppu, &QDateEdit::dateChanged, this, changed);
+    connect(ComboBoxTyyppi, &QComboBox::currentIndexChanged, this, changed);
+    connect(EditAla, &QLineEdit::textChanged, this, changed);
+    connect(ListVapaat, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        if (ShowPlace) ShowPlace(item->data(0, Qt::UserRole).toInt());
+    });
+    connect(ListVapaat, &QTreeWidget::itemDoubleClicked, this, [this] { BookSelected(); });
+    connect(ButtonMuokkaa, &QPushButton::clicked, this, &TFormVapaat::BookSelected);
+    connect(ButtonSulje, &QPushButton::clicked, this, &QWidget::hide);
+    ApplyLanguage(this);
+}
+
+void TFormVapaat::Open(const QDate& day) {
+    shownDay_ = day;
+    filling_ = true;
+    DateEditAlku->setDate(day);
+    DateEditLoppu->setDate(day.addDays(1));
+    FillTypes();
+    EditAla->clear();
+    filling_ = false;
+    show();
+    raise();
+    activateWindow();
+    Search();
+}
+
+void TFormVapaat::FillTypes() {
+    ComboBoxTyyppi->clear();
+    ComboBoxTyyppi->addItem(Translate(QStringLiteral("Kaikki")), 0);
+    if (!Lookup) return;
+    const ResultSet types = Lookup(Statement("SELECT id, nimi FROM tyyppi WHERE id <> 1 ORDER BY nimi, id"));
+    for (std::size_t i = 0; i < types.rows.size(); ++i)
+        ComboBoxTyyppi->addItem(types.rows.Text(i, 1), types.rows.Text(i, 0).toInt());
+}
+
+QDate TFormVapaat::First() const {
+    return DateEditAlku->date();
+}
+QDate TFormVapaat::Last() const {
+    return DateEditLoppu->date();
+}
+
+bool TFormVapaat::IsLit(int placeId) const {
+    return isVisible() && std::binary_search(lit_.begin(), lit_.end(), placeId);
+}
+
+void TFormVapaat::Search() {
+    if (!Lookup || !MapId) return;
+    TFreePlaceFilter filter;
+    filter.First = First();
+    filter.Last = Last();
+    filter.TypeId = ComboBoxTyyppi->currentData().toInt();
+    // An area that is no number narrows nothing.
+    filter.MinArea = ReadDecimal(EditAla->text());
+    const std::vector<TFreePlace> places = FreePlaces(Lookup, MapId(), filter);
+    const int chosen =
+        ListVapaat->currentItem() ? ListVapaat->currentItem()->data(0, Qt::UserRole).toInt() : 0;
+    ListVapaat->clear();
+    lit_.clear();
+    QList<QTreeWidgetItem*> items;
+    for (const TFreePlace& p : places) {
+        auto* item = new QTreeWidgetItem({QString::number(p.Id), p.Name, p.TypeName, p.AreaText, p.Price});
+        item->setData(0, Qt::UserRole, p.Id);
+        item->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
+        item->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
+        items << item;
+        lit_.push_back(p.Id);
+    }
+    ListVapaat->addTopLevelItems(items);
+    for (QTreeWidgetItem* item : items)
+        if (item->data(0, Qt::UserRole).toInt() == chosen) ListVapaat->setCurrentItem(item);
+    LabelMaara->setText(filter.Last < filter.First ? Translate(QStringLiteral("Loppu on ennen alkua"))
+                                                   : QString::number(places.size()) + u' ' +
+                                                         Translate(QStringLiteral("vapaata paikkaa")));
+    if (LightPlaces) LightPlaces(&lit_);
+}
+
+void TFormVapaat::BookSelected() {
+    QTreeWidgetItem* item = ListVapaat->currentItem();
+    if (!item || !BookPlace) return;
+    BookPlace(item->data(0, Qt::UserRole).toInt(), First(), Last());
+}
+
+void TFormVapaat::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    lit_.clear();
+    if (LightPlaces) LightPlaces(nullptr);
+}

@@ -1,0 +1,68 @@
+// "Vapaat paikat": the places of the shown map that are free over a period, with a space type and
+// a least area to narrow them. The map lights the free places and dims the others while the window
+// is open; the list tells their number, name, type, area and price. A click on a row shows the
+// place, a double click books it for the period.
+#pragma once
+
+#include "data/db/SiteQueries.h"
+
+#include <QDate>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+class TFormVapaat : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFormVapaat(QWidget* owner);
+
+    // What the window needs from the program: the database, the shown map, and what a chosen place
+    // leads to.
+    TRowsLookup Lookup;
+    std::function<int()> MapId;
+    std::function<void(const std::vector<int>* lit)> LightPlaces; // null: the day colours again
+    std::function<void(int placeId)> ShowPlace;
+    std::function<void(int placeId, const QDate& first, const QDate& last)> BookPlace;
+
+    // Opens on the shown day and the next, every type, any size.
+    void Open(const QDate& day);
+    // Finds the free places again (after a save, say) and lights them.
+    void Search();
+    // Whether the place is among those lit now.
+    bool IsLit(int placeId) const;
+    QDate First() const;
+    QDate Last() const;
+    // The day the window was opened on.
+    QDate ShownDay() const { return shownDay_; }
+
+    QLabel* LabelAlku;
+    QDateEdit* DateEditAlku;
+    QLabel* LabelLoppu;
+    QDateEdit* DateEditLoppu;
+    QLabel* LabelTyyppi;
+    QComboBox* ComboBoxTyyppi;
+    QLabel* LabelAla;
+    QLineEdit* EditAla;
+    QTreeWidget* ListVapaat;
+    QLabel* LabelMaara;
+    QPushButton* ButtonMuokkaa;
+    QPushButton* ButtonSulje;
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void FillTypes();
+    void BookSelected();
+
+    QDate shownDay_;
+    std::vector<int> lit_;
+    bool filling_ = false;
+};

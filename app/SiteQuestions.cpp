@@ -1,0 +1,51 @@
+// The main window's questions about the whole site: the free places of a period lit on the map,
+// and the day's arrivals and departures.
+#include "app/FormSaapuvat.h"
+#include "app/FormVapaat.h"
+#include "app/Forms.h"
+#include "app/Main.h"
+#include "data/booking/FormSQL.h"
+#include "map/model/Kartta.h"
+
+namespace {
+TRowsLookup SqlLookup() {
+    return [](const Statement& s) { return Forms().FormSQL->Lookup(s); };
+}
+} // namespace
+
+void Tmain::OpenFreePlaces() {
+    if (!Forms().FormSQL) return;
+    if (!FormVapaat) {
+        FormVapaat = new TFormVapaat(this);
+        FormVapaat->Lookup = SqlLookup();
+        FormVapaat->MapId = [this] { return Map ? Map->MapId : 0; };
+        FormVapaat->LightPlaces = [this](const std::vector<int>* lit) {
+            if (Map) Map->SetLitPlaces(lit);
+        };
+        FormVapaat->ShowPlace = [this](int id) { ShowPlaceOnMap(id); };
+        FormVapaat->BookPlace = [](int id, const QDate& first, const QDate& last) {
+            Forms().FormSQL->StartBooking(id, first, last);
+        };
+    }
+    FormVapaat->Open(SelectedDate().date());
+}
+
+void Tmain::OpenMovements() {
+    if (!Forms().FormSQL) return;
+    if (!FormSaapuvat) {
+        FormSaapuvat = new TFormSaapuvat(this);
+        FormSaapuvat->Lookup = SqlLookup();
+        FormSaapuvat->ShowPlace = [this](int id) { ShowPlaceOnMap(id); };
+    }
+    FormSaapuvat->Open(SelectedDate().date());
+}
+
+void Tmain::ShowPlaceOnMap(int placeId) {
+    if (!Map) return;
+    TPaikka* place = Map->Places.Find(placeId);
+    if (!place) return; // on another map
+    const TIntPoint at = Map->MapToScreen({place->MapPos.x(), place->MapPos.y()});
+    Map->SetOffsetX(Map->OffsetX + Map->Width() / 2 - at.x);
+    Map->SetOffsetY(Map->OffsetY + Map->Height() / 2 - at.y);
+    ShowPlaceInfo(*place);
+}

@@ -1,0 +1,239 @@
+// The free places of a period lit on the map, and the day's arrivals and departures, used as a
+// person uses them: from the menu and the toolbar, with clicks and typed dates.
+#include "app/FormSaapuvat.h"
+#include "app/FormVapaat.h"
+#include "base/Desktop.h"
+#include "data/booking/BookingTab.h"
+#include "map/image/RotImageWidget.h"
+#include "map/model/Kartta.h"
+
+#include "SiteFixture.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QMenu>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+const QDate March12(2026, 3, 12);
+
+struct SiteQuestions : Site {
+    SiteQuestions() {
+        TConnection& db = dir.Db();
+        // Map 1 holds place 1 (tent) from the fixture and places 3-5; place 6 is a drawn area.
+        db.Execute(Statement("INSERT INTO paikka(id,nimi,x,y,tyyppi,kartta) VALUES (3,'Ranta',200,100,2,1),"
+                             "(4,'Mökki',300,200,3,1),(5,'Iso mökki',100,250,3,1),(6,'Alue',0,0,1,1)"));
+        db.Execute(
+            Statement("INSERT INTO piirto(paikan_id,pisteet,ala) VALUES (4,'','20 m²'),(5,'','45,5 m²')"));
+        db.Execute(Statement("INSERT INTO alue(id,nimi,hinta,x) VALUES (1,'Vuorokausi','30','0')"));
+        db.Execute(Statement(
+            "INSERT INTO asiakkaat(id,yritys,etunimi,sukunimi,puh) VALUES "
+            "(1,'','Liisa','Virta','040 111'),(2,'Retki Oy','','','09 222'),(3,'','Ari','Aho','')"));
+        // Place 1 is booked 10-12 March; 3 stays the single day 12 March; 4 arrives on the 12th for
+        // two nights; 5 spans the 12th.
+        db.Execute(
+            Statement("INSERT INTO varaukset(id,asiakas,alue,paikka,tyyppi,pvm,loppupvm,maksettu,ryhmankoko,"
+                      "lisatieto1) VALUES (1,1,1,1,2,'2026-3-10','2026-3-12','True','3','lähtee aamulla'),"
+                      "(2,2,1,3,2,'2026-3-12','2026-3-12','False','1',''),"
+                      "(3,3,1,4,3,'2026-3-12','2026-3-14','False','2','sähkö'),"
+                      "(4,1,1,5,3,'2026-3-1','2026-3-20','True','5','')"));
+        Choose(1); // the places read again from the database
+        Choose(0);
+        main->SetSelectedDate(QDateTime(March12, QTime(12, 0)));
+    }
+
+    TFormVapaat* OpenFreePlaces() {
+        User::ChooseMenu(main->menuBar(), {main->Menu("menuTyokalut")}, main->MenuItem("menuVapaatPaikat"));
+        EXPECT_TRUE(main->FormVapaat && QTest::qWaitForWindowExposed(main->FormVapaat));
+        return main->FormVapaat;
+    }
+    static QStringList Column(QTreeWidget* list, int column) {
+        QStringList out;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            out << list->topLevelItem(i)->text(column);
+        return out;
+    }
+    static QPoint RowPoint(QTreeWidget* list, int row) {
+        const QRect r = list->visualItemRect(list->topLevelItem(row));
+        return list->viewport()->mapTo(list, r.center());
+    }
+    std::vector<int> Lit() const {
+        const std::vector<int>* lit = main->Map->Context.lit;
+        return lit ? *lit : std::vector<int>{-1};
+    }
+    // The pixel of the map's bitmap at a screen point, as red, green, blue.
+    QColor MapPixel(QPoint at) const {
+        const TBitmap24& b = main->Map->Bitmap();
+        const uint8_t* p = b.Row(at.y()) + at.x() * 3;
+        return QColor(p[2], p[1], p[0]);
+    }
+};
+} // namespace
+
+TEST_F(SiteQuestions, FreePlacesOfAPeriodAreListedLitAndBookedForThePeriod) {
+    TFormVapaat* w = OpenFreePlaces();
+    // The shown day and the next: 1 (until the 12th), 3 (the 12th), 4 and 5 are busy.
+    EXPECT_EQ(w->DateEditAlku->date(), March12);
+    EXPECT_EQ(w->DateEditLoppu->date(), March12.addDays(1));
+    EXPECT_EQ(Column(w->ListVapaat, 0), QStringList());
+    TypeDate(w->DateEditLoppu, QDate(2026, 3, 15));
+    EXPECT_EQ(Column(w->ListVapaat, 0), QStringList());
+    // From the 13th place 1 and place 3 are free; the drawn area is never listed.
+    TypeDate(w->DateEditAlku, QDate(2026, 3, 13));
+    EXPECT_EQ(Column(w->ListVapaat, 0), (QStringList{"1", "3"}));
+    TypeDate(w->DateEditAlku, QDate(2026, 3, 21));
+    TypeDate(w->DateEditLoppu, QDate(2026, 3, 22));
+    EXPECT_EQ(Column(w->ListVapaat, 0), (QStringList{"1", "3", "4", "5"}));
+    EXPECT_EQ(Column(w->ListVapaat, 1), (QStringList{"1", "Ranta", "Mökki", "Iso mökki"}));
+    EXPECT_EQ(Column(w->ListVapaat, 2), (QStringList{"Teltta", "Teltta", "Vaunu", "Vaunu"}));
+    EXPECT_EQ(Column(w->ListVapaat, 3), (QStringList{"", "", "20 m²", "45,5 m²"}));
+    EXPECT_EQ(Column(w->ListVapaat, 4), (QStringList{"30", "30", "30", "30"}));
+    EXPECT_EQ(w->LabelMaara->text(), "4 vapaata paikkaa");
+    // The type and the least area narrow the list.
+    User::Choose(w->ComboBoxTyyppi, w->ComboBoxTyyppi->findText("Vaunu"));
+    EXPECT_EQ(Column(w->ListVapaat, 0), (QStringList{"4", "5"}));
+    User::Click(w->EditAla);
+    User::Type(w, "30");
+    EXPECT_EQ(Column(w->ListVapaat, 0), QStringList{"5"});
+    User::Choose(w->ComboBoxTyyppi, 0); // every type
+    User::Click(w->EditAla);
+    User::Key(w->EditAla, Qt::Key_A, Qt::ControlModifier);
+    User::Key(w->EditAla, Qt::Key_Backspace);
+    EXPECT_EQ(Column(w->ListVapaat, 0), (QStringList{"1", "3", "4", "5"}));
+
+    // The map lights the listed places and dims the others, with its own drawing.
+    EXPECT_EQ(Lit(), (std::vector<int>{1, 3, 4, 5}));
+    TypeDate(w->DateEditAlku, QDate(2026, 3, 13));
+    TypeDate(w->DateEditLoppu, QDate(2026, 3, 15));
+    EXPECT_EQ(Lit(), (std::vector<int>{1, 3}));
+    TPaikka* lit = main->Map->Places.Find(3);
+    TPaikka* dim = main->Map->Places.Find(4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->Map->Valid; }, 5000));
+    QTest::qWait(100);
+    const QPoint ring(lit->ScreenX, lit->ScreenY - lit->ScreenSize / 2 - 5);
+    EXPECT_EQ(MapPixel(ring), QColor(255, 215, 0));
+    // The dimmed place's centre: a third of its colour over the map's red.
+    const QColor dimmed = MapPixel(QPoint(dim->ScreenX, dim->ScreenY));
+    EXPECT_NE(dimmed, QColor(255, 0, 0));
+    EXPECT_GT(dimmed.red(), 150);
+
+    // A click shows the place in the middle of the map; a double click books it for the period.
+    User::Click(w->ListVapaat->viewport(), Qt::LeftButton, {},
+                w->ListVapaat->viewport()->mapFrom(w->ListVapaat, RowPoint(w->ListVapaat, 1)));
+    const TIntPoint shown = main->Map->MapToScreen({lit->MapPos.x(), lit->MapPos.y()});
+    EXPECT_EQ(shown.x, main->Map->Width() / 2);
+    EXPECT_EQ(shown.y, main->Map->Height() / 2);
+    User::DoubleClick(w->ListVapaat->viewport(),
+                      w->ListVapaat->viewport()->mapFrom(w->ListVapaat, RowPoint(w->ListVapaat, 1)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sql));
+    TBookingTab* tab = sql->TabSheetTeeVaraus;
+    EXPECT_EQ(sql->PageAsiakkaat->currentWidget(), tab);
+    EXPECT_EQ(tab->Labelvarauksennro->text(), "3");
+    EXPECT_EQ(tab->DateTimePickerAlkuPvm->date(), QDate(2026, 3, 13));
+    EXPECT_EQ(tab->DateTimePickerLoppupvm->date(), QDate(2026, 3, 15));
+    EXPECT_EQ(tab->LabelOnkoVapaa->text(), "Valittu aikaväli on vapaana");
+    sql->hide();
+
+    // Another day chosen: the day colours again, the window closed.
+    User::Click(main->ImageHuominen);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(main->Map->Context.lit, nullptr);
+}
+
+TEST_F(SiteQuestions, TheToolbarButtonOpensTheWindowAndClosingItEndsTheLighting) {
+    User::Click(main->AdvGlowButtonVapaat);
+    TFormVapaat* w = main->FormVapaat;
+    ASSERT_TRUE(w && QTest::qWaitForWindowExposed(w));
+    EXPECT_EQ(Lit(), std::vector<int>{});
+    TypeDate(w->DateEditAlku, QDate(2026, 3, 21));
+    TypeDate(w->DateEditLoppu, QDate(2026, 3, 22));
+    EXPECT_EQ(Lit(), (std::vector<int>{1, 3, 4, 5}));
+    // "Muokkaa" in a lit place's own menu books it for the window's period.
+    User::Key(main, Qt::Key_Space); // edit mode
+    for (int i = 0; i < 20; ++i)
+        main->Map->Refresh(false);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return main->Map->SquaresOnTop(); }, 10000));
+    const QPoint square = main->Map->Places.Find(1)->Square().center();
+    User::Press(main->MapView, square, Qt::RightButton);
+    ASSERT_TRUE(main->PopupMenuPallo->isVisible());
+    User::Release(main->MapView, square, Qt::RightButton);
+    QAction* edit = main->PopupMenuPallo->findChild<QAction*>("popupMuokkaa");
+    ASSERT_NE(edit, nullptr);
+    User::Click(main->PopupMenuPallo, Qt::LeftButton, {},
+                main->PopupMenuPallo->actionGeometry(edit).center());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sql));
+    EXPECT_EQ(sql->TabSheetTeeVaraus->Labelvarauksennro->text(), "1");
+    EXPECT_EQ(sql->TabSheetTeeVaraus->DateTimePickerAlkuPvm->date(), QDate(2026, 3, 21));
+    EXPECT_EQ(sql->TabSheetTeeVaraus->DateTimePickerLoppupvm->date(), QDate(2026, 3, 22));
+    sql->hide();
+    // A period that ends before it begins finds nothing and says why.
+    TypeDate(w->DateEditLoppu, QDate(2026, 3, 20));
+    EXPECT_EQ(w->LabelMaara->text(), "Loppu on ennen alkua");
+    EXPECT_EQ(Lit(), std::vector<int>{});
+    User::Click(w->ButtonSulje);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(main->Map->Context.lit, nullptr);
+}
+
+TEST_F(SiteQuestions, ArrivalsAndDeparturesOfTheDayPrintAndExport) {
+    QTemporaryDir out;
+    std::vector<QUrl> opened;
+    const DesktopOpener previous = SetDesktopOpener([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    User::ChooseMenu(main->menuBar(), {main->Menu("menuTyokalut")}, main->MenuItem("menuSaapuvatLahtevat"));
+    TFormSaapuvat* w = main->FormSaapuvat;
+    ASSERT_TRUE(w && QTest::qWaitForWindowExposed(w));
+    // The 12th: 3 stays one day (in both lists), 4 arrives, 1 leaves, 5 spans the day (in neither).
+    EXPECT_EQ(Column(w->ListSaapuvat, 0), (QStringList{"3 Ranta", "4 Mökki"}));
+    EXPECT_EQ(Column(w->ListLahtevat, 0), (QStringList{"1 1", "3 Ranta"}));
+    EXPECT_EQ(Column(w->ListSaapuvat, 1), (QStringList{"Retki Oy", "Aho, Ari"}));
+    EXPECT_EQ(Column(w->ListLahtevat, 2), (QStringList{"040 111", "09 222"}));
+    EXPECT_EQ(Column(w->ListLahtevat, 3), (QStringList{"3", "1"}));
+    EXPECT_EQ(Column(w->ListLahtevat, 4), (QStringList{"Kyllä", "Ei"}));
+    EXPECT_EQ(Column(w->ListLahtevat, 5), (QStringList{"lähtee aamulla", ""}));
+    // A click on a row brings its place to the middle of the map.
+    User::Click(w->ListSaapuvat->viewport(), Qt::LeftButton, {},
+                w->ListSaapuvat->viewport()->mapFrom(w->ListSaapuvat, RowPoint(w->ListSaapuvat, 1)));
+    TPaikka* four = main->Map->Places.Find(4);
+    const TIntPoint shown = main->Map->MapToScreen({four->MapPos.x(), four->MapPos.y()});
+    EXPECT_EQ(shown.x, main->Map->Width() / 2);
+    EXPECT_EQ(shown.y, main->Map->Height() / 2);
+
+    // Printed in the printout's monospaced columns, arrivals first.
+    const QString pdf = out.filePath("saapuvat.pdf");
+    dialogs->answers.push_back(pdf);
+    User::Click(w->ButtonTulosta);
+    ASSERT_TRUE(QFileInfo(pdf).isFile());
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QStringList lines = QString::fromUtf8(text.readAllStandardOutput()).split(u'\n');
+    auto lineOf = [&lines](const QString& start) {
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines[i].trimmed().startsWith(start)) return i;
+        return -1;
+    };
+    const int arriving = lineOf("Saapuvat 12.3.2026"), leaving = lineOf("Lähtevät 12.3.2026");
+    ASSERT_GE(arriving, 0);
+    ASSERT_GT(leaving, arriving);
+    EXPECT_GT(lineOf("4 Mökki          Aho, Ari"), arriving);
+    EXPECT_GT(
+        lineOf("1 1              Virta, Liisa             040 111        3          Kyllä    lähtee aamulla"),
+        leaving);
+
+    // The spreadsheet: both lists, each row telling its list, opened with the desktop's program.
+    User::Click(w->ButtonExcel);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(QFileInfo(opened[0].toLocalFile()).isFile());
+    const ResultSet table = w->Table();
+    ASSERT_EQ(table.rows.size(), 4u);
+    EXPECT_EQ(table.rows.Text(0, 0), "Saapuu");
+    EXPECT_EQ(table.rows.Text(3, 0), "Lähtee");
+    EXPECT_EQ(table.rows.Text(3, 1), "3 Ranta");
+    SetDesktopOpener(previous);
+}
