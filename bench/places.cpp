@@ -224,6 +224,17 @@ void DrawOurs(benchmark::State& state) {
         s.map.ShowVisible(visible, false);
 }
 
+// The same with every second place lit for a question and the others dimmed.
+void DrawOursLit(benchmark::State& state) {
+    Site& s = TheSite();
+    std::vector<int> lit;
+    for (int id = 1; id <= PlaceCount; id += 2) lit.push_back(id);
+    s.map.SetLitPlaces(&lit);
+    TFreePoly visible = s.map.VisiblePolygon();
+    for (auto _ : state) s.map.ShowVisible(visible, false);
+    s.map.SetLitPlaces(nullptr);
+}
+
 void DrawScene(benchmark::State& state) {
     Site& s = TheSite();
     QImage image(1920, 1080, QImage::Format_RGB888);
@@ -295,6 +306,7 @@ void ExplainDayQuery(Site& site) {
 BENCHMARK(DayRefreshOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(DayRefreshScene)->Unit(benchmark::kMillisecond);
 BENCHMARK(DrawOurs)->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawOursLit)->Unit(benchmark::kMillisecond);
 BENCHMARK(DrawScene)->Unit(benchmark::kMillisecond);
 BENCHMARK(HitOurs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(HitScene)->Unit(benchmark::kMicrosecond);
