@@ -106,7 +106,7 @@ void TFormSaapuvat::Open(const QDate& day) {
 
 QStringList TFormSaapuvat::Printout() const {
     // The printout's widths: place, customer, phone, group, paid and extra information.
-    const std::vector<int> widths{16, 24, 14, 10, 8, 40};
+    const std::vector<int> widths{16, 24, 14, 10, 12, 28};
     std::vector<QStringList> arriving, leaving;
     for (const TMovement& m : movements_.Arriving)
         arriving.push_back(Cells(m));

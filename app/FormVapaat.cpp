@@ -43,9 +43,10 @@ TFormVapaat::TFormVapaat(QWidget* owner) : QWidget(owner, Qt::Tool) {
     ListVapaat->setRootIsDecorated(false);
     ListVapaat->setUniformRowHeights(true);
     ListVapaat->setAllColumnsShowFocus(true);
-    ListVapaat->setHeaderLabels({Translate(QStringLiteral("Nro")), Translate(QStringLiteral("Nimi")),
+    ListVapaat->setHeaderLabels({Translate(QStringLiteral("Paikan nro")),
+                                 Translate(QStringLiteral("Paikan nimi")),
                                  Translate(QStringLiteral("Tyyppi")), Translate(QStringLiteral("Ala")),
-                                 Translate(QStringLiteral("Hinta"))});
+                                 Translate(QStringLiteral("Hinta, EUR"))});
     LabelMaara = Named(new QLabel(this), "LabelMaara");
     ButtonMuokkaa = Named(new QPushButton(QStringLiteral("&Muokkaa"), this), "ButtonMuokkaa");
     ButtonMuokkaa->setToolTip(QStringLiteral("Varaa valittu paikka valitulle ajalle"));

@@ -172,11 +172,11 @@ const QStringList& DesignMessageLines() {
         u"Tapahtuma=Tapahtuma"_s,
         u"Saapuu=Saapuu"_s,
         u"Lähtee=Lähtee"_s,
-        u"Nro=Nro"_s,
-        u"Nimi=Nimi"_s,
+        u"Paikan nro=Paikan nro"_s,
+        u"Paikan nimi=Paikan nimi"_s,
         u"Tyyppi=Tyyppi"_s,
         u"Ala=Ala"_s,
-        u"Hinta=Hinta"_s,
+        u"Hinta, EUR=Hinta, EUR"_s,
     };
     return lines;
 }

@@ -223,7 +223,7 @@ TEST_F(SiteQuestions, ArrivalsAndDeparturesOfTheDayPrintAndExport) {
     ASSERT_GT(leaving, arriving);
     EXPECT_GT(lineOf("4 Mökki          Aho, Ari"), arriving);
     EXPECT_GT(
-        lineOf("1 1              Virta, Liisa             040 111        3          Kyllä    lähtee aamulla"),
+        lineOf("1 1              Virta, Liisa             040 111        3          Kyllä        lähtee aamulla"),
         leaving);
 
     // The spreadsheet: both lists, each row telling its list, opened with the desktop's program.
