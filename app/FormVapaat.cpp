@@ -67,7 +67,7 @@ TFormVapaat::TFormVapaat(QWidget* owner) : QWidget(owner, Qt::Tool) {
     buttons->addWidget(ButtonMuokkaa);
     buttons->addWidget(ButtonSulje);
     grid->addLayout(buttons, 3, 0, 1, 4);
-    resize(460, 420);
+    resize(560, 440);
 
     auto changed = [this] {
         if (!filling_) Search();
@@ -142,6 +142,8 @@ void TFormVapaat::Search() {
         lit_.push_back(p.Id);
     }
     ListVapaat->addTopLevelItems(items);
+    for (int c = 0; c < ListVapaat->columnCount(); ++c)
+        ListVapaat->resizeColumnToContents(c);
     for (QTreeWidgetItem* item : items)
         if (item->data(0, Qt::UserRole).toInt() == chosen) ListVapaat->setCurrentItem(item);
     LabelMaara->setText(filter.Last < filter.First ? Translate(QStringLiteral("Loppu on ennen alkua"))
