@@ -3,6 +3,7 @@
 #include "data/site/Reports.h"
 #include "i18n/LanguageFile.h"
 #include "i18n/MessageTable.h"
+#include "ui/controls/NamedControls.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -11,11 +12,6 @@
 #include <QVBoxLayout>
 
 namespace {
-template <typename T> T* Named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 // A reservation's cells, as the lists, the printout and the workbook show them.
 QStringList Cells(const TMovement& m) {
     return {QString::number(m.PlaceId) + u' ' + m.PlaceName,
@@ -58,13 +54,13 @@ TFormSaapuvat::TFormSaapuvat(QWidget* owner) : QWidget(owner, Qt::Tool) {
     QFont big = LabelPaiva->font();
     big.setBold(true);
     LabelPaiva->setFont(big);
-    LabelSaapuvat = Named(new QLabel(QStringLiteral("Saapuvat"), this), "LabelSaapuvat");
+    LabelSaapuvat = NewLabel(this, "LabelSaapuvat", QStringLiteral("Saapuvat"));
     ListSaapuvat = list("ListSaapuvat");
-    LabelLahtevat = Named(new QLabel(QStringLiteral("Lähtevät"), this), "LabelLahtevat");
+    LabelLahtevat = NewLabel(this, "LabelLahtevat", QStringLiteral("Lähtevät"));
     ListLahtevat = list("ListLahtevat");
-    ButtonTulosta = Named(new QPushButton(QStringLiteral("Tulosta"), this), "ButtonTulosta");
-    ButtonExcel = Named(new QPushButton(QStringLiteral("Excel"), this), "ButtonExcel");
-    ButtonSulje = Named(new QPushButton(QStringLiteral("Sulje"), this), "ButtonSulje");
+    ButtonTulosta = NewButton(this, "ButtonTulosta", QStringLiteral("Tulosta"));
+    ButtonExcel = NewButton(this, "ButtonExcel", QStringLiteral("Excel"));
+    ButtonSulje = NewButton(this, "ButtonSulje", QStringLiteral("Sulje"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(LabelPaiva);
     layout->addWidget(LabelSaapuvat);

@@ -3,6 +3,7 @@
 #include "base/Numbers.h"
 #include "i18n/LanguageFile.h"
 #include "i18n/MessageTable.h"
+#include "ui/controls/NamedControls.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -15,13 +16,6 @@
 #include <QTreeWidget>
 #include <algorithm>
 
-namespace {
-template <typename T> T* Named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-} // namespace
-
 TFormVapaat::TFormVapaat(QWidget* owner) : QWidget(owner, Qt::Tool) {
     setObjectName(QStringLiteral("FormVapaat"));
     setWindowTitle(QStringLiteral("Vapaat paikat"));
@@ -31,14 +25,14 @@ TFormVapaat::TFormVapaat(QWidget* owner) : QWidget(owner, Qt::Tool) {
         p->setDisplayFormat(QStringLiteral("d.M.yyyy"));
         return p;
     };
-    LabelAlku = Named(new QLabel(QStringLiteral("Alkaen"), this), "LabelAlku");
+    LabelAlku = NewLabel(this, "LabelAlku", QStringLiteral("Alkaen"));
     DateEditAlku = picker("DateEditAlku");
-    LabelLoppu = Named(new QLabel(QStringLiteral("Päättyen"), this), "LabelLoppu");
+    LabelLoppu = NewLabel(this, "LabelLoppu", QStringLiteral("Päättyen"));
     DateEditLoppu = picker("DateEditLoppu");
-    LabelTyyppi = Named(new QLabel(QStringLiteral("Tilatyyppi"), this), "LabelTyyppi");
+    LabelTyyppi = NewLabel(this, "LabelTyyppi", QStringLiteral("Tilatyyppi"));
     ComboBoxTyyppi = Named(new QComboBox(this), "ComboBoxTyyppi");
-    LabelAla = Named(new QLabel(QStringLiteral("Vähintään m²"), this), "LabelAla");
-    EditAla = Named(new QLineEdit(this), "EditAla");
+    LabelAla = NewLabel(this, "LabelAla", QStringLiteral("Vähintään m²"));
+    EditAla = NewEdit(this, "EditAla");
     ListVapaat = Named(new QTreeWidget(this), "ListVapaat");
     ListVapaat->setRootIsDecorated(false);
     ListVapaat->setUniformRowHeights(true);
@@ -48,9 +42,9 @@ TFormVapaat::TFormVapaat(QWidget* owner) : QWidget(owner, Qt::Tool) {
                                  Translate(QStringLiteral("Tyyppi")), Translate(QStringLiteral("Ala")),
                                  Translate(QStringLiteral("Hinta, EUR"))});
     LabelMaara = Named(new QLabel(this), "LabelMaara");
-    ButtonMuokkaa = Named(new QPushButton(QStringLiteral("&Muokkaa"), this), "ButtonMuokkaa");
+    ButtonMuokkaa = NewButton(this, "ButtonMuokkaa", QStringLiteral("&Muokkaa"));
     ButtonMuokkaa->setToolTip(QStringLiteral("Varaa valittu paikka valitulle ajalle"));
-    ButtonSulje = Named(new QPushButton(QStringLiteral("Sulje"), this), "ButtonSulje");
+    ButtonSulje = NewButton(this, "ButtonSulje", QStringLiteral("Sulje"));
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(LabelAlku, 0, 0);
