@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -420,21 +423,79 @@ int HelperThreads() {
     return std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
 }
 
+// Helper threads kept for the whole run: a frame or a pan step is too short to start threads for.
+// One job at a time: each helper and the caller run the job's function once.
+class HelperPool {
+public:
+    explicit HelperPool(int helpers) {
+        for (int i = 0; i < helpers; ++i)
+            threads_.emplace_back([this] { Serve(); });
+    }
+    ~HelperPool() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_)
+            t.join();
+    }
+    void Run(const std::function<void()>& job) {
+        const std::lock_guard<std::mutex> one(running_);
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            job_ = &job;
+            busy_ = int(threads_.size());
+            ++round_;
+        }
+        wake_.notify_all();
+        job();
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return busy_ == 0; });
+        job_ = nullptr;
+    }
+
+private:
+    void Serve() {
+        std::uint64_t seen = 0;
+        for (;;) {
+            const std::function<void()>* job;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [&] { return stop_ || round_ != seen; });
+                if (stop_) return;
+                seen = round_;
+                job = job_;
+            }
+            (*job)();
+            {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                --busy_;
+            }
+            done_.notify_one();
+        }
+    }
+
+    std::vector<std::thread> threads_;
+    std::mutex running_, mutex_;
+    std::condition_variable wake_, done_;
+    const std::function<void()>* job_ = nullptr;
+    std::uint64_t round_ = 0;
+    int busy_ = 0;
+    bool stop_ = false;
+};
+
 // Runs work(i) for i in [0, count) on the machine's cores, each taking the next index in turn.
 template <typename Work> void InParallel(int count, int smallest, const Work& work) {
     std::atomic<int> next{0};
-    auto take = [&] {
+    const std::function<void()> take = [&] {
         for (int i = next++; i < count; i = next++)
             work(i);
     };
     const int threads = HelperThreads();
     if (threads == 1 || count < smallest) return take();
-    std::vector<std::thread> helpers;
-    for (int t = 1; t < threads; ++t)
-        helpers.emplace_back(take);
-    take();
-    for (auto& t : helpers)
-        t.join();
+    static HelperPool pool(threads - 1);
+    pool.Run(take);
 }
 } // namespace
 
@@ -459,23 +520,39 @@ void RenderPan(TRenderer renderer, const TRenderParams& before, const TRenderPar
     int bands = HelperThreads();
     while (bands > 1 && h / bands <= reach + 1)
         --bands;
-    std::vector<const uint8_t*> source(static_cast<std::size_t>(h));
+    // The step's working lists keep their room between steps: a drag makes many. The helper
+    // threads reach the caller's lists through these references (a thread-local name would be
+    // their own).
+    thread_local std::vector<const uint8_t*> sourceRoom;
+    thread_local std::vector<TSpan> rowsRoom;
+    thread_local std::vector<std::vector<Piece>> exposedOfRoom;
+    thread_local std::vector<Piece> exposedRoom;
+    std::vector<const uint8_t*>& source = sourceRoom;
+    std::vector<TSpan>& rows = rowsRoom;
+    std::vector<std::vector<Piece>>& exposedOf = exposedOfRoom;
+    std::vector<Piece>& exposed = exposedRoom;
+    source.resize(std::size_t(h));
+    rows.resize(std::size_t(h));
+    exposedOf.resize(std::size_t(bands));
+    for (std::vector<Piece>& band : exposedOf)
+        band.clear();
+    exposed.clear();
     for (int32_t y = 0; y < h; ++y)
         source[std::size_t(y)] = bitmap.Row(y);
     auto bandStart = [&](int b) { return int32_t(int64_t(h) * b / bands); };
-    std::vector<std::vector<uint8_t>> copies;
-    copies.reserve(std::size_t(reach) * std::size_t(bands));
+    thread_local std::vector<uint8_t> copies;
+    const std::size_t rowBytes = std::size_t(w) * 3;
+    copies.resize(std::size_t(reach) * std::size_t(bands) * rowBytes);
+    std::size_t used = 0;
     for (int b = 0; b < bands && dy != 0; ++b) {
         // dy > 0: band b reads the last rows of band b - 1; dy < 0: the first rows of band b + 1.
         if (dy > 0 ? b == 0 : b == bands - 1) continue;
         const int32_t first = dy > 0 ? bandStart(b) - reach : bandStart(b + 1);
-        for (int32_t y = first; y < first + reach; ++y) {
-            copies.emplace_back(bitmap.Row(y), bitmap.Row(y) + std::size_t(w) * 3);
-            source[std::size_t(y)] = copies.back().data();
+        for (int32_t y = first; y < first + reach; ++y, used += rowBytes) {
+            std::memcpy(copies.data() + used, bitmap.Row(y), rowBytes);
+            source[std::size_t(y)] = copies.data() + used;
         }
     }
-    std::vector<TSpan> rows(static_cast<std::size_t>(h));
-    std::vector<std::vector<Piece>> exposedOf(static_cast<std::size_t>(bands));
     InParallel(bands, 2, [&](int b) {
         std::vector<Piece>& exposed = exposedOf[std::size_t(b)];
         const int32_t begin = bandStart(b), end = bandStart(b + 1);
@@ -503,9 +580,8 @@ void RenderPan(TRenderer renderer, const TRenderParams& before, const TRenderPar
             }
         }
     });
-    std::vector<Piece> exposed;
-    for (const std::vector<Piece>& band : exposedOf)
-        exposed.insert(exposed.end(), band.begin(), band.end());
+    for (int b = 0; b < bands; ++b)
+        exposed.insert(exposed.end(), exposedOf[std::size_t(b)].begin(), exposedOf[std::size_t(b)].end());
     // The cores take the exposed pieces in turn.
     InParallel(int(exposed.size()), 16, [&](int i) {
         const Piece& piece = exposed[std::size_t(i)];
