@@ -107,6 +107,8 @@ void DrawMarkerShape(QPainter& canvas, int shape, const QRect& box, int screenSi
     }
 }
 
+const QColor LitRingColour(255, 215, 0);
+
 // The canvas's picture when the marker's pixels can be written into it directly.
 QImage* DirectTarget(QPainter& canvas) {
     QPaintDevice* device = canvas.device();
@@ -118,6 +120,32 @@ QImage* DirectTarget(QPainter& canvas) {
         canvas.testRenderHint(QPainter::Antialiasing))
         return nullptr;
     return image;
+}
+
+// The ring around a place lit for a question, for a marker of the size: drawn once, kept. Its
+// pixel (0, 0) lies 8 pixels left of and above the marker's box.
+const Sprite& RingSprite(int screenSize) {
+    static std::map<int, Sprite> rings;
+    auto [it, added] = rings.try_emplace(screenSize);
+    if (!added) return it->second;
+    const int h = screenSize / 2, side = 2 * h + 16;
+    QImage picture(side, side, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    {
+        QPainter p(&picture);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(LitRingColour, 3));
+        p.drawEllipse(QRect(3, 3, 2 * h + 10, 2 * h + 10));
+    }
+    Sprite& sprite = it->second;
+    sprite.size = side;
+    sprite.rgb.resize(std::size_t(side) * std::size_t(side));
+    for (int y = 0; y < side; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < side; ++x)
+            sprite.rgb[std::size_t(y) * std::size_t(side) + std::size_t(x)] = line[x];
+    }
+    return sprite;
 }
 
 const Sprite& MarkerSprite(QPainter& canvas, int shape, int screenSize, const std::vector<QPoint>& points) {
@@ -158,7 +186,9 @@ const Sprite& MarkerSprite(QPainter& canvas, int shape, int screenSize, const st
     return sprite;
 }
 
-void Blit(QImage& target, const Sprite& sprite, int left, int top) {
+// Writes the sprite's opaque pixels into the picture; with a weight below 256 they are mixed with
+// what lies there, weight / 256 of the sprite's colour.
+void Blit(QImage& target, const Sprite& sprite, int left, int top, int weight = 256) {
     const bool bgr = target.format() == QImage::Format_BGR888;
     const int x0 = std::max(0, -left), y0 = std::max(0, -top);
     const int x1 = std::min(sprite.size, target.width() - left),
@@ -170,9 +200,16 @@ void Blit(QImage& target, const Sprite& sprite, int left, int top) {
             const QRgb c = from[x];
             if (qAlpha(c) != 255) continue;
             uchar* px = line + x * 3;
-            px[0] = uchar(bgr ? qBlue(c) : qRed(c));
-            px[1] = uchar(qGreen(c));
-            px[2] = uchar(bgr ? qRed(c) : qBlue(c));
+            const int first = bgr ? qBlue(c) : qRed(c), last = bgr ? qRed(c) : qBlue(c);
+            if (weight >= 256) {
+                px[0] = uchar(first);
+                px[1] = uchar(qGreen(c));
+                px[2] = uchar(last);
+            } else {
+                px[0] = uchar((first * weight + px[0] * (256 - weight)) >> 8);
+                px[1] = uchar((qGreen(c) * weight + px[1] * (256 - weight)) >> 8);
+                px[2] = uchar((last * weight + px[2] * (256 - weight)) >> 8);
+            }
         }
     }
 }
@@ -317,6 +354,8 @@ void TPaikka::Draw(QPainter& canvas, const TPlaceContext& context) {
     // Lit for a question: the place stands out; not lit: dimmed. Drawn areas keep their look.
     const bool lighting = context.lit && !IsArea;
     const bool lit = lighting && std::binary_search(context.lit->begin(), context.lit->end(), Id);
+    // The marker's and the ring's pictures go straight into the bitmap where they can.
+    QImage* direct = PlaceDrawingCache::UseMarkerPictures ? DirectTarget(canvas) : nullptr;
     if (lighting && !lit) canvas.setOpacity(0.3);
     auto drawIcon = [&] {
         if (IconFile.isEmpty()) return;
@@ -338,11 +377,11 @@ void TPaikka::Draw(QPainter& canvas, const TPlaceContext& context) {
     }
     ApplyMarkerColour(canvas);
     if (Shape >= 1 && Shape <= 4) {
-        // The ready pictures go straight into the bitmap: not for a dimmed place.
-        QImage* direct = PlaceDrawingCache::UseMarkerPictures && !lighting ? DirectTarget(canvas) : nullptr;
         if (direct) {
             if (Shape == 4) MarkerCorners(Points, box, &ScreenPoints);
-            Blit(*direct, MarkerSprite(canvas, Shape, ScreenSize, Points), left - 1, top - 1);
+            // A dimmed place: three tenths of its colour over the map.
+            Blit(*direct, MarkerSprite(canvas, Shape, ScreenSize, Points), left - 1, top - 1,
+                 lighting && !lit ? 77 : 256);
         } else {
             DrawMarkerShape(canvas, Shape, box, ScreenSize, Points, &ScreenPoints);
         }
@@ -365,11 +404,13 @@ void TPaikka::Draw(QPainter& canvas, const TPlaceContext& context) {
     drawIcon();
     if (lighting) {
         canvas.setOpacity(1);
-        if (lit) {
+        if (lit && direct) {
+            Blit(*direct, RingSprite(ScreenSize), left - 8, top - 8);
+        } else if (lit) {
             const QPen pen = canvas.pen();
             const QBrush brush = canvas.brush();
             canvas.setBrush(Qt::NoBrush);
-            canvas.setPen(QPen(QColor(255, 215, 0), 3));
+            canvas.setPen(QPen(LitRingColour, 3));
             canvas.drawEllipse(box.adjusted(-5, -5, 5, 5));
             canvas.setPen(pen);
             canvas.setBrush(brush);
