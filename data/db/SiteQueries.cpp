@@ -2,6 +2,8 @@
 
 #include "base/Numbers.h"
 
+#include <charconv>
+
 Statement FreePlacesStatement(int mapId, const TFreePlaceFilter& filter) {
     // The places busy in the period are found once, from an index over the reservations' days,
     // and the map's places are matched against them: one look for the whole map, not a look into
@@ -28,13 +30,14 @@ std::vector<TFreePlace> FreePlaces(const TRowsLookup& lookup, int mapId, const T
     free.reserve(r.rows.size());
     for (std::size_t i = 0; i < r.rows.size(); ++i) {
         TFreePlace place;
-        place.Id = r.rows.Text(i, 0).toInt();
+        const std::string_view id = r.rows.Utf8(i, 0);
+        std::from_chars(id.data(), id.data() + id.size(), place.Id);
         // A place with two outlines comes twice: once is enough.
         if (!free.empty() && free.back().Id == place.Id) continue;
         place.Name = r.rows.Text(i, 1);
         place.TypeName = r.rows.Text(i, 2);
         place.AreaText = r.rows.Text(i, 3);
-        place.Area = LeadingDecimal(place.AreaText);
+        if (!place.AreaText.isEmpty()) place.Area = LeadingDecimal(place.AreaText);
         if (filter.MinArea && (!place.Area || *place.Area < *filter.MinArea)) continue;
         place.Price = perSquareMetre && !place.AreaText.isEmpty()
                           ? SquareMetrePrice(place.AreaText, unitPrice).value_or(unitPrice)
