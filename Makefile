@@ -3,7 +3,7 @@ BUILD ?= build
 TYPE ?= RelWithDebInfo
 PROGRAM = $(BUILD)/program
 
-.PHONY: all deps configure build run test clean program
+.PHONY: all deps configure build run test clean program package
 
 all: build
 
@@ -38,6 +38,10 @@ run: program
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 900
+
+# The Debian package (build/tontora_*.deb), dependencies read from the linked libraries.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD)
