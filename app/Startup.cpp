@@ -1,5 +1,10 @@
 #include "app/Startup.h"
 
+#include "app/FormAloitus.h"
+#include "i18n/Lng.h"
+#include <QDialog>
+#include <QDir>
+
 #include "app/Application.h"
 #include "app/Forms.h"
 #include "app/Main.h"
@@ -14,6 +19,15 @@ int RunTontora(int argc, char** argv) {
     TApplication app(argc, argv);
     int result = 1;
     try {
+        // A new program folder: the first-run window makes its site, in the user's language.
+        if (SiteDatabaseMissing(QDir::currentPath())) {
+            const TLng language;
+            TFormAloitus first(QDir::currentPath());
+            if (Dialogs().ExecWindow(&first) != QDialog::Accepted) {
+                MariaDbApi::EndEmbedded();
+                return 0;
+            }
+        }
         CreateForms();
         // Cover the screen first: without a window manager nothing acts on the maximised state.
         if (const QScreen* screen = QGuiApplication::primaryScreen())

@@ -177,6 +177,12 @@ const QStringList& DesignMessageLines() {
         u"Tyyppi=Tyyppi"_s,
         u"Ala=Ala"_s,
         u"Hinta, EUR=Hinta, EUR"_s,
+        u"Salasanan vahvuus:=Salasanan vahvuus:"_s,
+        u"Heikko=Heikko"_s,
+        u"Kohtalainen=Kohtalainen"_s,
+        u"Vahva=Vahva"_s,
+        u"Anna käyttäjätunnus ja salasana=Anna käyttäjätunnus ja salasana"_s,
+        u"Tietokannan luonti ei onnistunut:=Tietokannan luonti ei onnistunut:"_s,
     };
     return lines;
 }

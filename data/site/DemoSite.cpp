@@ -15,9 +15,8 @@
 #include "map/image/PictureFile.h"
 
 #include <QDate>
-#include <QFile>
-#include <cstring>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -26,12 +25,13 @@
 #include <QRandomGenerator>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
 struct DemoPlace {
     int x, y;
-    int type;        // tyyppi id
+    int type; // tyyppi id
     QString name;
     QString note, www, photo;
     std::vector<QPoint> area; // type 1: the outline
@@ -47,7 +47,9 @@ struct DemoMap {
 
 QRandomGenerator rng(20261213);
 
-int R(int lo, int hi) { return lo + int(rng.bounded(hi - lo + 1)); }
+int R(int lo, int hi) {
+    return lo + int(rng.bounded(hi - lo + 1));
+}
 
 void Grass(QPainter& p, QRect r, QColor base) {
     p.fillRect(r, base);
@@ -97,7 +99,8 @@ void Building(QPainter& p, QRect r, QColor roof, const QString& label) {
         f.setBold(true);
         p.setFont(f);
         p.setPen(Qt::black);
-        p.drawText(r.adjusted(0, r.height() + 4, 0, r.height() + f.pixelSize() * 2), Qt::AlignHCenter | Qt::AlignTop, label);
+        p.drawText(r.adjusted(0, r.height() + 4, 0, r.height() + f.pixelSize() * 2),
+                   Qt::AlignHCenter | Qt::AlignTop, label);
     }
 }
 
@@ -115,8 +118,12 @@ void Label(QPainter& p, QPoint at, const QString& text, int size, QColor colour 
 enum { Area = 1, Tent = 2, Caravan = 3, Cottage = 4, Kiosk = 5, Berth = 6, Stand = 7, BigStand = 8 };
 
 DemoMap Campground(const QString& folder) {
-    DemoMap m{QStringLiteral("Leirintäalue"), QStringLiteral("leirintaalue.jpg"), 8.0, QStringLiteral("1000"),
-              QStringLiteral("750"), {}};
+    DemoMap m{QStringLiteral("Leirintäalue"),
+              QStringLiteral("leirintaalue.jpg"),
+              8.0,
+              QStringLiteral("1000"),
+              QStringLiteral("750"),
+              {}};
     const int W = 8000, H = 6000;
     QImage img(W, H, QImage::Format_RGB32);
     QPainter p(&img);
@@ -175,7 +182,8 @@ DemoMap Campground(const QString& folder) {
             p.setBrush(QColor(160, 60, 50));
             p.drawRect(house);
         }
-        DemoPlace place{r.center().x(), r.center().y(), type, prefix + QString::number(number++), {}, {}, {}, {}, 0};
+        DemoPlace place{
+            r.center().x(), r.center().y(), type, prefix + QString::number(number++), {}, {}, {}, {}, 0};
         m.places.push_back(place);
     };
     for (int row = 0; row < 2; ++row)
@@ -183,25 +191,36 @@ DemoMap Campground(const QString& folder) {
             plot(QRect(3250 + i * 108, (row == 0 ? 1560 - 110 : 1760), 96, 96), Tent, QStringLiteral("T"));
     for (int row = 0; row < 2; ++row)
         for (int i = 0; i < 30; ++i)
-            plot(QRect(3250 + i * 138, (row == 0 ? 2150 - 140 : 2360), 120, 120), Caravan, QStringLiteral("V"));
+            plot(QRect(3250 + i * 138, (row == 0 ? 2150 - 140 : 2360), 120, 120), Caravan,
+                 QStringLiteral("V"));
     for (int row = 0; row < 2; ++row)
         for (int i = 0; i < 27; ++i)
-            plot(QRect(3250 + i * 154, (row == 0 ? 3550 - 150 : 3760), 140, 140), Caravan, QStringLiteral("V"));
+            plot(QRect(3250 + i * 154, (row == 0 ? 3550 - 150 : 3760), 140, 140), Caravan,
+                 QStringLiteral("V"));
     for (int row = 0; row < 2; ++row)
         for (int i = 0; i < 20; ++i)
-            plot(QRect(3300 + i * 200, (row == 0 ? 4250 - 190 : 4460), 170, 170), Cottage, QStringLiteral("M"));
+            plot(QRect(3300 + i * 200, (row == 0 ? 4250 - 190 : 4460), 170, 170), Cottage,
+                 QStringLiteral("M"));
     // Kiosks by the beach and the entrance.
     for (int i = 0; i < 6; ++i) {
         const QPoint c(2250 + i * 110, 2780);
         p.setPen(QPen(QColor(90, 60, 30), 3));
         p.setBrush(QColor(220, 190, 120));
         p.drawRect(QRect(c - QPoint(40, 40), QSize(80, 80)));
-        m.places.push_back({c.x(), c.y(), Kiosk, QStringLiteral("K") + QString::number(i + 1), {}, {}, {}, {}, 0});
+        m.places.push_back(
+            {c.x(), c.y(), Kiosk, QStringLiteral("K") + QString::number(i + 1), {}, {}, {}, {}, 0});
     }
     // Open areas booked as a whole.
     auto area = [&](const QString& name, std::vector<QPoint> pts, int squareMetres) {
-        m.places.push_back({pts[0].x(), pts[0].y(), Area, name, QStringLiteral("Ryhmille ja tapahtumiin"), {}, {},
-                            std::move(pts), squareMetres});
+        m.places.push_back({pts[0].x(),
+                            pts[0].y(),
+                            Area,
+                            name,
+                            QStringLiteral("Ryhmille ja tapahtumiin"),
+                            {},
+                            {},
+                            std::move(pts),
+                            squareMetres});
     };
     area(QStringLiteral("Tapahtumakenttä"), {{5600, 4950}, {6900, 4900}, {7050, 5300}, {5700, 5350}}, 6800);
     area(QStringLiteral("Ryhmäleiri"), {{2700, 700}, {3300, 650}, {3400, 1300}, {2800, 1350}}, 5600);
@@ -212,8 +231,12 @@ DemoMap Campground(const QString& folder) {
 }
 
 DemoMap Marina(const QString& folder) {
-    DemoMap m{QStringLiteral("Vierasvenesatama"), QStringLiteral("satama.bmp"), 10.0, QStringLiteral("300"),
-              QStringLiteral("220"), {}};
+    DemoMap m{QStringLiteral("Vierasvenesatama"),
+              QStringLiteral("satama.bmp"),
+              10.0,
+              QStringLiteral("300"),
+              QStringLiteral("220"),
+              {}};
     const int W = 3000, H = 2200;
     QImage img(W, H, QImage::Format_RGB32);
     QPainter p(&img);
@@ -251,8 +274,15 @@ DemoMap Marina(const QString& folder) {
                 p.setPen(QPen(QColor(230, 230, 230), 3));
                 p.setBrush(Qt::NoBrush);
                 p.drawRect(berth);
-                m.places.push_back({berth.center().x(), berth.center().y(), Berth,
-                                    QString(QChar(u'A' + pier)) + QString::number(number++), {}, {}, {}, {}, 0});
+                m.places.push_back({berth.center().x(),
+                                    berth.center().y(),
+                                    Berth,
+                                    QString(QChar(u'A' + pier)) + QString::number(number++),
+                                    {},
+                                    {},
+                                    {},
+                                    {},
+                                    0});
             }
         number = 1;
     }
@@ -261,25 +291,33 @@ DemoMap Marina(const QString& folder) {
     TBitmap24 b;
     b.Resize(W, H);
     const QImage rgb = img.convertToFormat(QImage::Format_BGR888);
-    for (int y = 0; y < H; ++y) std::memcpy(b.bytes.data() + std::size_t(y) * b.stride, rgb.constScanLine(y), std::size_t(W) * 3);
+    for (int y = 0; y < H; ++y)
+        std::memcpy(b.bytes.data() + std::size_t(y) * b.stride, rgb.constScanLine(y), std::size_t(W) * 3);
     const std::vector<uint8_t> bytes = EncodeBmp(b);
     QFile file(folder + QStringLiteral("/maps/") + m.file);
-    if (!file.open(QIODevice::WriteOnly)) throw EInOutError(QStringLiteral("Cannot write ") + file.fileName());
+    if (!file.open(QIODevice::WriteOnly))
+        throw EInOutError(QStringLiteral("Cannot write ") + file.fileName());
     file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
     return m;
 }
 
 DemoMap Market(const QString& folder) {
-    DemoMap m{QStringLiteral("Kauppatori"), QStringLiteral("kauppatori.jpg"), 20.0, QStringLiteral("120"),
-              QStringLiteral("90"), {}};
+    DemoMap m{QStringLiteral("Kauppatori"),
+              QStringLiteral("kauppatori.jpg"),
+              20.0,
+              QStringLiteral("120"),
+              QStringLiteral("90"),
+              {}};
     const int W = 2400, H = 1800;
     QImage img(W, H, QImage::Format_RGB32);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(img.rect(), QColor(180, 175, 165));
     p.setPen(QPen(QColor(160, 155, 148), 2));
-    for (int x = 0; x < W; x += 40) p.drawLine(x, 0, x, H);
-    for (int y = 0; y < H; y += 40) p.drawLine(0, y, W, y);
+    for (int x = 0; x < W; x += 40)
+        p.drawLine(x, 0, x, H);
+    for (int y = 0; y < H; y += 40)
+        p.drawLine(0, y, W, y);
     Building(p, QRect(0, 0, W, 180), QColor(150, 90, 80), QString());
     Building(p, QRect(900, 700, 600, 400), QColor(200, 200, 190), QStringLiteral("Kauppahalli"));
     Label(p, QPoint(80, 1750), QStringLiteral("Rantakatu"), 60);
@@ -292,8 +330,15 @@ DemoMap Market(const QString& folder) {
             p.setPen(QPen(QColor(80, 80, 80), 2));
             p.setBrush(big ? QColor(230, 210, 170) : QColor(240, 240, 235));
             p.drawRect(stand);
-            m.places.push_back({stand.center().x(), stand.center().y(), big ? BigStand : Stand,
-                                QStringLiteral("P") + QString::number(number++), {}, {}, {}, {}, 0});
+            m.places.push_back({stand.center().x(),
+                                stand.center().y(),
+                                big ? BigStand : Stand,
+                                QStringLiteral("P") + QString::number(number++),
+                                {},
+                                {},
+                                {},
+                                {},
+                                0});
         }
     p.end();
     img.save(folder + QStringLiteral("/maps/") + m.file, "JPG", 90);
@@ -306,7 +351,8 @@ void Placeholder(const QString& folder) {
     p.setRenderHint(QPainter::Antialiasing);
     Grass(p, img.rect(), QColor(200, 210, 190));
     Label(p, QPoint(520, 520), QStringLiteral("Tontora"), 140, QColor(90, 110, 80));
-    Label(p, QPoint(460, 620), QStringLiteral("Lisää kartta: Tiedosto → Lisää kartta"), 40, QColor(90, 110, 80));
+    Label(p, QPoint(460, 620), QStringLiteral("Lisää kartta: Tiedosto → Lisää kartta"), 40,
+          QColor(90, 110, 80));
     p.end();
     img.save(folder + QStringLiteral("/maps/varaaja.jpg"), "JPG", 90);
 }
@@ -352,12 +398,15 @@ void Photo(const QString& folder, const QString& name, QColor colour) {
     img.save(folder + QStringLiteral("/files/kamerakuvat/") + name, "JPG", 85);
 }
 
-const char* firstNames[] = {"Matti", "Maija", "Juha", "Anna", "Pekka", "Liisa", "Mikko", "Sanna", "Jari", "Tiina",
-                            "Kari", "Päivi", "Antti", "Heidi", "Timo", "Elina", "Ville", "Johanna", "Sami", "Noora"};
-const char* lastNames[] = {"Virtanen", "Korhonen", "Mäkinen", "Nieminen", "Mäkelä", "Hämäläinen", "Laine",
-                           "Heikkinen", "Koskinen", "Järvinen", "Lehtonen", "Saarinen", "Salminen", "Heinonen",
-                           "O'Brien", "Lindqvist", "Kallio", "Rantanen", "Pitkänen", "Karjalainen"};
-const char* companies[] = {"Retkeilijät ry", "Oy Kalaonni Ab", "Saaristo-Tours", "Kesäkoti Oy", "Torikauppa T:mi"};
+const char* firstNames[] = {"Matti", "Maija", "Juha",  "Anna",    "Pekka", "Liisa", "Mikko",
+                            "Sanna", "Jari",  "Tiina", "Kari",    "Päivi", "Antti", "Heidi",
+                            "Timo",  "Elina", "Ville", "Johanna", "Sami",  "Noora"};
+const char* lastNames[] = {"Virtanen",   "Korhonen", "Mäkinen",   "Nieminen", "Mäkelä",
+                           "Hämäläinen", "Laine",    "Heikkinen", "Koskinen", "Järvinen",
+                           "Lehtonen",   "Saarinen", "Salminen",  "Heinonen", "O'Brien",
+                           "Lindqvist",  "Kallio",   "Rantanen",  "Pitkänen", "Karjalainen"};
+const char* companies[] = {"Retkeilijät ry", "Oy Kalaonni Ab", "Saaristo-Tours", "Kesäkoti Oy",
+                           "Torikauppa T:mi"};
 
 void FillDatabase(TConnection& db, std::vector<DemoMap>& maps, const QString& folder) {
     db.Execute(Statement("INSERT INTO alue (nimi,hinta,x) VALUES ('Kesä','25','1'),('Talvi','15','1')"));
@@ -383,19 +432,21 @@ void FillDatabase(TConnection& db, std::vector<DemoMap>& maps, const QString& fo
         const QString first = QString::fromUtf8(firstNames[R(0, 19)]);
         const QString last = QString::fromUtf8(lastNames[R(0, 19)]);
         const QString company = i % 6 == 0 ? QString::fromUtf8(companies[R(0, 4)]) : QString();
-        const QString email = (first + u'.' + last).toLower().replace(u'ä', u'a').replace(u'ö', u'o').remove(u'\'') +
-                              QStringLiteral("@example.fi");
-        db.Execute(Statement("INSERT INTO asiakkaat (yritys,etunimi,sukunimi,puh,email,kansalaisuus) VALUES (") +
-                   Value(company) + "," + Value(first) + "," + Value(last) + "," +
-                   Value(QStringLiteral("040 %1 %2").arg(R(100, 999)).arg(R(1000, 9999))) + "," + Value(email) +
-                   ",'FI')");
+        const QString email =
+            (first + u'.' + last).toLower().replace(u'ä', u'a').replace(u'ö', u'o').remove(u'\'') +
+            QStringLiteral("@example.fi");
+        db.Execute(
+            Statement("INSERT INTO asiakkaat (yritys,etunimi,sukunimi,puh,email,kansalaisuus) VALUES (") +
+            Value(company) + "," + Value(first) + "," + Value(last) + "," +
+            Value(QStringLiteral("040 %1 %2").arg(R(100, 999)).arg(R(1000, 9999))) + "," + Value(email) +
+            ",'FI')");
         customers.push_back(i + 1);
     }
     const QDate today = QDate::currentDate();
     int placeId = 1;
     for (DemoMap& m : maps) {
-        db.Execute(Statement("INSERT INTO kartat (nimi,tiedosto,pituus,leveys,mittakaava) VALUES (") + Value(m.name) +
-                   "," + Value(m.file) + "," + Value(m.length) + "," + Value(m.width) + "," +
+        db.Execute(Statement("INSERT INTO kartat (nimi,tiedosto,pituus,leveys,mittakaava) VALUES (") +
+                   Value(m.name) + "," + Value(m.file) + "," + Value(m.length) + "," + Value(m.width) + "," +
                    Value(QString::number(m.scale)) + ")");
         const int mapId = db.Execute(Statement("SELECT max(id) FROM kartat")).rows.at(0).at(0).toInt();
         for (DemoPlace& place : m.places) {
@@ -405,17 +456,20 @@ void FillDatabase(TConnection& db, std::vector<DemoMap>& maps, const QString& fo
                 photo = QStringLiteral("kk%1mokki.jpg").arg(id);
                 Photo(folder, photo, QColor(160, 60, 50));
             }
-            db.Execute(Statement("INSERT INTO paikka (id,nimi,x,y,tyyppi,kartta,lisakentta1,lisakentta2,kuva) VALUES (") +
-                       Value(id) + "," + Value(place.name) + "," + Value(place.x) + "," + Value(place.y) + "," +
-                       Value(place.type) + "," + Value(mapId) + "," +
-                       Value(place.type == Cottage ? QStringLiteral("Sähkö, vesi ja sauna") : place.note) + "," +
-                       Value(place.type == Cottage ? QStringLiteral("www.example.fi/mokit") : place.www) + "," +
-                       Value(photo) + ")");
+            db.Execute(
+                Statement(
+                    "INSERT INTO paikka (id,nimi,x,y,tyyppi,kartta,lisakentta1,lisakentta2,kuva) VALUES (") +
+                Value(id) + "," + Value(place.name) + "," + Value(place.x) + "," + Value(place.y) + "," +
+                Value(place.type) + "," + Value(mapId) + "," +
+                Value(place.type == Cottage ? QStringLiteral("Sähkö, vesi ja sauna") : place.note) + "," +
+                Value(place.type == Cottage ? QStringLiteral("www.example.fi/mokit") : place.www) + "," +
+                Value(photo) + ")");
             if (place.type == Area) {
                 QString points;
-                for (QPoint pt : place.area) points += QStringLiteral("%1,%2;").arg(pt.x()).arg(pt.y());
-                db.Execute(Statement("INSERT INTO piirto (paikan_id,pisteet,ala) VALUES (") + Value(id) + "," +
-                           Value(points) + "," + Value(QString::number(place.areaSquareMetres)) + ")");
+                for (QPoint pt : place.area)
+                    points += QStringLiteral("%1,%2;").arg(pt.x()).arg(pt.y());
+                db.Execute(Statement("INSERT INTO piirto (paikan_id,pisteet,ala) VALUES (") + Value(id) +
+                           "," + Value(points) + "," + Value(QString::number(place.areaSquareMetres)) + ")");
             }
             // Past stays, stays that begin or end today, and coming ones: the map opens on today.
             for (int k = 0; k < 3; ++k) {
@@ -432,15 +486,17 @@ void FillDatabase(TConnection& db, std::vector<DemoMap>& maps, const QString& fo
                     end = start.addDays(R(1, 7));
                 }
                 const bool paid = rng.bounded(100) < 55;
-                db.Execute(Statement("INSERT INTO varaukset (asiakas,alue,paikka,tyyppi,pvm,loppupvm,maksettu,hinta,"
-                                     "tallennettu,ryhmankoko,lisatieto1) VALUES (") +
-                           Value(customers[std::size_t(R(0, int(customers.size()) - 1))]) + ",1," + Value(id) + "," +
-                           Value(place.type) + "," + Value(SqlDate(start)) + "," + Value(SqlDate(end)) + "," +
-                           Value(paid ? "True" : "False") + "," + Value(QString::number(25 * start.daysTo(end))) +
-                           ",NOW()," + Value(QString::number(R(1, 6))) + "," +
-                           Value(k == 0 && id % 7 == 0 ? QStringLiteral("Saapuu myöhään illalla, avain postilaatikkoon.")
-                                                       : QString()) +
-                           ")");
+                db.Execute(
+                    Statement("INSERT INTO varaukset (asiakas,alue,paikka,tyyppi,pvm,loppupvm,maksettu,hinta,"
+                              "tallennettu,ryhmankoko,lisatieto1) VALUES (") +
+                    Value(customers[std::size_t(R(0, int(customers.size()) - 1))]) + ",1," + Value(id) + "," +
+                    Value(place.type) + "," + Value(SqlDate(start)) + "," + Value(SqlDate(end)) + "," +
+                    Value(paid ? "True" : "False") + "," + Value(QString::number(25 * start.daysTo(end))) +
+                    ",NOW()," + Value(QString::number(R(1, 6))) + "," +
+                    Value(k == 0 && id % 7 == 0
+                              ? QStringLiteral("Saapuu myöhään illalla, avain postilaatikkoon.")
+                              : QString()) +
+                    ")");
             }
         }
     }
@@ -453,9 +509,11 @@ void DrawDemoBackground(const QString& file) {
     img.fill(QColor(92, 100, 108));
     QPainter p(&img);
     p.setPen(QPen(QColor(86, 94, 102), 1));
-    for (int i = -256; i < 256; i += 8) p.drawLine(i, 0, i + 256, 256);
+    for (int i = -256; i < 256; i += 8)
+        p.drawLine(i, 0, i + 256, 256);
     p.setPen(QPen(QColor(98, 106, 114), 1));
-    for (int i = 0; i < 512; i += 8) p.drawLine(i, 0, i - 256, 256);
+    for (int i = 0; i < 512; i += 8)
+        p.drawLine(i, 0, i - 256, 256);
     p.end();
     if (!img.save(file, "JPG", 92)) throw EInOutError(QStringLiteral("Cannot write ") + file);
 }
