@@ -4,6 +4,7 @@
 #include "base/Exceptions.h"
 #include "base/IniFile.h"
 #include "data/db/Connection.h"
+#include "data/booking/FormSQL.h"
 #include "data/db/DatabaseSetup.h"
 #include "data/site/DemoSite.h"
 #include "i18n/LanguageFile.h"
@@ -18,12 +19,6 @@
 #include <QHBoxLayout>
 #include <QRadioButton>
 
-namespace {
-ConnectionSettings SettingsOf(const QString& folder) {
-    const IniFile ini(QDir(folder).filePath(QStringLiteral("tietokanta.ini")));
-    return ReadConnectionSettings(ini, folder);
-}
-} // namespace
 
 namespace {
 // Lies in the program folder while a site is being made: found at a start, the creation was cut
@@ -36,7 +31,7 @@ QString CreatingMark(const QString& folder) {
 bool SiteDatabaseMissing(const QString& programFolder) {
     const IniFile ini(QDir(programFolder).filePath(QStringLiteral("tietokanta.ini")));
     if (!ini.Exists() || UsesServer(ini)) return false;
-    ConnectionSettings settings = ReadConnectionSettings(ini, programFolder);
+    ConnectionSettings settings = TFormSQL::SiteSettings(programFolder);
     const QString database = settings.database;
     settings.database.clear();
     TConnection connection;
@@ -132,7 +127,7 @@ bool TFormAloitus::Create() {
                           DialogSeam::Icon::Warning);
         return false;
     }
-    ConnectionSettings settings = SettingsOf(folder_);
+    ConnectionSettings settings = TFormSQL::SiteSettings(folder_);
     const QString database = settings.database;
     settings.database.clear();
     TConnection connection;

@@ -15,18 +15,21 @@
 
 #include <QScreen>
 
+bool FirstStart(const QString& programFolder) {
+    // A new program folder: the first-run window makes its site, in the user's language.
+    if (!SiteDatabaseMissing(programFolder)) return true;
+    const TLng language;
+    TFormAloitus first(programFolder);
+    return Dialogs().ExecWindow(&first) == QDialog::Accepted;
+}
+
 int RunTontora(int argc, char** argv) {
     TApplication app(argc, argv);
     int result = 1;
     try {
-        // A new program folder: the first-run window makes its site, in the user's language.
-        if (SiteDatabaseMissing(QDir::currentPath())) {
-            const TLng language;
-            TFormAloitus first(QDir::currentPath());
-            if (Dialogs().ExecWindow(&first) != QDialog::Accepted) {
-                MariaDbApi::EndEmbedded();
-                return 0;
-            }
+        if (!FirstStart(QDir::currentPath())) {
+            MariaDbApi::EndEmbedded();
+            return 0;
         }
         CreateForms();
         // Cover the screen first: without a window manager nothing acts on the maximised state.

@@ -1,4 +1,10 @@
 // Program start: the application object, the windows in their order, the message loop.
 #pragma once
 
+#include <QString>
+
 int RunTontora(int argc, char** argv);
+
+// Before the windows: a program folder without its database gets the first-run window. False when
+// it was cancelled (the start ends).
+bool FirstStart(const QString& programFolder);

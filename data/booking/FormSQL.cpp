@@ -92,6 +92,13 @@ void TFormSQL::SetConnectionSettingsHook(std::function<void(ConnectionSettings&)
     SettingsHook() = std::move(hook);
 }
 
+ConnectionSettings TFormSQL::SiteSettings(const QString& programFolder) {
+    const IniFile ini(QDir(programFolder).filePath(QStringLiteral("tietokanta.ini")));
+    ConnectionSettings settings = ReadConnectionSettings(ini, programFolder);
+    if (SettingsHook()) SettingsHook()(settings);
+    return settings;
+}
+
 TFormSQL::TFormSQL(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("FormSQL"));
     setWindowTitle(QStringLiteral("Hallinta"));

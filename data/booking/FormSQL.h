@@ -32,6 +32,8 @@ public:
 
     // Tests point the connection elsewhere; the hook may change the settings read from tietokanta.ini.
     static void SetConnectionSettingsHook(std::function<void(ConnectionSettings&)> hook);
+    // The settings the window connects with for a program folder (tietokanta.ini, then the hook).
+    static ConnectionSettings SiteSettings(const QString& programFolder);
 
     // Statement helper: the base statement of the kind (1..10, from lang/<code>/) followed by the
     // clause as one more line; run on the object, which is then opened when asked.
