@@ -3,8 +3,8 @@
 #include "base/DialogSeam.h"
 #include "base/Exceptions.h"
 #include "base/IniFile.h"
-#include "data/db/Connection.h"
 #include "data/booking/FormSQL.h"
+#include "data/db/Connection.h"
 #include "data/db/DatabaseSetup.h"
 #include "data/site/DemoSite.h"
 #include "i18n/LanguageFile.h"
@@ -18,7 +18,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QRadioButton>
-
 
 namespace {
 // Lies in the program folder while a site is being made: found at a start, the creation was cut

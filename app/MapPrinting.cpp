@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QProcessEnvironment>
 
 QRect Tmain::MapPrintRect(QSize picture, int printerDpiX, int printerDpiY, int screenDpi, QSize page) {
     if (picture.isEmpty() || screenDpi <= 0) return {};
@@ -46,5 +47,13 @@ void Tmain::PrintMap() {
 void Tmain::StartBackup() {
     // Beside this program; a missing one starts nothing, silently.
     const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("juBackUp"));
-    if (QFileInfo(program).isExecutable()) QProcess::startDetached(program, {}, QDir::currentPath());
+    if (!QFileInfo(program).isExecutable()) return;
+    // It works on this program folder, wherever the programs are installed.
+    QProcess backup;
+    backup.setProgram(program);
+    backup.setWorkingDirectory(QDir::currentPath());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TONTORA_PROGRAM_FOLDER"), QDir::currentPath());
+    backup.setProcessEnvironment(environment);
+    backup.startDetached();
 }

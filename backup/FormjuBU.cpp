@@ -72,7 +72,7 @@ TFormjuBU::TFormjuBU(const QString& folder) : folder_(QDir(folder).absolutePath(
 void TFormjuBU::BackUp() {
     const QString name = ArchiveName(Now());
     const QDir folder(folder_);
-    if (!QFileInfo(folder.filePath(QStringLiteral("Tontora"))).isFile()) {
+    if (!NamedByProgram && !QFileInfo(folder.filePath(QStringLiteral("Tontora"))).isFile()) {
         CurrentDialogs().Message(
             this, QStringLiteral("Error - File not found Tontora.exe, run backup in correct folder.."));
         return;

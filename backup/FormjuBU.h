@@ -20,6 +20,10 @@ public:
     // Works in the folder (the program folder beside which juBackUp lies).
     explicit TFormjuBU(const QString& folder);
 
+    // The folder was named by Tontora itself (an installed Tontora keeps its programs elsewhere):
+    // it is the program folder without the check for the program beside it.
+    bool NamedByProgram = false;
+
     QTabWidget* AdvToolBarPager1;
     QPushButton* AdvGlowButton1; // BackUp
     QPushButton* AdvGlowButton2; // Restore Latest

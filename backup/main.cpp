@@ -1,17 +1,23 @@
-// juBackUp: backs up and restores the program folder it lies in. "/hide" makes one backup and ends.
+// juBackUp: backs up and restores a program folder: the one Tontora names when it starts juBackUp
+// (TONTORA_PROGRAM_FOLDER, an installed Tontora's folder for each user), else the folder juBackUp
+// lies in. "/hide" makes one backup and ends.
 #include "backup/FormjuBU.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QScreen>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("TOBackUp"));
-    // The program folder is where juBackUp itself lies, whatever folder it was started from.
-    const QString folder = QCoreApplication::applicationDirPath();
+    // Whatever folder it was started from.
+    const QString named = qEnvironmentVariable("TONTORA_PROGRAM_FOLDER");
+    const bool byProgram = !named.isEmpty() && QFileInfo(named).isDir();
+    const QString folder = byProgram ? named : QCoreApplication::applicationDirPath();
     QDir::setCurrent(folder);
     jubackup::TFormjuBU window(folder);
+    window.NamedByProgram = byProgram;
     if (jubackup::HideRequested(QCoreApplication::arguments())) {
         window.BackUp();
         return 0;

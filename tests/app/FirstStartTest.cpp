@@ -20,7 +20,8 @@ struct NewFolder {
 };
 
 void Fill(TFormAloitus* w, const QString& name, const QString& password, const QString& again) {
-    for (auto [edit, text] : {std::pair{w->EditNimi, name}, {w->EditSalasana, password}, {w->EditSalasana2, again}}) {
+    for (auto [edit, text] :
+         {std::pair{w->EditNimi, name}, {w->EditSalasana, password}, {w->EditSalasana2, again}}) {
         User::Click(edit);
         User::Key(edit, Qt::Key_A, Qt::ControlModifier);
         User::Key(edit, Qt::Key_Backspace);

@@ -184,6 +184,16 @@ TEST(CommandLine, OnlyAnExactHideMakesABackupAndEnds) {
     ASSERT_TRUE(run.waitForFinished(30000));
     EXPECT_EQ(run.exitCode(), 0);
     EXPECT_EQ(QDir(program.filePath("backups")).entryList({"TOBackUp-*.zip"}).size(), 1);
+    // Started by an installed Tontora: the program folder it names, not its own.
+    QTemporaryDir named;
+    Write(named.filePath("tietokanta.ini"), "[paikallinen]\n");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TONTORA_PROGRAM_FOLDER", named.path());
+    run.setProcessEnvironment(environment);
+    run.start(binary, {"/hide"});
+    ASSERT_TRUE(run.waitForFinished(30000));
+    EXPECT_EQ(QDir(named.filePath("backups")).entryList({"TOBackUp-*.zip"}).size(), 1);
+    EXPECT_EQ(QDir(program.filePath("backups")).entryList({"TOBackUp-*.zip"}).size(), 1);
     // In capitals it shows its window and waits.
     QProcess shown;
     shown.start(binary, {"/HIDE"});
