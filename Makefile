@@ -19,19 +19,12 @@ build: configure
 	cmake --build $(BUILD)
 
 # The program folder: executables beside a copy of dist/; files the user changed are kept. The
-# embedded server's character sets and messages come from the system. A new folder gets a database
-# whose administrator "admin" has a fresh password, printed here and pre-filled in the login window.
+# embedded server's character sets and messages come from the system. A new folder has no database
+# yet: Tontora's first-run window makes an empty site or the demo site.
 program: build
 	@mkdir -p $(PROGRAM)/share
 	@cp -r -n dist/. $(PROGRAM)/
 	@cp -r -n /usr/share/mysql/charsets /usr/share/mysql/english $(PROGRAM)/share/
-	@if ! $(BUILD)/bin/tontora-db --folder=$(PROGRAM) exists >/dev/null 2>&1; then \
-		pw=$$(tr -dc 'a-z' </dev/urandom | head -c 8); \
-		TONTORA_ADMIN_PASSWORD=$$pw $(BUILD)/bin/tontora-db --folder=$(PROGRAM) create --admin=admin \
-			--name="Pääkäyttäjä" --prefill && \
-		$(BUILD)/bin/tontora-demo --folder=$(PROGRAM) && \
-		echo "Demo login: admin / $$pw (pre-filled in the login window)"; \
-	fi
 
 run: program
 	cd $(PROGRAM) && ./Tontora
