@@ -1,6 +1,7 @@
 // With kielet.ini asking for English and the shipped language file, no window shows a Finnish
 // design text: every text that the windows show in Finnish reads differently in English, unless it
 // is the same word in both languages.
+#include "app/FormAloitus.h"
 #include "app/FormSaapuvat.h"
 #include "app/FormVapaat.h"
 #include "app/FormVirhe.h"
@@ -103,6 +104,8 @@ TEST(English, NoWindowShowsAFinnishDesignText) {
         Forms().main->show();
         EXPECT_TRUE(QTest::qWaitFor([] { return Forms().main->TimerUpdate->isActive(); }, 10000));
         *texts = WindowTexts();
+        const TFormAloitus first(dir.Path());
+        texts->insert(DesignTexts(const_cast<TFormAloitus*>(&first)));
         DestroyForms();
     }
     QSet<QString> finnishTexts;
