@@ -140,7 +140,10 @@ bool TFormAloitus::Create() {
         connection.Connect(settings);
         CreateDatabase(connection, database, {login, EditNimi->text().trimmed(), password});
         made = true;
-        if (RadioEsimerkki->isChecked()) MakeDemoSite(folder_, &connection);
+        if (RadioEsimerkki->isChecked())
+            MakeDemoSite(folder_, &connection);
+        else
+            DrawPlaceholderMap(folder_); // what the main window shows until a map is added
         mark.remove();
         QGuiApplication::restoreOverrideCursor();
         return true;

@@ -503,6 +503,11 @@ void FillDatabase(TConnection& db, std::vector<DemoMap>& maps, const QString& fo
 }
 } // namespace
 
+void DrawPlaceholderMap(const QString& programFolder) {
+    QDir(programFolder).mkpath(QStringLiteral("maps"));
+    if (!QFileInfo::exists(programFolder + QStringLiteral("/maps/varaaja.jpg"))) Placeholder(programFolder);
+}
+
 void DrawDemoBackground(const QString& file) {
     // The calm tiled background around a map (gbs.sbg).
     QImage img(256, 256, QImage::Format_RGB32);
