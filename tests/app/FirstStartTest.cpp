@@ -74,6 +74,24 @@ TEST(FirstStart, AnEmptySiteIsMadeAndItsAdministratorLogsIn) {
     DestroyForms();
 }
 
+TEST(FirstStart, TheDemoSiteIsMadeWhenChosen) {
+    NewFolder f;
+    f.dialogs->answers.push_back(ScriptedDialogs::WindowScript([](QWidget* window) {
+        auto* w = qobject_cast<TFormAloitus*>(window);
+        User::Click(w->RadioEsimerkki, Qt::LeftButton, {}, QPoint(8, w->RadioEsimerkki->height() / 2));
+        EXPECT_TRUE(w->RadioEsimerkki->isChecked());
+        Fill(w, "Anna Aho", "salainen", "salainen");
+        User::Click(w->ButtonAloita);
+        return 0;
+    }));
+    ASSERT_TRUE(FirstStart(f.dir.Path()));
+    // Three maps with their places, and their pictures in the folder.
+    f.dir.Db().Execute(Statement(QStringLiteral("USE ") + DatabaseIdentifier(f.dir.Database())));
+    EXPECT_EQ(f.dir.Db().Execute(Statement("SELECT count(*) FROM kartat")).rows.at(0).at(0).toInt(), 3);
+    EXPECT_GT(f.dir.Db().Execute(Statement("SELECT count(*) FROM paikka")).rows.at(0).at(0).toInt(), 300);
+    EXPECT_TRUE(QFileInfo::exists(f.dir.Path() + "/maps/leirintaalue.jpg"));
+}
+
 TEST(FirstStart, ACancelledWindowMakesNothingAndACutShortSiteIsAskedAgain) {
     NewFolder f;
     f.dialogs->answers.push_back(ScriptedDialogs::WindowScript([](QWidget* window) {

@@ -169,6 +169,14 @@ TEST_F(SiteQuestions, TheToolbarButtonOpensTheWindowAndClosingItEndsTheLighting)
     EXPECT_EQ(sql->TabSheetTeeVaraus->DateTimePickerAlkuPvm->date(), QDate(2026, 3, 21));
     EXPECT_EQ(sql->TabSheetTeeVaraus->DateTimePickerLoppupvm->date(), QDate(2026, 3, 22));
     sql->hide();
+    // The window's own "Muokkaa" books the chosen row for the period.
+    User::Click(w->ListVapaat->viewport(), Qt::LeftButton, {},
+                w->ListVapaat->viewport()->mapFrom(w->ListVapaat, RowPoint(w->ListVapaat, 2)));
+    User::Click(w->ButtonMuokkaa);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sql));
+    EXPECT_EQ(sql->TabSheetTeeVaraus->Labelvarauksennro->text(), "4");
+    EXPECT_EQ(sql->TabSheetTeeVaraus->DateTimePickerAlkuPvm->date(), QDate(2026, 3, 21));
+    sql->hide();
     // A period that ends before it begins finds nothing and says why.
     TypeDate(w->DateEditLoppu, QDate(2026, 3, 20));
     EXPECT_EQ(w->LabelMaara->text(), "Loppu on ennen alkua");
@@ -222,9 +230,9 @@ TEST_F(SiteQuestions, ArrivalsAndDeparturesOfTheDayPrintAndExport) {
     ASSERT_GE(arriving, 0);
     ASSERT_GT(leaving, arriving);
     EXPECT_GT(lineOf("4 Mökki          Aho, Ari"), arriving);
-    EXPECT_GT(
-        lineOf("1 1              Virta, Liisa             040 111        3          Kyllä        lähtee aamulla"),
-        leaving);
+    EXPECT_GT(lineOf("1 1              Virta, Liisa             040 111        3          Kyllä        "
+                     "lähtee aamulla"),
+              leaving);
 
     // The spreadsheet: both lists, each row telling its list, opened with the desktop's program.
     User::Click(w->ButtonExcel);
@@ -235,5 +243,7 @@ TEST_F(SiteQuestions, ArrivalsAndDeparturesOfTheDayPrintAndExport) {
     EXPECT_EQ(table.rows.Text(0, 0), "Saapuu");
     EXPECT_EQ(table.rows.Text(3, 0), "Lähtee");
     EXPECT_EQ(table.rows.Text(3, 1), "3 Ranta");
+    User::Click(w->ButtonSulje);
+    EXPECT_FALSE(w->isVisible());
     SetDesktopOpener(previous);
 }
