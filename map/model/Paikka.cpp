@@ -122,6 +122,19 @@ QImage* DirectTarget(QPainter& canvas) {
     return image;
 }
 
+// Keeps a square picture's pixels in the sprite.
+const Sprite& KeepPicture(const QImage& picture, Sprite& sprite) {
+    const int side = picture.width();
+    sprite.size = side;
+    sprite.rgb.resize(std::size_t(side) * std::size_t(side));
+    for (int y = 0; y < side; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < side; ++x)
+            sprite.rgb[std::size_t(y) * std::size_t(side) + std::size_t(x)] = line[x];
+    }
+    return sprite;
+}
+
 // The ring around a place lit for a question, for a marker of the size: drawn once, kept. Its
 // pixel (0, 0) lies 8 pixels left of and above the marker's box.
 const Sprite& RingSprite(int screenSize) {
@@ -137,15 +150,7 @@ const Sprite& RingSprite(int screenSize) {
         p.setPen(QPen(LitRingColour, 3));
         p.drawEllipse(QRect(3, 3, 2 * h + 10, 2 * h + 10));
     }
-    Sprite& sprite = it->second;
-    sprite.size = side;
-    sprite.rgb.resize(std::size_t(side) * std::size_t(side));
-    for (int y = 0; y < side; ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        for (int x = 0; x < side; ++x)
-            sprite.rgb[std::size_t(y) * std::size_t(side) + std::size_t(x)] = line[x];
-    }
-    return sprite;
+    return KeepPicture(picture, it->second);
 }
 
 const Sprite& MarkerSprite(QPainter& canvas, int shape, int screenSize, const std::vector<QPoint>& points) {
@@ -175,15 +180,7 @@ const Sprite& MarkerSprite(QPainter& canvas, int shape, int screenSize, const st
         std::vector<QPoint> unused;
         DrawMarkerShape(p, shape, QRect(1, 1, 2 * h, 2 * h), screenSize, points, &unused);
     }
-    Sprite& sprite = it->second;
-    sprite.size = side;
-    sprite.rgb.resize(std::size_t(side) * std::size_t(side));
-    for (int y = 0; y < side; ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        for (int x = 0; x < side; ++x)
-            sprite.rgb[std::size_t(y) * std::size_t(side) + std::size_t(x)] = line[x];
-    }
-    return sprite;
+    return KeepPicture(picture, it->second);
 }
 
 // Writes the sprite's opaque pixels into the picture; with a weight below 256 they are mixed with
