@@ -464,6 +464,7 @@ void Tmain::FormShow() {
     if (forms.FormSQL) LoadMap(MapImageFileName());
     ReloadSettings();
     TimerUpdate->start();
+    StartWatchingOtherDesks();
     // The view's refresh: the map load above has just read the shown day's states.
     if (forms.FormInfo) {
         const QRect screen = forms.FormInfo->screen() ? forms.FormInfo->screen()->geometry() : QRect();

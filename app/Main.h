@@ -161,6 +161,13 @@ public:
     // The checked image quality and place texts of the menus, on a newly loaded map.
     void ApplyViewSettings(TKartta& map);
 
+    // Other desks (OtherDesks.cpp): on a database server, what other desks change in the reservations
+    // shows here within seconds, at the cost of one small query every two seconds.
+    QTimer* TimerMuutokset = nullptr;
+    qint64 SeenChange = -1; // the change mark last seen; -1 before the first look
+    void StartWatchingOtherDesks();
+    void CheckOtherDesks();
+
     // Places and the info panel.
     // Books a place on the shown day; a place lit by the free-places window for that window's period.
     void OpenBooking(int placeId);
@@ -202,6 +209,8 @@ private:
     void FinishPendingPress(QPoint at);
     // The tools' common steps: whether one may start, and the window while one runs.
     bool MayStartTool() const;
+    // Whether the logged-in employee may change places; says so when not.
+    bool MayEditPlaces() const;
     void SetToolRunning(bool running);
     void StartDrawing(const std::vector<QPoint>& mapCorners, int placeId);
     // The move-and-stretch sequence ends: its picker is freed.

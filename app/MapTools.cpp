@@ -5,6 +5,7 @@
 #include "app/Main.h"
 #include "data/booking/FormSQL.h"
 #include "data/booking/LoginRecord.h"
+#include "data/db/Transaction.h"
 #include "i18n/MessageTable.h"
 #include "map/image/RotImageWidget.h"
 #include "map/model/Kartta.h"
@@ -45,6 +46,12 @@ void Tmain::ConnectTools() {
 
 bool Tmain::MayStartTool() const {
     return Map && !ToolActive && CurrentLogin().CurrentUserWrite == 1;
+}
+
+bool Tmain::MayEditPlaces() const {
+    if (CurrentLogin().CurrentUserWrite == 1) return true;
+    ShowMessage(Translate(QStringLiteral("Ei oikeutta muokkaukseen")));
+    return false;
 }
 
 void Tmain::SetToolRunning(bool running) {
@@ -161,7 +168,7 @@ void Tmain::EndScaleMeasuring() {
 
 void Tmain::ShowStretchPanel() {
     TFormInfo* info = Forms().FormInfo;
-    if (!info || !Map) return;
+    if (!info || !Map || !MayEditPlaces()) return;
     const QString width = QString::number(Map->MapWidth());
     const QString height = QString::number(Map->MapHeight());
     info->EditAVX->setText(width);
@@ -178,7 +185,7 @@ void Tmain::EndPickSequence() {
 }
 
 void Tmain::StartMovePick() {
-    if (!Map || ToolActive) return;
+    if (!Map || ToolActive || !MayEditPlaces()) return;
     EndPickSequence();
     Picker = new TPoimuri(MapView);
     Picker->OnPicked = [this](QPoint from, QPoint to) { MovePicked(from, to); };
@@ -219,13 +226,16 @@ void Tmain::StretchPicked(QPoint from, QPoint to) {
 
 void Tmain::SaveStretch() {
     EndPickSequence();
-    if (!Map) return;
+    if (!Map || !MayEditPlaces()) return;
     TFormSQL* sql = Forms().FormSQL;
     const int mapId = Map->MapId;
+    // Every place moves, or none does.
+    TTransaction transaction(sql->Connection());
     for (const TPaikka* place : Map->Places.Items()) {
         sql->MovePlaceRow(place->Id, place->MapPos.x(), place->MapPos.y(), mapId);
         if (place->IsArea) sql->UpdateAreaRow(place->Id, PointsToText(place->Points), place->AreaText);
     }
+    transaction.Commit();
 }
 
 void Tmain::RestorePlaces() {
@@ -239,7 +249,7 @@ void Tmain::RestorePlaces() {
 // Mass delete.
 
 void Tmain::StartMassDelete() {
-    if (!Map || ToolActive) return;
+    if (!Map || ToolActive || !MayEditPlaces()) return;
     auto* picker = new TPoimuri(MapView);
     picker->OnPicked = [this](QPoint c1, QPoint c2) { MassDeletePicked(c1, c2); };
     picker->StartRectangle();
@@ -256,8 +266,13 @@ void Tmain::MassDeletePicked(QPoint corner1, QPoint corner2) {
         numbers << QString::number(place->Id);
         ids.push_back(place->Id);
     }
-    if (AskYesNo(Translate(QStringLiteral("Haluatko poistaa paikat:")) + numbers.join(QStringLiteral(", ")) +
-                 u'.')) {
+    QString question =
+        Translate(QStringLiteral("Haluatko poistaa paikat:")) + numbers.join(QStringLiteral(", ")) + u'.';
+    // Their reservations stay, listed under a deleted place.
+    if (const int reservations = Forms().FormSQL->Reservations().CountOfPlaces(ids); reservations > 0)
+        question += u'\n' + Translate(QStringLiteral("Varauksia, jotka käyttävät tätä: ")) +
+                    QString::number(reservations);
+    if (MayEditPlaces() && AskYesNo(question)) {
         Forms().FormSQL->DeletePlaceRows(ids);
         Map->DeletePlaces(picked);
         Map->Valid = false;

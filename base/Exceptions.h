@@ -25,9 +25,14 @@ class EInOutError : public Exception {
 class EFOpenError : public Exception {
     using Exception::Exception;
 };
-// Anything the database or its connection refused.
+// Anything the database or its connection refused; the server's error number when it gave one.
 class EDatabaseError : public Exception {
-    using Exception::Exception;
+public:
+    explicit EDatabaseError(const QString& message, unsigned code = 0) : Exception(message), code_(code) {}
+    unsigned Code() const { return code_; }
+
+private:
+    unsigned code_;
 };
 
 // Readable class name of an exception ("EConvertError", "std::out_of_range").

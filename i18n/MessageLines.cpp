@@ -183,6 +183,10 @@ const QStringList& DesignMessageLines() {
         u"Vahva=Vahva"_s,
         u"Anna käyttäjätunnus ja salasana=Anna käyttäjätunnus ja salasana"_s,
         u"Tietokannan luonti ei onnistunut:=Tietokannan luonti ei onnistunut:"_s,
+        u"Paikkaa varataan parhaillaan toisella työpisteellä. Yritä hetken kuluttua uudelleen.=Paikkaa varataan parhaillaan toisella työpisteellä. Yritä hetken kuluttua uudelleen."_s,
+        u"(poistettu)=(poistettu)"_s,
+        u"Poistetaanko varaus nro.=Poistetaanko varaus nro."_s,
+        u" on jo poistettu= on jo poistettu"_s,
     };
     return lines;
 }

@@ -236,7 +236,8 @@ bool TBookingTab::PlaceReservationsOn(int placeId, const QDate& day) {
                              " AND varaukset.pvm <= " + Value(d) + " AND varaukset.loppupvm >= " + Value(d));
     Sql->TabVaraukset->SetHeading(Translate(QStringLiteral("Varaukset paikalle nro.")) + u' ' +
                                   QString::number(placeId));
-    return !Sql->ZQueryVaraukset->IsEmpty();
+    // Told by the stored reservations themselves, whatever the list shows of them.
+    return !Sql->ZQueryVaraukset->IsEmpty() || !Sql->Reservations().Collisions(placeId, day, day).empty();
 }
 
 bool TBookingTab::PlaceReservationsInPeriod(int placeId, const QDate& first, const QDate& last) {
@@ -245,7 +246,7 @@ bool TBookingTab::PlaceReservationsInPeriod(int placeId, const QDate& first, con
                              ")");
     Sql->TabVaraukset->SetHeading(Translate(QStringLiteral("Varaukset paikalle nro.")) + u' ' +
                                   QString::number(placeId));
-    return !Sql->ZQueryVaraukset->IsEmpty();
+    return !Sql->ZQueryVaraukset->IsEmpty() || !Sql->Reservations().Collisions(placeId, first, last).empty();
 }
 
 void TBookingTab::ShowAvailability(bool collides) {
@@ -322,16 +323,52 @@ void TBookingTab::ButtonTallennaVarausClick() {
         ShowMessage(Translate(QStringLiteral("Annathan luvun numeroina!")));
         return;
     }
-    // Another desk may have booked the days meanwhile, or the dates were typed without a change.
-    if (CheckPeriod() && !AskYesNo(Translate(QStringLiteral("Valitulla aikavälillä on varaus")) + u'\n' +
-                                   Translate(QStringLiteral("Tallennetaanko silti?"))))
-        return;
-    Sql->RunQuery(Sql->ZQueryTeevaraus, 0, false,
-                  ReservationInsert(customer, area, QString::number(place), type, first, last,
-                                    CurrentLogin().CurrentUserId, EditHinta->text(), EditRK->text(),
-                                    MemoLisatiedot->toPlainText()));
+    // The check and the save are one step that holds the place: a booking another desk saved a
+    // moment ago is seen here and asked about, never stored over without a question.
+    const TNewReservation row{customer,
+                              area,
+                              QString::number(place),
+                              type,
+                              first,
+                              last,
+                              CurrentLogin().CurrentUserId,
+                              EditHinta->text(),
+                              EditRK->text(),
+                              MemoLisatiedot->toPlainText()};
+    std::vector<int> accepted;
+    for (;;) {
+        TReservations::TSaved saved;
+        try {
+            saved = Sql->Reservations().Insert(row, accepted);
+        } catch (const EDatabaseError& e) {
+            if (e.Code() != TReservations::LockWaitTimeout) throw;
+            ShowMessage(Translate(QStringLiteral("Paikkaa varataan parhaillaan toisella työpisteellä. Yritä "
+                                                 "hetken kuluttua uudelleen.")));
+            return;
+        }
+        if (saved.placeMissing) {
+            ShowMessage(Translate(QStringLiteral("Paikkaa ei löydy")));
+            return;
+        }
+        if (saved.id > 0) break;
+        ShowAvailability(true);
+        if (!AskYesNo(CollisionQuestion(saved.collisions))) return;
+        for (const TReservationCollision& c : saved.collisions)
+            accepted.push_back(c.id);
+    }
     ButtonTallennaVaraus->setText(Translate(QStringLiteral("Tallennettu")));
     ButtonTallennaVaraus->setEnabled(false);
     Sql->RefreshReservations(Statement(" AND varaukset.paikka =") + Value(place));
     Sql->PageAsiakkaat->setCurrentWidget(Sql->TabVaraukset);
+}
+
+QString TBookingTab::CollisionQuestion(const std::vector<TReservationCollision>& collisions) {
+    QString text = Translate(QStringLiteral("Valitulla aikavälillä on varaus"));
+    const QString format = QStringLiteral("d.M.yyyy");
+    for (const TReservationCollision& c : collisions)
+        text +=
+            u'\n' + Translate(QStringLiteral("Varaus nro. ")) + QString::number(c.id) + QStringLiteral(": ") +
+            (c.customer.isEmpty() ? Translate(QStringLiteral("(poistettu)")) : c.customer) +
+            QStringLiteral(", ") + c.first.toString(format) + QStringLiteral(" – ") + c.last.toString(format);
+    return text + u'\n' + Translate(QStringLiteral("Tallennetaanko silti?"));
 }

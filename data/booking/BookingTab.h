@@ -4,6 +4,7 @@
 #pragma once
 
 #include "data/booking/ManagementTab.h"
+#include "data/db/Reservations.h"
 #include "data/db/Statement.h"
 
 #include <QDate>
@@ -78,6 +79,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The question before a booking that shares days with stored ones, naming each of them.
+    static QString CollisionQuestion(const std::vector<TReservationCollision>& collisions);
 
 private:
     void ShowAvailability(bool collides);

@@ -286,7 +286,13 @@ void TCustomerListPage::PoistaAsiakasClick() {
     const QString id = CurrentId();
     if (id.isEmpty()) return;
     QString question = Translate(QStringLiteral("Haluatko poistaa asiakkaan nro.")) + u' ' + id;
-    // Reservations still to come or going on are named: they stay, but no list shows them again.
+    // The customer's reservations stay, listed under a deleted customer: how many, and those still
+    // to come or going on by number.
+    const ResultSet count =
+        Sql->Lookup(Statement("SELECT COUNT(*) FROM varaukset WHERE asiakas=") + Value(id));
+    if (const int reservations = count.rows.empty() ? 0 : count.rows[0].Text(0).toInt(); reservations > 0)
+        question += u'\n' + Translate(QStringLiteral("Varauksia, jotka käyttävät tätä: ")) +
+                    QString::number(reservations);
     QStringList open;
     for (const auto& row : Sql->Lookup(Statement("SELECT id FROM varaukset WHERE asiakas=") + Value(id) +
                                        " AND loppupvm >= CURDATE() ORDER BY id")

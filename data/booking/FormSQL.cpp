@@ -3,6 +3,7 @@
 #include "base/Exceptions.h"
 #include "base/IniFile.h"
 #include "base/Process.h"
+#include "data/booking/BaseStatements.h"
 #include "data/booking/BookingTab.h"
 #include "data/booking/CustomerEditTab.h"
 #include "data/booking/CustomersTab.h"
@@ -54,30 +55,12 @@ const char* const baseFiles[] = {"",
                                  "muodot.sql",
                                  "asiakasryhmat.sql"};
 
-const QString reservationLines =
-    QStringLiteral("SELECT \n"
-                   "varaukset.id AS nro, \n"
-                   "varaukset.pvm as alkupvm, \n"
-                   "varaukset.loppupvm as loppupvm, \n"
-                   "varaukset.maksettu AS Maksettu,\n"
-                   "varaukset.hinta AS Hinta, \n"
-                   "%1"
-                   "varaukset.lisatieto1 AS lisatieto, \n"
-                   "asiakkaat.yritys AS Yritys, \n"
-                   "asiakkaat.etunimi AS Etunimi, \n"
-                   "asiakkaat.sukunimi AS Sukunimi, \n"
-                   "alue.nimi AS Alue, \n"
-                   "paikka.nimi as Paikka, \n"
-                   "tyyppi.nimi as Tila, \n"
-                   "varaukset.tallennettu AS Tallennettu, \n"
-                   "tyontekijat.nimi AS Tyontekija\n"
-                   // The comma-joined tables are grouped: the server binds LEFT JOIN tighter than a comma.
-                   "FROM (varaukset,asiakkaat,alue,paikka,tyyppi) \n"
-                   "LEFT JOIN tyontekijat ON tyontekijat.id=varaukset.tallentaja \n"
-                   "WHERE varaukset.asiakas=asiakkaat.id \n"
-                   "AND varaukset.alue=alue.id \n"
-                   "AND varaukset.paikka=paikka.id \n"
-                   "AND varaukset.tyyppi=tyyppi.id ");
+// The design text of the reservation lists: the Finnish base statement; %1 is its group size line.
+QString ReservationLines(const QString& groupSize) {
+    QString lines = ReservationBaseStatement(false);
+    if (lines.endsWith(u'\n')) lines.chop(1);
+    return lines.replace(QStringLiteral("varaukset.ryhmankoko AS ryhmankoko, \n"), groupSize);
+}
 
 } // namespace
 
@@ -154,9 +137,9 @@ void TFormSQL::CreateQueries() {
     ZQueryAsiakkaat->SQL = Statement(QStringLiteral(
         "SELECT \nasiakkaat.*,CONCAT(yritys,' | ',etunimi,' | ',sukunimi) AS kokonimi\nFROM asiakkaat"));
     ZQueryVaraukset->SQL =
-        Statement(reservationLines.arg(QStringLiteral("varaukset.ryhmankoko AS ryhmankoko, \n")));
+        Statement(ReservationLines(QStringLiteral("varaukset.ryhmankoko AS ryhmankoko, \n")));
     ZQueryAsiakkaanVaraukset->SQL =
-        Statement(reservationLines.arg(QString()) + QStringLiteral("\nORDER by varaukset.id DESC "));
+        Statement(ReservationLines(QString()) + QStringLiteral("\nORDER by varaukset.id DESC "));
     ZQueryPaikat->SQL = Statement("SELECT paikka.*,tyyppi.nimi AS tyypin_nimi,tyyppi.muoto AS "
                                   "tyypin_muoto,tyyppi.poly AS tyypin_poly FROM paikka "
                                   "LEFT JOIN tyyppi on tyyppi.id=paikka.tyyppi");
@@ -257,6 +240,7 @@ void TFormSQL::Connect() {
     serverMode_ = !TConnection::IsEmbeddedProtocol(settings.protocol) && serverMode_;
     connection_.Connect(settings);
     UpgradeSchema(connection_);
+    UpgradeBaseStatementFiles(QDir::currentPath());
     for (TQuery* q : {ZQueryAsiakkaat, ZQueryVaraukset, ZQueryAsiakkaanVaraukset, ZQueryPaikat, ZQueryAlueet,
                       ZQueryTilat})
         q->Open();

@@ -4,6 +4,7 @@
 
 #include "data/db/Connection.h"
 #include "data/db/Query.h"
+#include "data/db/Reservations.h"
 
 #include <QDate>
 #include <QWidget>
@@ -120,6 +121,8 @@ public:
 
     bool ServerMode() const { return serverMode_; }
     TConnection& Connection() { return connection_; }
+    // Every write of a reservation goes through it.
+    TReservations& Reservations() { return reservations_; }
 
     // What the main window does when this window closes: reload the map or only refresh the view.
     std::function<void(bool reloadMap)> OnClosed;
@@ -193,6 +196,7 @@ private:
     void ShowEmployeeTab();
 
     TConnection connection_;
+    TReservations reservations_{connection_};
     bool serverMode_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "data/booking/ReservationsTab.h"
 
 #include "data/booking/FormSQL.h"
+#include "data/booking/LoginRecord.h"
 #include "data/site/FormTiedosto.h"
 #include "data/site/Reports.h"
 #include "i18n/MessageTable.h"
@@ -19,6 +20,7 @@
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QToolButton>
+#include <optional>
 
 namespace {
 const QColor purple(128, 0, 128), navy(0, 0, 128), maroon(128, 0, 0);
@@ -143,11 +145,14 @@ TReservationsTab::TReservationsTab(TFormSQL* sql) : TManagementTab(sql, "TabVara
     connect(DBGridVaraukset, &TDBGrid::RowChosen, this, [list](int row) { list->MoveTo(row); });
     connect(DBGridVaraukset, &TDBGrid::CellClicked, this,
             [this](int, const QString& field) { DBGridVarauksetCellClick(field); });
-    connect(DBGridVaraukset, &TDBGrid::ColumnEntered, this, [this] {
-        ButtonPoistaVaraus->setEnabled(true);
-        ButtonTallennaLisatieto->setEnabled(true);
-        ImageVaraukselleTiedosto->show();
-    });
+    // The row buttons act on a row the user has picked: entering a column, moving to a row or
+    // clicking a cell arms them; a list read again disarms them, so that a click never acts on a
+    // row that merely became current.
+    auto arm = [this] { ArmRowButtons(true); };
+    connect(DBGridVaraukset, &TDBGrid::ColumnEntered, this, arm);
+    connect(DBGridVaraukset, &TDBGrid::RowChosen, this, arm);
+    connect(DBGridVaraukset, &TDBGrid::CellClicked, this, arm);
+    connect(list, &QAbstractItemModel::modelReset, this, [this] { ArmRowButtons(false); });
     connect(DBGridVaraukset, &TDBGrid::TitleClicked, this, [this](const QString& field) {
         LabelVaraukset->setText(Translate(QStringLiteral("Kaikki Varaukset")));
         Sql->RefreshReservations(Statement(QStringLiteral(" ORDER by ") + field));
@@ -183,6 +188,12 @@ TReservationsTab::TReservationsTab(TFormSQL* sql) : TManagementTab(sql, "TabVara
     });
     connect(ImageExeliinVaraukset, &QToolButton::clicked, this,
             [this] { ExportToSpreadsheet(Sql->ZQueryVaraukset, this); });
+}
+
+void TReservationsTab::ArmRowButtons(bool armed) {
+    ButtonPoistaVaraus->setEnabled(armed);
+    ButtonTallennaLisatieto->setEnabled(armed);
+    if (armed) ImageVaraukselleTiedosto->show();
 }
 
 void TReservationsTab::SetHeading(const QString& text) {
@@ -278,9 +289,10 @@ void TReservationsTab::DBGridVarauksetCellClick(const QString& field) {
     if (n <= 0) return;
     const bool paid =
         Sql->ZQueryVaraukset->FieldByName(QStringLiteral("Maksettu")).AsString() != QLatin1String("False");
-    Sql->RunQuery(Sql->ZQueryMaksu, 0, true,
-                  Statement("UPDATE varaukset set maksettu=") + Value(paid ? "False" : "True") +
-                      " WHERE id=" + Value(n));
+    if (!Sql->Reservations().SetPaid(n, !paid, CurrentLogin().CurrentUserId)) {
+        ReportGone(n);
+        return;
+    }
     SetHeading(Translate(QStringLiteral("Varaus nro. ")) + QString::number(n) +
                Translate(paid ? QStringLiteral(" merkitty maksamattomaksi")
                               : QStringLiteral(" merkitty maksetuksi")));
@@ -291,18 +303,41 @@ void TReservationsTab::DBGridVarauksetCellClick(const QString& field) {
 void TReservationsTab::ButtonTallennaLisatietoClick() {
     const int n = CurrentNumber();
     if (n <= 0) return;
-    Sql->RunQuery(Sql->ZQueryMaksu, 0, true,
-                  Statement("UPDATE varaukset set lisatieto1=") +
-                      Value(DBMemoVarauksenLisatiedot->toPlainText()) + " WHERE id=" + Value(n));
+    if (!Sql->Reservations().SetNote(n, DBMemoVarauksenLisatiedot->toPlainText(),
+                                     CurrentLogin().CurrentUserId)) {
+        ReportGone(n);
+        return;
+    }
     Sql->RefreshReservations(Statement(" AND varaukset.id=") + Value(n));
+}
+
+void TReservationsTab::ReportGone(int n) {
+    ShowMessage(Translate(QStringLiteral("Varaus nro. ")) + QString::number(n) +
+                Translate(QStringLiteral(" on jo poistettu")));
+    Sql->RefreshReservations();
+    SetHeading(Translate(QStringLiteral("Kaikki Varaukset")));
 }
 
 void TReservationsTab::ButtonPoistaVarausClick() {
     const int n = CurrentNumber();
     if (n <= 0) return; // no reservation chosen: nothing to delete
+    // The question names what the user picked: its number, place and customer.
+    const std::optional<TReservationSummary> picked = Sql->Reservations().Summary(n);
+    if (!picked) {
+        ReportGone(n);
+        return;
+    }
+    if (!AskYesNo(Translate(QStringLiteral("Poistetaanko varaus nro.")) + u' ' + QString::number(n) + u'\n' +
+                  Translate(QStringLiteral("Paikka")) + QStringLiteral(": ") + picked->place + u'\n' +
+                  Translate(QStringLiteral("Asiakas")) + QStringLiteral(": ") +
+                  (picked->customer.isEmpty() ? Translate(QStringLiteral("(poistettu)")) : picked->customer)))
+        return;
+    ArmRowButtons(false);
+    if (!Sql->Reservations().Delete(n, CurrentLogin().CurrentUserId)) {
+        ReportGone(n);
+        return;
+    }
     ShowMessage(Translate(QStringLiteral("POISTETTU VARAUS NRO.")) + u' ' + QString::number(n));
-    Sql->RunQuery(Sql->ZQueryVaraukset, 0, false,
-                  Statement("DELETE FROM varaukset WHERE id=") + Value(n) + " LIMIT 1");
     Sql->RefreshReservations();
     LabelVaraukset->setText(Translate(QStringLiteral("Kaikki Varaukset")));
 }
@@ -311,4 +346,15 @@ void TReservationsTab::ShowReservation(int reservationId) {
     Sql->PageAsiakkaat->setCurrentWidget(this);
     SetHeading(Translate(QStringLiteral("Varaus nro. ")) + u' ' + QString::number(reservationId));
     Sql->RefreshReservations(Statement(" AND varaukset.id=") + Value(reservationId));
+}
+
+void TReservationsTab::ReadAgain() {
+    TQuery* list = Sql->ZQueryVaraukset;
+    if (!list->Active() || DBMemoVarauksenLisatiedot->document()->isModified()) return;
+    const int n = CurrentNumber();
+    const bool armed = ButtonPoistaVaraus->isEnabled();
+    list->SQL = list->LastStatement();
+    list->Open();
+    // The row the user had picked is still picked, where it is still listed.
+    if (n > 0 && list->Locate(Translate(QStringLiteral("nro")), QString::number(n))) ArmRowButtons(armed);
 }

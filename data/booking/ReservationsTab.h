@@ -63,8 +63,15 @@ public:
     void ButtonPoistaVarausClick();
     // The list showing one reservation.
     void ShowReservation(int reservationId);
+    // The list read again as it was asked for, its row kept (another desk changed reservations); a
+    // note being written is never replaced.
+    void ReadAgain();
 
 private:
+    // The delete and note buttons act on a row the user picked.
+    void ArmRowButtons(bool armed);
+    // Another desk deleted the reservation: said, and the list read again.
+    void ReportGone(int n);
     // The current row's reservation number; 0 without one.
     int CurrentNumber() const;
     void ShowCurrentRow();

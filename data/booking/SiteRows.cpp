@@ -4,6 +4,8 @@
 
 #include "base/Exceptions.h"
 #include "base/Numbers.h"
+#include "data/booking/LoginRecord.h"
+#include "data/db/Transaction.h"
 #include "i18n/MessageTable.h"
 #include "ui/controls/Messages.h"
 
@@ -20,12 +22,14 @@ void TFormSQL::InsertPlaceRow(int id, const QString& name, int x, int y, const Q
 
 void TFormSQL::InsertAreaRows(int id, const QString& name, int x, int y, const QString& mapId,
                               const QString& points, const QString& area) {
+    TTransaction transaction(connection_);
     RunQuery(ZQueryPaikat, 0, false,
              Statement("INSERT INTO paikka (id,nimi,x,y,tyyppi,kartta) VALUES (") + Value(id) + "," +
                  Value(name) + "," + Value(x) + "," + Value(y) + ",\"1\"," + Value(mapId) + ")");
     RunQuery(ZQueryPaikat, 0, false,
              Statement("INSERT INTO piirto (paikan_id,pisteet,ala) VALUES (") + Value(id) + "," +
                  Value(points) + "," + Value(area) + ")");
+    transaction.Commit();
 }
 
 void TFormSQL::UpdateAreaRow(int id, const QString& points, const QString& area) {
@@ -41,8 +45,10 @@ void TFormSQL::MovePlaceRow(int id, int x, int y, int mapId) {
 }
 
 void TFormSQL::DeletePlaceRow(int id) {
+    TTransaction transaction(connection_);
     RunQuery(ZQueryPaikat, 0, false, Statement("DELETE from paikka WHERE id=") + Value(id));
     RunQuery(ZQueryPaikat, 0, false, Statement("DELETE from piirto WHERE paikan_id=") + Value(id));
+    transaction.Commit();
 }
 
 void TFormSQL::DeletePlaceRows(const std::vector<int>& ids) {
@@ -56,8 +62,10 @@ void TFormSQL::DeletePlaceRows(const std::vector<int>& ids) {
         places = places + " or id=" + Value(ids[i]);
         outlines = outlines + " or paikan_id=" + Value(ids[i]);
     }
+    TTransaction transaction(connection_);
     RunQuery(ZQueryPaikat, 0, false, places);
     RunQuery(ZQueryPaikat, 0, false, outlines);
+    transaction.Commit();
 }
 
 QString TFormSQL::TypeIdByName(const QString& name) {
@@ -87,15 +95,16 @@ bool TFormSQL::PlaceIdIsFree(int id) {
 }
 
 void TFormSQL::RenumberPlace(int oldId, int newId) {
+    TTransaction transaction(connection_);
     RunQuery(ZQueryPaikat, 0, false,
              Statement("UPDATE paikka set id=") + Value(newId) + " WHERE id=" + Value(oldId));
     RunQuery(ZQueryKalikka, 0, false,
              Statement("UPDATE piirto set paikan_id=") + Value(newId) + " WHERE paikan_id=" + Value(oldId));
     // Reservations and attached files stay with the place under its new number.
-    RunQuery(ZQueryKalikka, 0, false,
-             Statement("UPDATE varaukset set paikka=") + Value(newId) + " WHERE paikka=" + Value(oldId));
+    reservations_.MovePlace(oldId, newId, CurrentLogin().CurrentUserId);
     RunQuery(ZQueryKalikka, 0, false,
              Statement("UPDATE tiedostot set paikka=") + Value(newId) + " WHERE paikka=" + Value(oldId));
+    transaction.Commit();
 }
 
 void TFormSQL::InsertMap(const QString& name, const QString& file) {
@@ -168,16 +177,18 @@ bool TFormSQL::DeleteMap(int id, const QString& name) {
     if (!AskYesNo(Translate(QStringLiteral("Haluatko poistaa kartan ")) + name +
                   Translate(QStringLiteral(" ja kaikki siihen liittyvät paikat sekä varaukset?"))))
         return false;
+    // The map, its places, their outlines and reservations go together, or none of them.
+    TTransaction transaction(connection_);
     RunQuery(ZQueryKalikka, 0, false, Statement("DELETE from kartat WHERE id=") + Value(id));
     RunQuery(ZQueryKalikka, 0, true, Statement("SELECT id from paikka WHERE kartta=") + Value(id));
-    std::vector<QString> places;
+    std::vector<int> places;
     for (ZQueryKalikka->First(); !ZQueryKalikka->Eof(); ZQueryKalikka->Next())
-        places.push_back(ZQueryKalikka->FieldByName(QStringLiteral("id")).AsString());
-    for (const QString& place : places) {
-        RunQuery(ZQueryVaraukset, 0, false, Statement("DELETE FROM varaukset WHERE paikka=") + Value(place));
+        places.push_back(ZQueryKalikka->FieldByName(QStringLiteral("id")).AsInteger());
+    reservations_.DeleteOfPlaces(places, CurrentLogin().CurrentUserId);
+    for (const int place : places)
         RunQuery(ZQueryKartat, 0, false, Statement("DELETE from piirto WHERE paikan_id=") + Value(place));
-    }
     RunQuery(ZQueryPaikat, 0, false, Statement("DELETE FROM paikka WHERE kartta=") + Value(id));
+    transaction.Commit();
     RefreshPlaces();
     RefreshReservations();
     RefreshMaps();

@@ -158,8 +158,16 @@ QStringList TConnection::EmbeddedServerArguments(const ConnectionSettings& setti
     // shared one it would delete those of another program's server at work.
     static QTemporaryDir temporary(QDir::temp().filePath(QStringLiteral("tontora-XXXXXX")));
     if (temporary.isValid()) arguments << QStringLiteral("--tmpdir=") + temporary.path();
-    // Without InnoDB the tables need a crash-safe engine; text is UTF-8 in Finnish order.
-    arguments << QStringLiteral("--default-storage-engine=Aria")
+    // The tables are InnoDB, for changes that are all or nothing. Its files start small and grow a
+    // megabyte at a time; the buffer pool is neither saved at the end nor loaded at the start.
+    arguments << QStringLiteral("--default-storage-engine=InnoDB")
+              << QStringLiteral("--innodb-data-file-path=ibdata1:1M:autoextend")
+              << QStringLiteral("--innodb-temp-data-file-path=ibtmp1:1M:autoextend")
+              << QStringLiteral("--innodb-autoextend-increment=1")
+              << QStringLiteral("--innodb-buffer-pool-size=32M")
+              << QStringLiteral("--innodb-buffer-pool-dump-at-shutdown=0")
+              << QStringLiteral("--innodb-buffer-pool-load-at-startup=0")
+              << QStringLiteral("--innodb-stats-persistent=0")
               << QStringLiteral("--character-set-server=utf8mb4")
               << QStringLiteral("--collation-server=utf8mb4_swedish_ci");
     return arguments;
@@ -192,7 +200,8 @@ struct TConnection::Stream {
     }
     [[noreturn]] void Fail() const {
         const char* error = stmt ? api->mysql_stmt_error(stmt) : api->mysql_error(mysql);
-        throw EDatabaseError(QStringLiteral("SQL Error: ") + QString::fromUtf8(error));
+        const unsigned code = stmt ? api->mysql_stmt_errno(stmt) : api->mysql_errno(mysql);
+        throw EDatabaseError(QStringLiteral("SQL Error: ") + QString::fromUtf8(error), code);
     }
     // Reads up to max rows; whether the last row has been read.
     bool Read(TRows& rows, std::size_t max) {
@@ -248,6 +257,8 @@ void TConnection::Disconnect() {
 }
 
 void TConnection::DisconnectHere() {
+    transactionDepth_ = 0;
+    rolledBack_ = false;
     pending_.reset();
     drain_ = {};
     if (mysql_) api_->mysql_close(mysql_);
@@ -256,7 +267,8 @@ void TConnection::DisconnectHere() {
 
 void TConnection::Fail(const QString& what) const {
     QString detail = mysql_ ? QString::fromUtf8(api_->mysql_error(mysql_)) : QString();
-    throw EDatabaseError(detail.isEmpty() ? what : what + QStringLiteral(": ") + detail);
+    const unsigned code = mysql_ ? api_->mysql_errno(mysql_) : 0;
+    throw EDatabaseError(detail.isEmpty() ? what : what + QStringLiteral(": ") + detail, code);
 }
 
 void TConnection::Connect(const ConnectionSettings& settings) {
@@ -333,6 +345,9 @@ void TConnection::ConnectHere(const ConnectionSettings& settings) {
             "PRIMARY "
             "KEY (name)) ENGINE=Aria");
     }
+    // A row another desk holds is waited for a few seconds, not the server's default of almost a
+    // minute; the save then says so.
+    ExecuteText("SET SESSION innodb_lock_wait_timeout=10");
     if (!dbless && !settings.database.isEmpty() && api_->mysql_select_db(mysql_, database.constData()) != 0) {
         const QString where = embedded ? dataFolder : settings.host;
         try {
@@ -511,4 +526,39 @@ void TConnection::ExecuteScript(const QString& script) {
         current += u'\n';
     }
     flush();
+}
+
+void TConnection::BeginTransaction() {
+    if (transactionDepth_ == 0) {
+        Execute(Statement("START TRANSACTION"));
+        rolledBack_ = false;
+    }
+    ++transactionDepth_;
+}
+
+void TConnection::Commit() {
+    if (transactionDepth_ <= 0) throw EDatabaseError(QStringLiteral("No transaction to commit"));
+    if (transactionDepth_ > 1) {
+        --transactionDepth_;
+        return;
+    }
+    if (rolledBack_) {
+        transactionDepth_ = 0;
+        rolledBack_ = false;
+        throw EDatabaseError(QStringLiteral("The changes were cancelled and nothing was stored"));
+    }
+    // Counted out first: a commit the server refuses has ended the transaction all the same.
+    transactionDepth_ = 0;
+    Execute(Statement("COMMIT"));
+}
+
+void TConnection::Rollback() {
+    if (transactionDepth_ <= 0) return;
+    --transactionDepth_;
+    if (!rolledBack_ && mysql_) {
+        // An inner one undoes the whole at once, so that nothing it held stays locked.
+        rolledBack_ = transactionDepth_ > 0;
+        Execute(Statement("ROLLBACK"));
+    }
+    if (transactionDepth_ == 0) rolledBack_ = false;
 }

@@ -56,6 +56,14 @@ public:
     // Runs a script of several statements separated by ";" (no values).
     void ExecuteScript(const QString& script);
 
+    // Changes that belong together: begun, then committed or rolled back as one. A transaction
+    // begun inside another joins it; rolling back an inner one rolls back the whole, and the outer
+    // commit then throws. TTransaction (Transaction.h) keeps the pairs.
+    void BeginTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const { return transactionDepth_ > 0; }
+
     // Told when a statement starts and ends running (the program shows its busy cursor).
     static void SetBusyIndicator(std::function<void(bool busy)> indicator);
 
@@ -78,4 +86,6 @@ private:
     MariaDbApi* api_ = nullptr;
     st_mysql* mysql_ = nullptr;
     int joinCacheLevelKnown_ = -1; // whether the server has join_cache_level: -1 not yet known
+    int transactionDepth_ = 0;
+    bool rolledBack_ = false; // an inner transaction rolled the outer one back
 };

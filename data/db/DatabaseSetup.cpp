@@ -35,7 +35,7 @@ ConnectionSettings ReadConnectionSettings(const IniFile& ini, const QString& pro
                                    QStringLiteral("ServerArgument2=--datadir=./data"),
                                    QStringLiteral("ServerArgument3=--character-sets-dir=./share/charsets"),
                                    QStringLiteral("ServerArgument4=--language=./share/english"),
-                                   QStringLiteral("ServerArgument5=--skip-innodb"),
+                                   QStringLiteral("ServerArgument5=--innodb-log-file-size=4M"),
                                    QStringLiteral("ServerArgument6=--key_buffer_size=32M")};
     }
     return s;
@@ -80,9 +80,17 @@ void CreateDatabase(TConnection& connection, const QString& database, const Firs
         Value(admin.name.isEmpty() ? admin.login.trimmed() : admin.name) + ",\"1\",\"1\",\"1\")");
 }
 
-void UpgradeSchema(TConnection& connection) {
-    // The drawn-outline kind is found by its name "Vektori"; earlier databases named it otherwise.
-    connection.Execute(Statement("UPDATE muodot SET nimi='Vektori' WHERE id=4 AND nimi='Monikulmio'"));
+namespace {
+bool HasColumn(TConnection& connection, const char* table, const char* column) {
+    return !connection
+                .Execute(
+                    Statement("SELECT 1 FROM information_schema.COLUMNS WHERE TABLE_SCHEMA=DATABASE() AND "
+                              "TABLE_NAME=") +
+                    Value(table) + " AND COLUMN_NAME=" + Value(column))
+                .rows.empty();
+}
+
+void UpgradeCustomerTexts(TConnection& connection) {
     const ResultSet type = connection.Execute(
         Statement("SELECT DATA_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA=DATABASE() AND "
                   "TABLE_NAME='asiakkaat' AND COLUMN_NAME='yritys'"));
@@ -96,4 +104,42 @@ void UpgradeSchema(TConnection& connection) {
         "ADD KEY asiakkaat_yritys (yritys(100)), ADD KEY asiakkaat_sukunimi (sukunimi(100)), "
         "ADD KEY asiakkaat_etunimi (etunimi(100))"));
     connection.Execute(Statement("ALTER TABLE asiakasryhmat MODIFY nimi TEXT NULL"));
+}
+
+// Tables of an earlier version were Aria, without transactions; two had no primary key.
+void UpgradeToTransactions(TConnection& connection) {
+    if (!HasColumn(connection, "piirto", "rivi"))
+        connection.Execute(
+            Statement("ALTER TABLE piirto ADD COLUMN rivi INT NOT NULL AUTO_INCREMENT INVISIBLE FIRST, "
+                      "ADD PRIMARY KEY (rivi)"));
+    if (!HasColumn(connection, "tiedostot", "rivi"))
+        connection.Execute(
+            Statement("ALTER TABLE tiedostot ADD COLUMN rivi INT NOT NULL AUTO_INCREMENT INVISIBLE FIRST, "
+                      "ADD PRIMARY KEY (rivi)"));
+    if (!HasColumn(connection, "paikka", "varausversio"))
+        connection.Execute(
+            Statement("ALTER TABLE paikka ADD COLUMN varausversio INT NOT NULL DEFAULT 0 INVISIBLE"));
+    connection.Execute(
+        Statement("CREATE TABLE IF NOT EXISTS varaushistoria (id INT NOT NULL AUTO_INCREMENT, "
+                  "varaus INT NULL, paikka INT NULL, toimenpide VARCHAR(20) NULL, tallentaja INT "
+                  "NULL, aika TIMESTAMP NULL DEFAULT CURRENT_TIMESTAMP, vanha TEXT NULL, uusi TEXT "
+                  "NULL, PRIMARY KEY (id), KEY varaushistoria_varaus (varaus), KEY "
+                  "varaushistoria_paikka (paikka)) ENGINE=InnoDB"));
+    const ResultSet tables = connection.Execute(
+        Statement("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA=DATABASE() AND "
+                  "TABLE_TYPE='BASE TABLE' AND ENGINE<>'InnoDB' ORDER BY TABLE_NAME"));
+    for (const auto& row : tables.rows) {
+        const QString table = row[0].toString();
+        static const QRegularExpression plain(QStringLiteral("^[a-z_]+$"));
+        if (!plain.match(table).hasMatch()) continue; // not one of the program's own tables
+        connection.Execute(Statement(QStringLiteral("ALTER TABLE %1 ENGINE=InnoDB").arg(table)));
+    }
+}
+} // namespace
+
+void UpgradeSchema(TConnection& connection) {
+    // The drawn-outline kind is found by its name "Vektori"; earlier databases named it otherwise.
+    connection.Execute(Statement("UPDATE muodot SET nimi='Vektori' WHERE id=4 AND nimi='Monikulmio'"));
+    UpgradeCustomerTexts(connection);
+    UpgradeToTransactions(connection);
 }

@@ -25,7 +25,8 @@ bool DatabaseExists(TConnection& connection, const QString& database);
 // makes it the connection's current database. Throws EDatabaseError.
 void CreateDatabase(TConnection& connection, const QString& database, const FirstAdministrator& admin);
 // Brings a database made by an earlier version up to the schema: customer texts and group names of
-// any length, the drawn-outline kind named "Vektori". Does nothing to a database that has it.
+// any length, the drawn-outline kind named "Vektori", InnoDB tables each with a primary key, the
+// reservation history. Does nothing to a database that has it.
 void UpgradeSchema(TConnection& connection);
 // Quoted identifier for a database name; throws for names that are not plain letters, digits, "_", "-".
 QString DatabaseIdentifier(const QString& database);

@@ -1,5 +1,6 @@
--- The tables of a Tontora database. Text is utf8mb4 in Finnish order; Aria is crash-safe without
--- transactions. Every column that a lookup or a join uses has an index.
+-- The tables of a Tontora database. Text is utf8mb4 in Finnish order; the tables are InnoDB, so that
+-- changes that belong together are stored all or nothing, and each has a primary key. Every column
+-- that a lookup or a join uses has an index.
 
 CREATE TABLE asiakkaat (
   id INT NOT NULL AUTO_INCREMENT,
@@ -22,13 +23,13 @@ CREATE TABLE asiakkaat (
   KEY asiakkaat_yritys (yritys(100)),
   KEY asiakkaat_sukunimi (sukunimi(100)),
   KEY asiakkaat_etunimi (etunimi(100))
-);
+) ENGINE=InnoDB;
 
 CREATE TABLE asiakasryhmat (
   id INT NOT NULL AUTO_INCREMENT,
   nimi TEXT NULL,
   PRIMARY KEY (id)
-);
+) ENGINE=InnoDB;
 
 CREATE TABLE varaukset (
   id INT NOT NULL AUTO_INCREMENT,
@@ -53,7 +54,7 @@ CREATE TABLE varaukset (
   KEY varaukset_loppupvm (loppupvm),
   KEY varaukset_tyyppi (tyyppi),
   KEY varaukset_tallentaja (tallentaja)
-);
+) ENGINE=InnoDB;
 
 CREATE TABLE paikka (
   id INT NOT NULL,
@@ -68,17 +69,22 @@ CREATE TABLE paikka (
   lisakentta1 TEXT NULL,
   lisakentta2 TEXT NULL,
   kuva VARCHAR(255) NULL,
+  -- Counted up by every booking of the place: two desks booking it at once write the same row, so
+  -- that one waits for the other, also on a cluster of servers.
+  varausversio INT NOT NULL DEFAULT 0 INVISIBLE,
   PRIMARY KEY (id),
   KEY paikka_kartta (kartta),
   KEY paikka_tyyppi (tyyppi)
-);
+) ENGINE=InnoDB;
 
 CREATE TABLE piirto (
+  rivi INT NOT NULL AUTO_INCREMENT INVISIBLE,
   paikan_id INT NULL,
   pisteet MEDIUMTEXT NULL,
   ala VARCHAR(100) NULL,
+  PRIMARY KEY (rivi),
   KEY piirto_paikan_id (paikan_id)
-);
+) ENGINE=InnoDB;
 
 CREATE TABLE tyyppi (
   id INT NOT NULL AUTO_INCREMENT,
@@ -88,13 +94,13 @@ CREATE TABLE tyyppi (
   muoto INT NULL,
   PRIMARY KEY (id),
   KEY tyyppi_muoto (muoto)
-);
+) ENGINE=InnoDB;
 
 CREATE TABLE muodot (
   id INT NOT NULL AUTO_INCREMENT,
   nimi VARCHAR(255) NULL,
   PRIMARY KEY (id)
-);
+) ENGINE=InnoDB;
 
 CREATE TABLE alue (
   id INT NOT NULL AUTO_INCREMENT,
@@ -102,7 +108,7 @@ CREATE TABLE alue (
   hinta VARCHAR(50) NULL,
   x VARCHAR(10) NULL,
   PRIMARY KEY (id)
-);
+) ENGINE=InnoDB;
 
 CREATE TABLE kartat (
   id INT NOT NULL AUTO_INCREMENT,
@@ -112,7 +118,7 @@ CREATE TABLE kartat (
   leveys VARCHAR(50) NULL,
   mittakaava VARCHAR(50) NULL,
   PRIMARY KEY (id)
-);
+) ENGINE=InnoDB;
 
 CREATE TABLE tyontekijat (
   id INT NOT NULL AUTO_INCREMENT,
@@ -124,9 +130,10 @@ CREATE TABLE tyontekijat (
   admin VARCHAR(10) NULL,
   PRIMARY KEY (id),
   KEY tyontekijat_tunnus (tunnus)
-);
+) ENGINE=InnoDB;
 
 CREATE TABLE tiedostot (
+  rivi INT NOT NULL AUTO_INCREMENT INVISIBLE,
   asiakkaat INT NULL,
   paikka INT NULL,
   varaukset INT NULL,
@@ -134,10 +141,28 @@ CREATE TABLE tiedostot (
   lisatty TIMESTAMP NULL DEFAULT NULL,
   tallentaja INT NULL,
   kommentti TEXT NULL,
+  PRIMARY KEY (rivi),
   KEY tiedostot_asiakkaat (asiakkaat),
   KEY tiedostot_paikka (paikka),
   KEY tiedostot_varaukset (varaukset)
-);
+) ENGINE=InnoDB;
+
+-- Every change of a reservation, written in the same transaction as the change: what was done, by
+-- whom and when, the row before and after (JSON). Its last id tells other desks that something
+-- changed.
+CREATE TABLE varaushistoria (
+  id INT NOT NULL AUTO_INCREMENT,
+  varaus INT NULL,
+  paikka INT NULL,
+  toimenpide VARCHAR(20) NULL,
+  tallentaja INT NULL,
+  aika TIMESTAMP NULL DEFAULT CURRENT_TIMESTAMP,
+  vanha TEXT NULL,
+  uusi TEXT NULL,
+  PRIMARY KEY (id),
+  KEY varaushistoria_varaus (varaus),
+  KEY varaushistoria_paikka (paikka)
+) ENGINE=InnoDB;
 
 -- The area type and the four shape kinds the map draws; a type of the kind "Vektori" has its own
 -- outline, drawn in the polygon editor.

@@ -99,6 +99,7 @@ void TPriceCategoriesPage::EditMode(bool edit) {
 void TPriceCategoriesPage::PageShow() {
     Sql->RefreshAreas();
     EditMode(false);
+    pickedId_.clear();
     Label2->setText(Translate(QStringLiteral("Lisää uusi hintaluokka")));
     EditAlueenNimi->clear();
     EditAlueenHinta->clear();
@@ -110,6 +111,7 @@ void TPriceCategoriesPage::CategoryPicked() {
     TQuery* areas = Sql->ZQueryAlueet;
     CheckBoxNelio->setChecked(areas->FieldByName(QStringLiteral("x")).AsString() == QLatin1String("1"));
     Label2->setText(Translate(QStringLiteral("Muokkaa aluetta nro.")) + u' ' + id);
+    pickedId_ = id; // the save goes here, whatever row is current by then
     EditAlueenNimi->setText(areas->FieldByName(Translate(QStringLiteral("nimi"))).AsString());
     EditAlueenHinta->setText(areas->FieldByName(Translate(QStringLiteral("hinta"))).AsString());
     buttonPoistaAlue->setEnabled(true);
@@ -138,7 +140,7 @@ void TPriceCategoriesPage::SaveNew() {
 }
 
 void TPriceCategoriesPage::SaveEdit() {
-    const QString id = CurrentId();
+    const QString id = pickedId_;
     if (id.isEmpty() || !PriceIsWhole()) return;
     const QString x = CheckBoxNelio->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     Sql->RunQuery(Sql->ZQueryAlueet, 0, false,
@@ -146,6 +148,7 @@ void TPriceCategoriesPage::SaveEdit() {
                       Value(EditAlueenHinta->text().trimmed()) + ",x=" + Value(x) + " WHERE id=" + Value(id));
     Sql->RefreshAreas();
     EditMode(false);
+    pickedId_.clear();
     Label2->setText(Translate(QStringLiteral("Lisää uusi hintaluokka")));
     EditAlueenNimi->clear();
     EditAlueenHinta->clear();

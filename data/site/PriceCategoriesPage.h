@@ -43,4 +43,6 @@ private:
     QString CurrentId() const;
     // Whether the price is a whole number; says so when it is not.
     bool PriceIsWhole();
+
+    QString pickedId_; // the category being edited
 };

@@ -94,8 +94,13 @@ TSpaceTypesPage::TSpaceTypesPage(TFormSQL* sql) : TManagementTab(sql, "Tilat") {
     connect(DBGridTilat, &QAbstractItemView::doubleClicked, this, &TSpaceTypesPage::TypePicked);
     connect(DBGridTilat, &TDBGrid::ColumnEntered, this, [this] { buttonPoistaTila->setEnabled(true); });
     connect(DBGridTilat, &TDBGrid::TitleClicked, this, [this](const QString& field) {
-        if (field.contains(QRegularExpression(QStringLiteral("^[A-Za-z_0-9]+$"))))
-            Sql->RefreshTypes(Statement(QStringLiteral(" ORDER by ") + field));
+        if (!field.contains(QRegularExpression(QStringLiteral("^[A-Za-z_0-9]+$")))) return;
+        // The list joins the shape kinds, which have an id and a name too: the type's own column.
+        static const QStringList own{QStringLiteral("id"), QStringLiteral("nimi"), QStringLiteral("kuva"),
+                                     QStringLiteral("poly"), QStringLiteral("muoto")};
+        const bool typeColumn = own.contains(field, Qt::CaseInsensitive);
+        Sql->RefreshTypes(Statement(QStringLiteral(" ORDER by ") +
+                                    (typeColumn ? QStringLiteral("tyyppi.") : QString()) + field));
     });
     connect(ComboBoxMuoto, &QComboBox::currentTextChanged, this, &TSpaceTypesPage::ShowOutlineOrIcon);
     ComboBoxMuoto->installEventFilter(this);
@@ -165,6 +170,7 @@ void TSpaceTypesPage::TypePicked() {
 void TSpaceTypesPage::FillFromCurrentRow() {
     TQuery* types = Sql->ZQueryTilat;
     const bool any = !CurrentId().isEmpty();
+    pickedId_ = CurrentId(); // the save goes here, whatever row is current by then
     auto field = [types, any](const QString& name) {
         return any ? types->FieldByName(name).AsString() : QString();
     };
@@ -201,6 +207,7 @@ void TSpaceTypesPage::ShowOutlineOrIcon() {
 void TSpaceTypesPage::NewMode() {
     Sql->RefreshTypes();
     EditMode(false);
+    pickedId_.clear();
     ButtonTallennaUusiTila->setEnabled(true);
     Label3->setText(Translate(QStringLiteral("Lisää uusi tila:")));
     EditTilanNmi->clear();
@@ -256,7 +263,7 @@ void TSpaceTypesPage::SaveNew() {
 
 void TSpaceTypesPage::SaveEdit() {
     Sql->ShowReloadNote();
-    const QString id = CurrentId();
+    const QString id = pickedId_;
     if (id.isEmpty()) return;
     if (id == QLatin1String("1")) {
         ShowMessage(Translate(QStringLiteral("Alueen muotoa tai nimeä ei voi vaihtaa")));
@@ -272,6 +279,7 @@ void TSpaceTypesPage::SaveEdit() {
     if (Sql->OnReloadMap) Sql->OnReloadMap();
     Sql->RefreshTypes();
     EditMode(false);
+    pickedId_.clear();
     Label3->setText(Translate(QStringLiteral("Lisää uusi tila:")));
     EditTilanNmi->clear();
 }

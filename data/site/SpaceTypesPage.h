@@ -63,4 +63,5 @@ private:
     QString IconFileName(const QString& number);
 
     QString chosenIcon_;
+    QString pickedId_; // the type the edits show and the save writes
 };

@@ -195,7 +195,9 @@ TEST_F(Booking, ADeskThatBookedMeanwhileIsSeenAtSave) {
     AddReservation(1, today, today, "False", 2); // another desk, meanwhile
     dialogs->answers.push_back(false);
     User::Click(tab->ButtonTallennaVaraus);
-    EXPECT_EQ(dialogs->Texts().back(), "Valitulla aikavälillä on varaus\nTallennetaanko silti?");
+    const QString day = today.toString("d.M.yyyy");
+    EXPECT_EQ(dialogs->Texts().back(), "Valitulla aikavälillä on varaus\nVaraus nro. 1: Matti Meikäläinen, " +
+                                           day + " – " + day + "\nTallennetaanko silti?");
     EXPECT_EQ(TextColour(tab->LabelOnkoVapaa), red);
     EXPECT_EQ(Rows("SELECT count(*) FROM varaukset"), QStringList{"1"});
     // Saved anyway when the user wants the overlap.
@@ -340,8 +342,10 @@ TEST_F(List, ThePaidCellTogglesAndTheMapsBorderFollows) {
     EXPECT_EQ(Rows("SELECT maksettu FROM varaukset WHERE id=46"), QStringList{"False"});
 }
 
-TEST_F(List, NotesAreSavedAndReservationsDeletedOnTheMarkedRow) {
+TEST_F(List, NotesAreSavedAndReservationsDeletedOnThePickedRowAfterAQuestion) {
     User::Click(list->ButtonkaikkiVaraukset);
+    // Nothing picked yet in the new list: the row buttons wait for a pick.
+    EXPECT_FALSE(list->ButtonPoistaVaraus->isEnabled());
     ClickCell(RowOf("42"), "Yritys");
     EXPECT_TRUE(list->ButtonPoistaVaraus->isEnabled());
     EXPECT_TRUE(list->ButtonTallennaLisatieto->isEnabled());
@@ -352,19 +356,53 @@ TEST_F(List, NotesAreSavedAndReservationsDeletedOnTheMarkedRow) {
     EXPECT_EQ(Rows("SELECT lisatieto1 FROM varaukset WHERE id=42"), QStringList{note});
     EXPECT_EQ(Numbers(), QStringList{"42"});
     EXPECT_EQ(list->DBMemoVarauksenLisatiedot->toPlainText(), note);
+    // The delete asks first, naming the reservation; No keeps it.
+    ClickCell(0, "Yritys");
+    const auto before = dialogs->Texts().size();
+    dialogs->answers.push_back(false);
+    User::Click(list->ButtonPoistaVaraus);
+    ASSERT_EQ(dialogs->Texts().size(), before + 1);
+    EXPECT_EQ(dialogs->Texts().back(),
+              "Poistetaanko varaus nro. 42\nPaikka: Ranta\nAsiakas: Oy X Liisa Virta");
+    EXPECT_EQ(Rows("SELECT count(*) FROM varaukset WHERE id=42"), QStringList{"1"});
+    // Yes deletes it, and only then says so.
+    dialogs->answers.push_back(true);
     User::Click(list->ButtonPoistaVaraus);
     EXPECT_EQ(dialogs->Texts().back(), "POISTETTU VARAUS NRO. 42");
     EXPECT_EQ(Rows("SELECT count(*) FROM varaukset WHERE id=42"), QStringList{"0"});
     EXPECT_EQ(list->LabelVaraukset->text(), "Kaikki Varaukset");
     EXPECT_EQ(Numbers().size(), 4);
-    // With nothing listed, a delete does nothing and says nothing.
-    TypeDate(list->DateTimePickerNaytaAlku, QDate(2025, 1, 1));
-    TypeDate(list->DateTimePickerNaytaLoppu, QDate(2025, 1, 2));
-    ASSERT_EQ(Numbers(), QStringList());
+    // A second click finds nothing armed: the row now current was never picked.
     const auto messages = dialogs->Texts().size();
     User::Click(list->ButtonPoistaVaraus);
     EXPECT_EQ(dialogs->Texts().size(), messages);
     EXPECT_EQ(Rows("SELECT count(*) FROM varaukset"), QStringList{"4"});
+    // The delete and its history row are kept together.
+    EXPECT_EQ(Rows("SELECT toimenpide FROM varaushistoria WHERE varaus=42 ORDER BY id"),
+              (QStringList{"lisatieto", "poisto"}));
+}
+
+TEST_F(List, AReservationWhoseCustomerCategoryOrTypeWasDeletedStaysListedAndKeepsItsPlace) {
+    // Place 1 booked today by customer 3, in category 3; then all three rows are gone.
+    const QDate today = main->SelectedDate().date();
+    dir.Db().Execute(
+        Statement("INSERT INTO varaukset(id,asiakas,alue,paikka,tyyppi,pvm,loppupvm,maksettu) VALUES "
+                  "(47,3,3,1,9,") +
+        Value(SqlDate(today)) + "," + Value(SqlDate(today)) + ",'False')");
+    dir.Db().Execute(Statement("DELETE FROM asiakkaat WHERE id=3"));
+    dir.Db().Execute(Statement("DELETE FROM alue WHERE id=3"));
+    User::Click(list->ButtonkaikkiVaraukset);
+    ASSERT_GE(RowOf("47"), 0);
+    TQuery* q = sql->ZQueryVaraukset;
+    const int row = RowOf("47");
+    EXPECT_EQ(q->Value(row, q->Result().ColumnIndex("Sukunimi")), "(poistettu)");
+    EXPECT_EQ(q->Value(row, q->Result().ColumnIndex("Alue")), "(poistettu)");
+    EXPECT_EQ(q->Value(row, q->Result().ColumnIndex("Tila")), "(poistettu)");
+    // The booking of its place on that day sees it.
+    sql->close();
+    ClickPlace(1);
+    EXPECT_EQ(sql->PageAsiakkaat->currentWidget(), list);
+    EXPECT_TRUE(Numbers().contains("47"));
 }
 
 TEST_F(List, ThePlaceFilterFindsAPlaceWhoseNameIsNoNumber) {

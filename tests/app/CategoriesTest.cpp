@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTabWidget>
 #include <QToolButton>
@@ -349,6 +350,39 @@ TEST_F(Categories, PriceCategoriesAndTheBookingsSquareMetrePrice) {
     User::Choose(booking->DBLookupComboBoxAlue, booking->DBLookupComboBoxAlue->findText("Neliö"));
     EXPECT_EQ(booking->EditEurPerNelio->text(), "25");
     EXPECT_EQ(booking->EditHinta->text(), "250");
+    EXPECT_EQ(ErrorWindows(*dialogs), 0);
+}
+
+TEST_F(Categories, ASaveGoesToThePickedRowWhateverRowIsCurrentAtSaveTime) {
+    dir.Db().Execute(Statement("INSERT INTO alue(id,nimi,hinta,x) VALUES (2,'Viikko','90','0')"));
+    User::Click(main->AdvGlowButton1);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(sql));
+    // A title click (the list sorted again) and an arrow key move the grid's row between the pick
+    // and the save.
+    auto moveRow = [&](TDBGrid* grid, const char* title) {
+        QHeaderView* header = grid->horizontalHeader();
+        const int column = grid->ColumnOf(title);
+        User::Click(header, Qt::LeftButton, {},
+                    QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+        grid->setFocus();
+        User::Key(grid, Qt::Key_Down);
+    };
+    OpenTypes();
+    PickType("3");
+    Retype(types->EditTilanNmi, "Asuntovaunu");
+    moveRow(types->DBGridTilat, "nimi");
+    EXPECT_NE(sql->ZQueryTilat->FieldByName("id").AsString(), "3");
+    User::Click(types->ButtonTallennaTilanMuokkaus);
+    EXPECT_EQ(Rows("SELECT id,nimi FROM tyyppi ORDER BY id"),
+              QStringList({"1|Alue", "2|Teltta", "3|Asuntovaunu"}));
+    OpenPrices();
+    PickPrice("1");
+    Retype(prices->EditAlueenHinta, "400");
+    moveRow(prices->DBGridAlueet, "nimi");
+    EXPECT_NE(sql->ZQueryAlueet->FieldByName("id").AsString(), "1");
+    User::Click(prices->ButtonTallennaAlueenMuokkaus);
+    EXPECT_EQ(Rows("SELECT id,nimi,hinta FROM alue ORDER BY id"),
+              QStringList({"1|Kausi|400", "2|Viikko|90"}));
     EXPECT_EQ(ErrorWindows(*dialogs), 0);
 }
 

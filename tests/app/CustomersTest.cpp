@@ -271,17 +271,25 @@ TEST_F(Customers, ACustomersReservationsAndItsDeletion) {
     EXPECT_EQ(sql->PageAsiakkaat->currentWidget(), sql->TabVaraukset);
     EXPECT_EQ(sql->ZQueryVaraukset->RecordCount(), 1);
     EXPECT_EQ(sql->ZQueryVaraukset->FieldByName("nro").AsString(), "42");
-    // Deleting names the reservations that have not ended; No keeps the customer.
+    // Deleting says how many reservations the customer has and names those that have not ended;
+    // No keeps the customer.
     User::ChooseTab(sql->PageAsiakkaat, sql->TabAsiakkaat);
     ClickCustomer("1");
     dialogs->answers.push_back(false);
     User::Click(page->PoistaAsiakas);
-    EXPECT_EQ(dialogs->Texts().back(), "Haluatko poistaa asiakkaan nro. 1\nAsiakkaan voimassa olevat varaukset nro. 42, 43");
+    EXPECT_EQ(dialogs->Texts().back(),
+              "Haluatko poistaa asiakkaan nro. 1\nVarauksia, jotka käyttävät tätä: 3\n"
+              "Asiakkaan voimassa olevat varaukset nro. 42, 43");
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM asiakkaat WHERE id=1"), QStringList{"1"});
     dialogs->answers.push_back(true);
     User::Click(page->PoistaAsiakas);
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM asiakkaat WHERE id=1"), QStringList{"0"});
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM varaukset WHERE asiakas=1"), QStringList{"3"}); // they stay
+    // and are still listed, under a deleted customer.
+    sql->ShowReservation(42);
+    EXPECT_EQ(sql->ZQueryVaraukset->RecordCount(), 1);
+    EXPECT_EQ(sql->ZQueryVaraukset->FieldByName("Sukunimi").AsString(), "(poistettu)");
+    User::ChooseTab(sql->PageAsiakkaat, sql->TabAsiakkaat);
     EXPECT_EQ(Ids(), (QStringList{"2", "3", "4", "5", "6"}));
     // A customer without open reservations is asked about plainly.
     ClickCustomer("2");

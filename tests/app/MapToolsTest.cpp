@@ -272,7 +272,9 @@ TEST_F(Tools, MassDeleteAsksForThePlacesInTheRectangle) {
     };
     dialogs->answers.push_back(false);
     pick();
-    EXPECT_EQ(dialogs->Texts().back(), "Haluatko poistaa paikat:1, 3, 7, 12.");
+    // The question says how many reservations the places have: they stay.
+    EXPECT_EQ(dialogs->Texts().back(),
+              "Haluatko poistaa paikat:1, 3, 7, 12.\nVarauksia, jotka käyttävät tätä: 1");
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM paikka WHERE kartta=1"), QStringList{"4"});
     EXPECT_FALSE(main->Map->Places.Find(3)->Selected);
     dialogs->answers.push_back(true);
@@ -286,7 +288,23 @@ TEST_F(Tools, MassDeleteAsksForThePlacesInTheRectangle) {
         ClickMap(p);
     User::Click(info->AdvGlowButtonPiirto);
     EXPECT_EQ(Rows("SELECT id FROM paikka WHERE kartta=1"), QStringList{"13"});
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM varaukset WHERE paikka=12"), QStringList{"1"});
     EXPECT_EQ(ErrorWindows(*dialogs), 0);
+}
+
+TEST_F(Tools, MassDeleteAndTheStretchNeedTheWriteRight) {
+    CurrentLogin().CurrentUserWrite = 0;
+    for (const char* item : {"menuMassaPoisto", "menuSkaalaus"}) {
+        const auto before = dialogs->Texts().size();
+        User::ChooseMenu(main->menuBar(), {main->Menu("menuTyokalut")}, main->MenuItem(item));
+        ASSERT_EQ(dialogs->Texts().size(), before + 1) << item;
+        EXPECT_EQ(dialogs->Texts().back(), "Ei oikeutta muokkaukseen");
+        Drag(Screen(5, 5), Screen(395, 295)); // pans the map, picks nothing
+    }
+    EXPECT_FALSE(main->Picker);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM paikka WHERE kartta=1"), QStringList{"2"});
+    EXPECT_EQ(Rows("SELECT x,y FROM paikka WHERE id=12"), QStringList{"101|103"});
+    CurrentLogin().CurrentUserWrite = 1;
 }
 } // namespace
 

@@ -43,12 +43,13 @@ inline int ErrorWindows(const ScriptedDialogs& dialogs) {
 }
 
 struct Site : ::testing::Test {
-    TestProgramFolder dir{"[Kieli]\nPaakieli=11\nAlikieli=1\n"};
+    TestProgramFolder dir;
     ScopedDialogs dialogs;
     Tmain* main = nullptr;
     TFormSQL* sql = nullptr;
 
-    Site() {
+    // The site in the embedded database, or on the test's database server.
+    explicit Site(DbMode mode = DbMode::Embedded) : dir("[Kieli]\nPaakieli=11\nAlikieli=1\n", mode) {
         CurrentLogin() = TLoginRecord();
         dir.Write("paikat.ini",
                   "[Asetukset]\nVarattu=255,0,0\nVapaa=0,255,0\nMaksettu=0,0,255\nMaksamaton=1,2,3\n"

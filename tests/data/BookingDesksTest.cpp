@@ -34,7 +34,9 @@ TEST(BookingDesks, TheSecondDeskSeesTheFirstDesksReservationAtSave) {
     // The second desk is told at its save, and keeps out of the overlap when asked.
     dialogs->answers.push_back(false);
     User::Click(second.TabSheetTeeVaraus->ButtonTallennaVaraus);
-    EXPECT_EQ(dialogs->Texts().back(), "Valitulla aikavälillä on varaus\nTallennetaanko silti?");
+    // The question names the booking that collides: its number, customer and days.
+    EXPECT_EQ(dialogs->Texts().back().toStdString(), "Valitulla aikavälillä on varaus\nVaraus nro. 1: Virta, "
+                                                     "14.7.2027 – 14.7.2027\nTallennetaanko silti?");
     EXPECT_EQ(second.TabSheetTeeVaraus->LabelOnkoVapaa->text(), "Valitulla aikavälillä on varaus");
     EXPECT_EQ(folder.Db().Execute(Statement("SELECT count(*) FROM varaukset")).rows.at(0).at(0).toInt(), 1);
 }

@@ -88,13 +88,17 @@ TEST(Connection, EmbeddedDatabaseCreatedWithSchemaAndAdministrator) {
     EXPECT_EQ(r.rows[0][2].toString(), QString::fromUtf8("Pääkäyttäjä"));
     EXPECT_EQ((QStringList{r.rows[0][3].toString(), r.rows[0][4].toString(), r.rows[0][5].toString()}),
               (QStringList{"1", "1", "1"}));
-    // Crash-safe engine, UTF-8 in Finnish order, and the lookup columns indexed.
+    // A transactional engine with a primary key in every table, UTF-8 in Finnish order, and the
+    // lookup columns indexed.
     r = db->Execute(Statement(
-        "SELECT ENGINE, TABLE_COLLATION FROM information_schema.TABLES WHERE TABLE_SCHEMA=DATABASE()"));
-    EXPECT_EQ(r.rows.size(), 11u);
+        "SELECT ENGINE, TABLE_COLLATION, (SELECT COUNT(*) FROM information_schema.STATISTICS s WHERE "
+        "s.TABLE_SCHEMA=t.TABLE_SCHEMA AND s.TABLE_NAME=t.TABLE_NAME AND s.INDEX_NAME='PRIMARY'), TABLE_NAME "
+        "FROM information_schema.TABLES t WHERE TABLE_SCHEMA=DATABASE()"));
+    EXPECT_EQ(r.rows.size(), 12u);
     for (const auto& row : r.rows) {
-        EXPECT_EQ(row[0].toString(), "Aria");
+        EXPECT_EQ(row[0].toString(), "InnoDB") << row[3].toString().toStdString();
         EXPECT_EQ(row[1].toString(), "utf8mb4_swedish_ci");
+        EXPECT_NE(row[2].toString(), "0") << row[3].toString().toStdString();
     }
     for (const char* column : {"varaukset.paikka", "varaukset.asiakas", "paikka.kartta", "piirto.paikan_id",
                                "tiedostot.paikka", "tyontekijat.tunnus", "varaukset.pvm"}) {
@@ -184,9 +188,10 @@ TEST(Connection, EmbeddedServerArgumentsResolveAgainstTheProgramFolder) {
     EXPECT_EQ(arguments.first(), "--no-defaults");
     EXPECT_TRUE(arguments.contains("--basedir=/opt/tontora"));
     EXPECT_TRUE(arguments.contains("--datadir=/opt/tontora/data"));
-    EXPECT_TRUE(arguments.contains("--skip-innodb"));
+    EXPECT_FALSE(arguments.contains("--skip-innodb"));
+    EXPECT_TRUE(arguments.contains("--innodb-log-file-size=4M"));
     EXPECT_TRUE(arguments.contains("--key_buffer_size=32M"));
-    EXPECT_TRUE(arguments.contains("--default-storage-engine=Aria"));
+    EXPECT_TRUE(arguments.contains("--default-storage-engine=InnoDB"));
     EXPECT_TRUE(arguments.contains("--character-set-server=utf8mb4"));
     // A temporary folder of this program's own, not the shared one.
     const QStringList tmp = arguments.filter(QRegularExpression("^--tmpdir="));

@@ -1,0 +1,208 @@
+#include "data/db/Reservations.h"
+
+#include "base/Exceptions.h"
+#include "data/db/ReservationRows.h"
+#include "data/db/Transaction.h"
+
+#include <algorithm>
+
+namespace {
+// A reservation row as the history keeps it.
+const char* const rowJson =
+    "JSON_OBJECT('asiakas',asiakas,'alue',alue,'paikka',paikka,'tyyppi',tyyppi,'pvm',pvm,'loppupvm',"
+    "loppupvm,'tallentaja',tallentaja,'maksettu',maksettu,'hinta',hinta,'tallennettu',tallennettu,"
+    "'ryhmankoko',ryhmankoko,'lisatieto1',lisatieto1)";
+
+// " IN (?,?,…)" over the ids.
+Statement InList(const std::vector<int>& ids) {
+    Statement s(" IN (");
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (i) s += ",";
+        s += Value(ids[i]);
+    }
+    return s + ")";
+}
+
+QDate DateOf(const QString& text) {
+    return QDate::fromString(text.left(10), Qt::ISODate);
+}
+
+// The customer's company and names, those that are not empty, in the order the lists show them.
+QString CustomerName(const TRows::Row& row, std::size_t firstColumn) {
+    QStringList names;
+    for (std::size_t c = firstColumn; c < firstColumn + 3; ++c)
+        if (!row.Text(c).trimmed().isEmpty()) names << row.Text(c).trimmed();
+    return names.join(u' ');
+}
+} // namespace
+
+template <typename Work> auto TReservations::Retried(Work&& work) -> decltype(work()) {
+    // Two desks whose transactions cross: the server undoes one of them, which then runs again and
+    // sees the other's changes. Inside a caller's transaction the caller decides.
+    for (int attempt = 0;; ++attempt) {
+        try {
+            return work();
+        } catch (const EDatabaseError& e) {
+            if (e.Code() != Deadlock || attempt >= 4 || db_.InTransaction()) throw;
+        }
+    }
+}
+
+std::vector<TReservationCollision> TReservations::Collisions(int place, const QDate& first,
+                                                             const QDate& last) {
+    const ResultSet r = db_.Execute(
+        Statement("SELECT varaukset.id,varaukset.pvm,varaukset.loppupvm,asiakkaat.yritys,asiakkaat.etunimi,"
+                  "asiakkaat.sukunimi FROM varaukset LEFT JOIN asiakkaat ON asiakkaat.id=varaukset.asiakas "
+                  "WHERE varaukset.paikka=") +
+        Value(place) + " AND NOT (varaukset.pvm > " + Value(SqlDate(last)) + " OR varaukset.loppupvm < " +
+        Value(SqlDate(first)) + ") ORDER BY varaukset.pvm,varaukset.id");
+    std::vector<TReservationCollision> collisions;
+    for (const auto& row : r.rows)
+        collisions.push_back(
+            {row.Text(0).toInt(), DateOf(row.Text(1)), DateOf(row.Text(2)), CustomerName(row, 3)});
+    return collisions;
+}
+
+std::optional<TReservationSummary> TReservations::Summary(int id) {
+    const ResultSet r = db_.Execute(
+        Statement("SELECT paikka.nimi,varaukset.pvm,varaukset.loppupvm,asiakkaat.yritys,asiakkaat.etunimi,"
+                  "asiakkaat.sukunimi FROM varaukset LEFT JOIN asiakkaat ON asiakkaat.id=varaukset.asiakas "
+                  "LEFT JOIN paikka ON paikka.id=varaukset.paikka WHERE varaukset.id=") +
+        Value(id));
+    if (r.rows.empty()) return std::nullopt;
+    const auto row = r.rows[0];
+    return TReservationSummary{row.Text(0), CustomerName(row, 3), DateOf(row.Text(1)), DateOf(row.Text(2))};
+}
+
+TReservations::TSaved TReservations::Insert(const TNewReservation& row,
+                                            const std::vector<int>& acceptedOverlaps) {
+    bool ok = false;
+    const int place = row.place.toInt(&ok);
+    if (!ok || place <= 0) return TSaved{0, true, {}};
+    return Retried([&]() -> TSaved {
+        TTransaction transaction(db_);
+        // The place's row is held until the end: another desk's booking of it waits here, and then
+        // reads the days this one stores.
+        if (db_.Execute(Statement("SELECT id FROM paikka WHERE id=") + Value(place) + " FOR UPDATE")
+                .rows.empty())
+            return TSaved{0, true, {}};
+        TSaved saved;
+        saved.collisions = Collisions(place, row.first, row.last);
+        const bool asked = std::all_of(saved.collisions.begin(), saved.collisions.end(), [&](const auto& c) {
+            return std::find(acceptedOverlaps.begin(), acceptedOverlaps.end(), c.id) !=
+                   acceptedOverlaps.end();
+        });
+        if (!asked) return saved;
+        saved.collisions.clear();
+        const ResultSet inserted = db_.Execute(
+            ReservationInsert(row.customer, row.priceCategory, row.place, row.spaceType, row.first, row.last,
+                              row.employee, row.price, row.groupSize, row.note));
+        saved.id = int(inserted.insertId);
+        // A write of the place's row: on a cluster of servers two bookings of one place cannot
+        // both be certified.
+        db_.Execute(Statement("UPDATE paikka SET varausversio=varausversio+1 WHERE id=") + Value(place));
+        History(saved.id, "lisays", row.employee, QString());
+        transaction.Commit();
+        return saved;
+    });
+}
+
+QString TReservations::RowJson(int id) {
+    const ResultSet r = db_.Execute(
+        Statement(QStringLiteral("SELECT %1 FROM varaukset WHERE id=").arg(QLatin1String(rowJson))) +
+        Value(id) + " FOR UPDATE");
+    return r.rows.empty() ? QString() : r.rows[0].Text(0);
+}
+
+void TReservations::History(int id, const char* action, int employee, const QString& before) {
+    db_.Execute(
+        Statement("INSERT INTO varaushistoria (varaus,paikka,toimenpide,tallentaja,vanha,uusi) SELECT "
+                  "id,paikka,") +
+        Value(action) + "," + Value(employee) + "," + (before.isNull() ? Value::Null() : Value(before)) +
+        QStringLiteral(",%1 FROM varaukset WHERE id=").arg(QLatin1String(rowJson)) + Value(id));
+}
+
+bool TReservations::Delete(int id, int employee) {
+    return Retried([&] {
+        TTransaction transaction(db_);
+        db_.Execute(Statement("INSERT INTO varaushistoria (varaus,paikka,toimenpide,tallentaja,vanha) SELECT "
+                              "id,paikka,'poisto',") +
+                    Value(employee) +
+                    QStringLiteral(",%1 FROM varaukset WHERE id=").arg(QLatin1String(rowJson)) + Value(id));
+        const bool deleted =
+            db_.Execute(Statement("DELETE FROM varaukset WHERE id=") + Value(id) + " LIMIT 1").affectedRows >
+            0;
+        transaction.Commit();
+        return deleted;
+    });
+}
+
+bool TReservations::SetPaid(int id, bool paid, int employee) {
+    return Retried([&] {
+        TTransaction transaction(db_);
+        const QString before = RowJson(id);
+        if (before.isEmpty()) return false;
+        db_.Execute(Statement("UPDATE varaukset set maksettu=") + Value(paid ? "True" : "False") +
+                    " WHERE id=" + Value(id));
+        History(id, "maksettu", employee, before);
+        transaction.Commit();
+        return true;
+    });
+}
+
+bool TReservations::SetNote(int id, const QString& note, int employee) {
+    return Retried([&] {
+        TTransaction transaction(db_);
+        const QString before = RowJson(id);
+        if (before.isEmpty()) return false;
+        db_.Execute(Statement("UPDATE varaukset set lisatieto1=") + Value(note) + " WHERE id=" + Value(id));
+        History(id, "lisatieto", employee, before);
+        transaction.Commit();
+        return true;
+    });
+}
+
+int TReservations::CountOfPlaces(const std::vector<int>& places) {
+    if (places.empty()) return 0;
+    const ResultSet r =
+        db_.Execute(Statement("SELECT COUNT(*) FROM varaukset WHERE paikka") + InList(places));
+    return r.rows.empty() ? 0 : r.rows[0].Text(0).toInt();
+}
+
+int TReservations::DeleteOfPlaces(const std::vector<int>& places, int employee) {
+    if (places.empty()) return 0;
+    return Retried([&] {
+        TTransaction transaction(db_);
+        db_.Execute(Statement("INSERT INTO varaushistoria (varaus,paikka,toimenpide,tallentaja,vanha) SELECT "
+                              "id,paikka,'poisto',") +
+                    Value(employee) +
+                    QStringLiteral(",%1 FROM varaukset WHERE paikka").arg(QLatin1String(rowJson)) +
+                    InList(places));
+        const int deleted =
+            int(db_.Execute(Statement("DELETE FROM varaukset WHERE paikka") + InList(places)).affectedRows);
+        transaction.Commit();
+        return deleted;
+    });
+}
+
+int TReservations::MovePlace(int oldPlace, int newPlace, int employee) {
+    return Retried([&] {
+        TTransaction transaction(db_);
+        db_.Execute(
+            Statement("INSERT INTO varaushistoria (varaus,paikka,toimenpide,tallentaja,vanha,uusi) SELECT "
+                      "id,") +
+            Value(newPlace) + ",'paikka'," + Value(employee) +
+            QStringLiteral(",%1,JSON_SET(%1,'$.paikka',").arg(QLatin1String(rowJson)) + Value(newPlace) +
+            "+0) FROM varaukset WHERE paikka=" + Value(oldPlace));
+        const int moved = int(db_.Execute(Statement("UPDATE varaukset set paikka=") + Value(newPlace) +
+                                          " WHERE paikka=" + Value(oldPlace))
+                                  .affectedRows);
+        transaction.Commit();
+        return moved;
+    });
+}
+
+qint64 TReservations::ChangeMark() {
+    const ResultSet r = db_.Execute(Statement("SELECT MAX(id) FROM varaushistoria"));
+    return r.rows.empty() ? 0 : r.rows[0].Text(0).toLongLong();
+}

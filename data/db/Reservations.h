@@ -1,0 +1,83 @@
+// Every write of a reservation goes through here: the booking, its paid state and note, its delete,
+// and the place changes that carry reservations along. Each write is one transaction with its row in
+// the reservation history. A booking holds its place's row while it checks the days and stores the
+// reservation, so two desks booking one place at once take turns and the second one sees the first
+// one's booking before it stores its own.
+#pragma once
+
+#include "data/db/Connection.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <vector>
+
+// A stored reservation that shares a day with a period.
+struct TReservationCollision {
+    int id = 0;
+    QDate first, last;
+    QString customer; // company, first and last name; empty when the customer row is gone
+};
+
+// What a question names of a reservation.
+struct TReservationSummary {
+    QString place;    // the place's name; empty when the place is gone
+    QString customer; // as in a collision
+    QDate first, last;
+};
+
+// A new reservation as the booking tab gives it; the ids are texts as the lists hold them.
+struct TNewReservation {
+    QString customer, priceCategory, place, spaceType;
+    QDate first, last;
+    int employee = 0;
+    QString price, groupSize, note;
+};
+
+class TReservations {
+public:
+    explicit TReservations(TConnection& connection) : db_(connection) {}
+
+    // Every stored reservation of the place that shares a day with the period (both ends count),
+    // whatever customer, category or type it names: earliest first.
+    std::vector<TReservationCollision> Collisions(int place, const QDate& first, const QDate& last);
+
+    // The reservation's place and customer; none when it is not stored (any more).
+    std::optional<TReservationSummary> Summary(int id);
+
+    struct TSaved {
+        int id = 0;                // the new reservation's number; 0 when nothing was stored
+        bool placeMissing = false; // the place has been deleted
+        std::vector<TReservationCollision> collisions; // what kept it from being stored
+    };
+    // Stores the reservation unless it shares a day with a stored one that is not among the
+    // accepted: then nothing is stored and the collisions are returned, so that the user can be
+    // asked and the save tried again with them accepted.
+    TSaved Insert(const TNewReservation& row, const std::vector<int>& acceptedOverlaps = {});
+
+    // False when there is no such reservation (another desk deleted it).
+    bool Delete(int id, int employee);
+    bool SetPaid(int id, bool paid, int employee);
+    bool SetNote(int id, const QString& note, int employee);
+
+    // How many reservations the places have; the reservations of places deleted with their map.
+    int CountOfPlaces(const std::vector<int>& places);
+    int DeleteOfPlaces(const std::vector<int>& places, int employee);
+    // A renumbered place keeps its reservations under its new number.
+    int MovePlace(int oldPlace, int newPlace, int employee);
+
+    // Grows with every change of any reservation, from any desk: one small query.
+    qint64 ChangeMark();
+
+    // The server's error numbers a write may end with when another desk holds the place.
+    static constexpr unsigned LockWaitTimeout = 1205, Deadlock = 1213;
+
+private:
+    // The history row of a change of the reservation, the row as it is after it (or before, for a
+    // delete), written inside the change's transaction.
+    void History(int id, const char* action, int employee, const QString& before);
+    QString RowJson(int id);
+    template <typename Work> auto Retried(Work&& work) -> decltype(work());
+
+    TConnection& db_;
+};

@@ -1,0 +1,85 @@
+// Two desks on one database server saving overlapping bookings of one place at the same moment:
+// the check and the save are one step per place, so the second desk always sees the first one's
+// booking and is asked; answered No, no two stored reservations of the place share a day.
+#include "DatabaseFixture.h"
+
+#include <QProcess>
+#include <chrono>
+#include <gtest/gtest.h>
+
+namespace {
+// A desk in a process of its own, as a second program on the server would be.
+struct Desk {
+    QProcess process;
+    QByteArray pending;
+    Desk(int port, const QString& database) {
+        process.start(TONTORA_BOOKING_RACER, {QString::number(port), database});
+        process.waitForStarted(10000);
+    }
+    ~Desk() {
+        process.closeWriteChannel();
+        if (!process.waitForFinished(10000)) process.kill();
+    }
+    void Go(int place, QDate first, QDate last, long long at) {
+        process.write(QStringLiteral("go %1 %2 %3 %4\n")
+                          .arg(place)
+                          .arg(first.toString(Qt::ISODate), last.toString(Qt::ISODate))
+                          .arg(at)
+                          .toUtf8());
+        process.waitForBytesWritten(10000); // sent now, not when the answer is awaited
+    }
+    QString Answer() {
+        while (!pending.contains('\n'))
+            if (!process.waitForReadyRead(30000))
+                return QStringLiteral("no answer: ") + process.readAllStandardError();
+            else
+                pending += process.readAllStandardOutput();
+        const int end = int(pending.indexOf('\n'));
+        const QString line = QString::fromUtf8(pending.left(end));
+        pending.remove(0, end + 1);
+        return line;
+    }
+};
+} // namespace
+
+TEST(BookingRace, TwoDesksSavingOverlappingDaysAtOnceNeverBothStore) {
+    QString database;
+    auto db = NewServerDatabase(&database);
+    db->Execute(Statement("INSERT INTO asiakkaat(id,sukunimi) VALUES (1,'Virta')"));
+    db->Execute(Statement("INSERT INTO alue(id,nimi,hinta,x) VALUES (1,'Kausi','350','0')"));
+    db->Execute(Statement("INSERT INTO tyyppi(id,nimi,kuva,poly,muoto) VALUES (2,'Teltta','','',1)"));
+    db->Execute(Statement("INSERT INTO paikka(id,nimi,x,y,tyyppi,kartta) VALUES (7,'7',1,1,2,1)"));
+    const int port = TestServerSettings().port;
+    Desk a(port, database), b(port, database);
+    const int rounds = 60;
+    int saved = 0;
+    for (int round = 0; round < rounds; ++round) {
+        // Each round on days of its own: 1-4 and 3-6 of a ten-day stretch share two days. The desks
+        // leave together, or one a little before the other.
+        const QDate base = QDate(2027, 1, 1).addDays(round * 10);
+        const long long at =
+            (std::chrono::steady_clock::now() + std::chrono::milliseconds(30)).time_since_epoch().count();
+        const long long stagger = (round % 3 - 1) * 200000LL; // -0.2, 0, +0.2 ms
+        a.Go(7, base, base.addDays(3), at);
+        b.Go(7, base.addDays(2), base.addDays(5), at + stagger);
+        const QString answers[] = {a.Answer(), b.Answer()};
+        for (const QString& answer : answers) {
+            EXPECT_TRUE(answer.startsWith("saved ") || answer.startsWith("collided "))
+                << answer.toStdString();
+            saved += answer.startsWith("saved ");
+        }
+        // The desk that came second was told which booking it met.
+        EXPECT_TRUE(answers[0].startsWith("collided ") != answers[1].startsWith("collided "))
+            << answers[0].toStdString() << " / " << answers[1].toStdString();
+    }
+    EXPECT_EQ(saved, rounds);
+    const ResultSet overlapping = db->Execute(Statement(
+        "SELECT COUNT(*) FROM varaukset a JOIN varaukset b ON a.paikka=b.paikka AND a.id<b.id AND NOT "
+        "(a.pvm > b.loppupvm OR a.loppupvm < b.pvm)"));
+    EXPECT_EQ(overlapping.rows[0].Text(0), "0");
+    // Every stored booking has its history row.
+    EXPECT_EQ(db->Execute(Statement("SELECT COUNT(*) FROM varaushistoria WHERE toimenpide='lisays'"))
+                  .rows[0]
+                  .Text(0),
+              QString::number(rounds));
+}
