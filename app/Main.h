@@ -83,6 +83,9 @@ public:
     static QRect MapPrintRect(QSize picture, int printerDpiX, int printerDpiY, int screenDpi, QSize page);
     // "&Varmuuskopiointi": juBackUp, beside the running program, without waiting for it.
     void StartBackup();
+    // juBackUp asks for the folder: the program ends as "&Lopeta" ends it, at the first moment no
+    // question waits and no change is being stored; juBackUp starts it again afterwards.
+    void HandOverFolder();
 
     // Map editing tools (MapTools.cpp): the tool object of the running tool, the picker of the
     // move-and-stretch sequence and the end of its move.

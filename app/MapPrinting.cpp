@@ -1,11 +1,16 @@
-// The map view on paper, and the start of the backup program.
+// The map view on paper, and the start of the backup program, to which the program hands its
+// folder over when asked.
+#include "app/Forms.h"
 #include "app/Main.h"
 #include "base/DialogSeam.h"
 #include "base/Exceptions.h"
+#include "data/booking/FormSQL.h"
+#include "data/booking/LoginForm.h"
 #include "i18n/MessageTable.h"
 #include "map/image/RotImageWidget.h"
 #include "map/model/Kartta.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -13,6 +18,8 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
+#include <QTimer>
 
 QRect Tmain::MapPrintRect(QSize picture, int printerDpiX, int printerDpiY, int screenDpi, QSize page) {
     if (picture.isEmpty() || screenDpi <= 0) return {};
@@ -54,6 +61,27 @@ void Tmain::StartBackup() {
     backup.setWorkingDirectory(QDir::currentPath());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TONTORA_PROGRAM_FOLDER"), QDir::currentPath());
+    // It may ask this program to hand the folder over, and start it again afterwards.
+    environment.insert(QStringLiteral("TONTORA_HANDOVER_PID"),
+                       QString::number(QCoreApplication::applicationPid()));
+    environment.insert(QStringLiteral("TONTORA_EXECUTABLE"), QCoreApplication::applicationFilePath());
     backup.setProcessEnvironment(environment);
     backup.startDetached();
+}
+
+void Tmain::HandOverFolder() {
+    TForms& forms = Forms();
+    // At the login nothing is open: the login ends, and with it the program.
+    if (forms.LoginForm && forms.LoginForm->isVisible()) forms.LoginForm->reject();
+    // Otherwise between two things the user does: not while a question waits for its answer, a
+    // change is being stored or a map is loading.
+    // (The event loop must run, and no inner one: an end asked for outside it would be lost.)
+    const bool busy = QGuiApplication::modalWindow() || QThread::currentThread()->loopLevel() != 1 ||
+                      LoadingBaseMap || (forms.FormSQL && forms.FormSQL->Connection().InTransaction());
+    if (busy) {
+        QTimer::singleShot(250, this, &Tmain::HandOverFolder);
+        return;
+    }
+    // The end of "&Lopeta": the database closed, the folder let go as the program ends.
+    QCoreApplication::exit(0);
 }

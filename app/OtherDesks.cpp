@@ -7,7 +7,7 @@
 #include "data/booking/FormSQL.h"
 #include "data/booking/ReservationsTab.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -29,7 +29,7 @@ void Tmain::StartWatchingOtherDesks() {
 
 void Tmain::CheckOtherDesks() {
     TFormSQL* sql = Forms().FormSQL;
-    if (!sql || LoadingBaseMap || ToolActive || QApplication::activeModalWidget()) return;
+    if (!sql || LoadingBaseMap || ToolActive || QGuiApplication::modalWindow()) return;
     TConnection& db = sql->Connection();
     // Never between the statements of a change, nor over a list still arriving.
     if (!db.Connected() || db.InTransaction() || db.RowsPending()) return;

@@ -11,9 +11,11 @@
 #include "base/AppInfo.h"
 #include "base/DialogSeam.h"
 #include "base/Exceptions.h"
+#include "base/Handover.h"
 #include "data/db/MariaDbApi.h"
 
 #include <QScreen>
+#include <QTimer>
 
 bool FirstStart(const QString& programFolder) {
     // A new program folder: the first-run window makes its site, in the user's language.
@@ -23,9 +25,21 @@ bool FirstStart(const QString& programFolder) {
     return Dialogs().ExecWindow(&first) == QDialog::Accepted;
 }
 
+namespace {
+// A request that comes while the windows are still being made waits for them.
+void HandOverWhenReady() {
+    if (Forms().main)
+        Forms().main->HandOverFolder();
+    else
+        QTimer::singleShot(250, &HandOverWhenReady);
+}
+} // namespace
+
 int RunTontora(int argc, char** argv) {
     TApplication app(argc, argv);
     int result = 1;
+    // Listening before the folder is taken: juBackUp asks only a program that holds it.
+    ListenForHandover(HandOverWhenReady);
     try {
         if (!FirstStart(QDir::currentPath())) {
             MariaDbApi::EndEmbedded();

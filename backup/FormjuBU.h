@@ -3,12 +3,15 @@
 // its own small dialog seam (BackupDialogs.h), so that tests can answer them.
 #pragma once
 
+#include "backup/FolderLock.h"
+
 #include <QString>
 #include <QWidget>
 #include <functional>
 
 class QLabel;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 
@@ -29,16 +32,36 @@ public:
     QPushButton* AdvGlowButton2; // Restore Latest
     QPushButton* AdvGlowButton3; // Exit
     QLabel* Label1;
+    QProgressBar* ProgressBar1; // shown while the work goes on
     QPlainTextEdit* Memo1;
 
     // The time the archives are named after (tests fix it).
     std::function<QDateTime()> Now;
 
-    void BackUp();
+    // The Tontora that started juBackUp from its menu (0 for none): asked, it hands the folder over
+    // (closes its database and ends), and is started again afterwards.
+    qint64 HandoverProcess = 0;
+    // How long Tontora is waited for to close.
+    int HandoverWait = 60000;
+    // Starts Tontora again in the folder; whether it started (tests replace it).
+    std::function<bool()> StartTontora;
+    // Made with "/hide": messages go to the error output, questions are not asked.
+    bool Hidden = false;
+
+    enum class Outcome { Done, Failed, SomeFilesLeftOut };
+    Outcome BackUp();
     void RestoreLatest();
 
 private:
+    // The folder's lock for the work: free, or handed over by the Tontora that started juBackUp
+    // (handedOver then set). False, with the reason said, when the folder cannot be had.
+    bool TakeFolder(bool forRestore, bool* handedOver);
+    void Say(const QString& text);
+    void ShowProgress(double done);
+    void SetWorking(bool working);
+
     QString folder_;
+    TFolderLock lock_;
 };
 
 // The command line: exactly "/hide" makes one backup and ends.

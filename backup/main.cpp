@@ -18,9 +18,19 @@ int main(int argc, char** argv) {
     QDir::setCurrent(folder);
     jubackup::TFormjuBU window(folder);
     window.NamedByProgram = byProgram;
+    // Started from Tontora's menu: that Tontora hands the folder over when asked.
+    window.HandoverProcess = qEnvironmentVariable("TONTORA_HANDOVER_PID").toLongLong();
     if (jubackup::HideRequested(QCoreApplication::arguments())) {
-        window.BackUp();
-        return 0;
+        // Exit status: 0 made, 1 no archive, 2 made without the files it names.
+        window.Hidden = true;
+        switch (window.BackUp()) {
+        case jubackup::TFormjuBU::Outcome::Done:
+            return 0;
+        case jubackup::TFormjuBU::Outcome::Failed:
+            return 1;
+        case jubackup::TFormjuBU::Outcome::SomeFilesLeftOut:
+            return 2;
+        }
     }
     // Centred on the screen.
     if (const QScreen* screen = window.screen())

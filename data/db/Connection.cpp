@@ -5,6 +5,7 @@
 #include "data/db/DatabaseThread.h"
 #include "data/db/MariaDbApi.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -16,6 +17,15 @@
 #include <memory>
 #include <sys/file.h>
 #include <unistd.h>
+
+namespace {
+// The first word of the lock file: the program that holds the folder, or held it last.
+QString LockHolder(int fd) {
+    char text[64] = {};
+    const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
+    return n > 0 ? QString::fromLatin1(text, int(n)).section(u' ', 0, 0).trimmed() : QString();
+}
+} // namespace
 
 int LockFile(const QString& path, qint64 predecessor) {
     const QByteArray name = path.toLocal8Bit();
@@ -30,12 +40,21 @@ int LockFile(const QString& path, qint64 predecessor) {
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const bool predecessorRuns = predecessor > 0 && ProcessIsRunning(predecessor) && waited.elapsed() < 120000;
         if (waited.elapsed() > 3000 && !predecessorRuns) {
+            const bool backup = LockHolder(fd) == QLatin1String("juBackUp");
             ::close(fd);
-            throw EDatabaseError(QStringLiteral("The database in %1 is in use by another Tontora. Close it first.")
-                                     .arg(QFileInfo(path).path()));
+            throw EDatabaseError(
+                backup ? QStringLiteral(
+                             "The program folder %1 is being backed up or restored by juBackUp. Start "
+                             "Tontora again when it has finished.")
+                             .arg(QFileInfo(path).path())
+                       : QStringLiteral("The database in %1 is in use by another Tontora. Close it first.")
+                             .arg(QFileInfo(path).path()));
         }
         QThread::msleep(100);
     }
+    // The holder is named in the file, for juBackUp and for a second program.
+    const QByteArray holder = "Tontora " + QByteArray::number(QCoreApplication::applicationPid()) + '\n';
+    if (::ftruncate(fd, 0) == 0) (void)!::pwrite(fd, holder.constData(), size_t(holder.size()), 0);
     return fd;
 }
 
@@ -76,7 +95,9 @@ QString ResolveFolder(const QString& value, const QString& programFolder,
 }
 
 // Only one process may use an embedded data folder; a second one would wait on the engine's
-// control file and fail after half a minute. The lock stays for the whole run.
+// control file and fail after half a minute. The lock lies in the folder that holds the data folder
+// (the program folder), where juBackUp takes the same lock before it backs up or restores; it
+// stays for the whole run.
 void LockDataFolder(const QString& dataFolder) {
     static int lockedFd = -1;
     static QString lockedFolder;
@@ -85,7 +106,19 @@ void LockDataFolder(const QString& dataFolder) {
         throw EDatabaseError(
             QStringLiteral("Another data folder is already in use by this program: %1").arg(lockedFolder));
     }
-    lockedFd = LockFile(QDir(dataFolder).filePath(QStringLiteral("tontora.lock")), PredecessorProcess());
+    const QString programFolder = QFileInfo(QDir::cleanPath(dataFolder)).absolutePath();
+    const int fd =
+        LockFile(QDir(programFolder).filePath(QStringLiteral("tontora.lock")), PredecessorProcess());
+    // A restore that was cut short leaves its journal: the folder is half restored until juBackUp
+    // puts it back.
+    if (QFileInfo::exists(QDir(programFolder).filePath(QStringLiteral(".jubackup-journal")))) {
+        ::close(fd);
+        throw EDatabaseError(
+            QStringLiteral("A restore of %1 was cut short. Start juBackUp: it puts the folder back "
+                           "as it was before the restore.")
+                .arg(programFolder));
+    }
+    lockedFd = fd;
     lockedFolder = dataFolder;
 }
 

@@ -343,7 +343,8 @@ TEST(Connection, EverySaveAcknowledgedBeforeAKillIsThereAfterIt) {
         if (line.startsWith("check ")) status << QString::fromUtf8(line.mid(6));
     }
     for (const QString& id : acknowledged) EXPECT_TRUE(stored.contains(id)) << "lost reservation " << id.toStdString();
-    EXPECT_EQ(status.last(), "status OK");
+    EXPECT_EQ(status, QStringList({"varaukset status OK", "varaushistoria status OK", "asiakkaat status OK",
+                                   "paikka status OK"}));
 }
 
 TEST(Connection, ADatabaseOfAnEarlierVersionTakesCustomerTextsOfAnyLength) {
