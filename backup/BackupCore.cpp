@@ -1,17 +1,23 @@
 #include "backup/BackupCore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <future>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <zip.h>
+#include <zlib.h>
 
 namespace jubackup {
 
@@ -70,6 +76,11 @@ bool RemoveAll(const QString& path) {
     if (!info.exists() && !info.isSymLink()) return true;
     if (info.isDir() && !info.isSymLink()) return QDir(path).removeRecursively();
     return QFile::remove(path);
+}
+
+mode_t ModeOf(const QString& path) {
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? mode_t(status.st_mode & 0777) : 0;
 }
 
 // Files written so far reach the disk before the journal says they are in place.
@@ -150,7 +161,11 @@ bool KeptAtRestore(const QString& relativePath) {
            relativePath.startsWith(QLatin1String("backups/"));
 }
 
-PackResult Pack(const QString& folder, const QString& archive, const Progress& progress) {
+namespace {
+using Wanted = std::function<bool(const QString& relative)>;
+
+PackResult PackWanted(const QString& folder, const QString& archive, const Progress& progress, bool stored,
+                      const Wanted& wanted) {
     PackResult result;
     const QDir root(folder);
     int error = 0;
@@ -164,7 +179,7 @@ PackResult Pack(const QString& folder, const QString& archive, const Progress& p
     while (files.hasNext()) {
         const QString path = files.next();
         const QString relative = root.relativeFilePath(path);
-        if (LeftOut(relative) || QFileInfo(path).isSymLink()) continue;
+        if (LeftOut(relative) || QFileInfo(path).isSymLink() || (wanted && !wanted(relative))) continue;
         // A file that cannot be read is named, and the rest packed.
         struct stat status;
         const QByteArray name = QFile::encodeName(path);
@@ -184,7 +199,7 @@ PackResult Pack(const QString& folder, const QString& archive, const Progress& p
             result.unreadable << relative;
             continue;
         }
-        if (StoredAsIs(relative))
+        if (stored || StoredAsIs(relative))
             zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_STORE, 0);
         else
             zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, deflateLevel);
@@ -205,6 +220,11 @@ PackResult Pack(const QString& folder, const QString& archive, const Progress& p
     }
     return result;
 }
+} // namespace
+
+PackResult Pack(const QString& folder, const QString& archive, const Progress& progress, bool stored) {
+    return PackWanted(folder, archive, progress, stored, {});
+}
 
 int EntryCount(const QString& archive) {
     if (!QFileInfo(archive).isFile()) return 0;
@@ -216,7 +236,20 @@ int EntryCount(const QString& archive) {
     return count;
 }
 
-UnpackResult Unpack(const QString& archive, const QString& folder, const Progress& progress, bool skipKept) {
+namespace {
+// The file's content on the disk before anything relies on it.
+bool SyncFile(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fdatasync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+} // namespace
+
+namespace {
+UnpackResult UnpackWanted(const QString& archive, const QString& folder, const Progress& progress,
+                          bool skipKept, const Wanted& wanted) {
     UnpackResult result;
     int error = 0;
     zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
@@ -243,6 +276,7 @@ UnpackResult Unpack(const QString& archive, const QString& folder, const Progres
         if (target.isEmpty()) continue;
         const QString relative = root.relativeFilePath(target);
         if (LeftOut(relative) || (skipKept && KeptAtRestore(relative))) continue;
+        if (wanted && !name.endsWith(u'/') && !wanted(relative)) continue;
         if (name.endsWith(u'/')) {
             if (!QDir().mkpath(target)) return fail(QStringLiteral("Cannot make the folder ") + relative);
             continue;
@@ -284,6 +318,8 @@ UnpackResult Unpack(const QString& archive, const QString& folder, const Progres
         }
         zip_fclose(entry);
         if (problem.isEmpty() && !out.flush()) problem = out.errorString();
+        if (problem.isEmpty() && skipKept && ::fdatasync(out.handle()) != 0)
+            problem = QString::fromLocal8Bit(std::strerror(errno));
         if (problem.isEmpty() && (st.valid & ZIP_STAT_SIZE) && written != st.size)
             problem = QStringLiteral("it came out incomplete");
         out.close();
@@ -306,17 +342,68 @@ UnpackResult Unpack(const QString& archive, const QString& folder, const Progres
     return result;
 }
 
+// The files of the archive that the folder holds already, byte for byte (the same size and
+// checksum): a restore leaves them where they are. The data folder is never among them: it is
+// replaced whole.
+QSet<QString> AlreadyInPlace(const QString& archive, const QString& folder) {
+    QSet<QString> same;
+    int error = 0;
+    zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &error);
+    if (!zip) return same;
+    const QDir root(folder);
+    std::vector<char> buffer(1 << 20);
+    for (zip_int64_t i = 0, n = zip_get_num_entries(zip, 0); i < n; ++i) {
+        const QString name = QString::fromUtf8(zip_get_name(zip, zip_uint64_t(i), ZIP_FL_ENC_GUESS));
+        const QString target = Target(root, name);
+        if (target.isEmpty() || name.endsWith(u'/')) continue;
+        const QString relative = root.relativeFilePath(target);
+        if (relative.startsWith(QLatin1String("data/")) || LeftOut(relative) || KeptAtRestore(relative))
+            continue;
+        zip_stat_t st;
+        const QFileInfo here(target);
+        if (zip_stat_index(zip, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_CRC) ||
+            !(st.valid & ZIP_STAT_SIZE) || !here.isFile() || quint64(here.size()) != st.size)
+            continue;
+        QFile file(target);
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        uLong crc = crc32(0, nullptr, 0);
+        for (qint64 got; (got = file.read(buffer.data(), qint64(buffer.size()))) > 0;)
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()), uInt(got));
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        const bool sameMode =
+            zip_file_get_external_attributes(zip, zip_uint64_t(i), 0, &system, &attributes) != 0 ||
+            system != ZIP_OPSYS_UNIX || ((attributes >> 16) & 0777) == 0 ||
+            mode_t((attributes >> 16) & 0777) == ModeOf(target);
+        if (crc == st.crc && sameMode) same.insert(relative);
+    }
+    zip_close(zip);
+    return same;
+}
+} // namespace
+
+UnpackResult Unpack(const QString& archive, const QString& folder, const Progress& progress, bool skipKept) {
+    return UnpackWanted(archive, folder, progress, skipKept, {});
+}
+
 bool RecoverInterruptedRestore(const QString& folder) {
     const QDir root(folder);
     const QString journal = root.filePath(QString::fromLatin1(JournalFile));
     const bool interrupted = QFileInfo::exists(journal);
     // Files were being put in place: back as they were. Without a journal the restore either never
     // got that far or had finished, and what it left beside the folder is only in the way.
-    if (interrupted) RollBack(folder, ReadJournal(journal));
-    SyncFolder(folder);
-    QFile::remove(journal);
+    if (interrupted) {
+        RollBack(folder, ReadJournal(journal));
+        SyncFolder(folder);
+        QFile::remove(journal);
+        SyncFolder(folder);
+    }
     RemoveAll(root.filePath(previousFolder));
     RemoveAll(root.filePath(stagingFolder));
+    for (const QString& trash :
+         root.entryList({QStringLiteral(".jubackup-trash-*")}, QDir::Dirs | QDir::Hidden))
+        if (trash != QStringLiteral(".jubackup-trash-%1").arg(QCoreApplication::applicationPid()))
+            RemoveAll(root.filePath(trash));
     return interrupted;
 }
 
@@ -328,15 +415,43 @@ RestoreResult Restore(const QString& folder, const QString& archive, const QStri
     const QString previous = root.filePath(previousFolder);
     RecoverInterruptedRestore(root.path());
     Step("begin");
+    // What the folder holds as the archive has it stays as it is: it is neither packed, nor
+    // extracted, nor moved.
+    const QSet<QString> inPlace = AlreadyInPlace(archive, root.path());
+    const Wanted toRestore = [&](const QString& relative) { return !inPlace.contains(relative); };
+    QSet<QString> archived;
+    {
+        int error = 0;
+        if (zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &error)) {
+            for (zip_int64_t i = 0, n = zip_get_num_entries(zip, 0); i < n; ++i) {
+                const QString target =
+                    Target(root, QString::fromUtf8(zip_get_name(zip, zip_uint64_t(i), ZIP_FL_ENC_GUESS)));
+                if (!target.isEmpty()) archived.insert(root.relativeFilePath(target));
+            }
+            zip_close(zip);
+        }
+    }
+    // The safety archive holds what the restore replaces: the data folder and the files it puts
+    // back with other content.
+    const Wanted replaced = [&](const QString& relative) {
+        return relative.startsWith(QLatin1String("data/")) ||
+               (archived.contains(relative) && !inPlace.contains(relative));
+    };
 
     // The folder as it is goes into the safety archive while the archive comes out beside it.
     std::atomic<double> packed{0}, unpacked{0};
+    // Each file reaches the disk as it is written, on the two threads at once: what is put in
+    // place, and the archive that can undo it, are there after a power cut.
     auto packing = std::async(std::launch::async, [&] {
-        return Pack(root.path(), safetyArchive, [&](double done) { packed = done; });
+        PackResult safety = PackWanted(
+            root.path(), safetyArchive, [&](double done) { packed = done; }, true, replaced);
+        if (safety.error.isEmpty() && !SyncFile(safetyArchive))
+            safety.error = QStringLiteral("Cannot write it");
+        return safety;
     });
     auto unpacking = std::async(std::launch::async, [&] {
-        return Unpack(
-            archive, staging, [&](double done) { unpacked = done; }, true);
+        return UnpackWanted(
+            archive, staging, [&](double done) { unpacked = done; }, true, toRestore);
     });
     while (unpacking.wait_for(std::chrono::milliseconds(30)) != std::future_status::ready ||
            packing.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
@@ -356,7 +471,6 @@ RestoreResult Restore(const QString& folder, const QString& archive, const QStri
     if (!safety.unreadable.isEmpty())
         return giveUp(QStringLiteral("Cannot read ") + safety.unreadable.join(QStringLiteral(", ")));
     Step("extracted");
-    SyncFolder(root.path());
 
     // The plan: the data folder whole (its files belong together), every other file one by one.
     QList<PlanItem> plan;
@@ -404,9 +518,16 @@ RestoreResult Restore(const QString& folder, const QString& archive, const QStri
     QFile::remove(root.filePath(QString::fromLatin1(JournalFile)));
     SyncFolder(root.path());
     Step("committed");
-    RemoveAll(previous);
+    // The files the restore replaced are only in the way now: they go while the user reads the
+    // result (what is left of them when juBackUp ends goes at its next start).
+    const QString trash =
+        root.filePath(QStringLiteral(".jubackup-trash-%1").arg(QCoreApplication::applicationPid()));
+    if (QDir().rename(previous, trash))
+        std::thread([trash] { RemoveAll(trash); }).detach();
+    else
+        RemoveAll(previous);
     RemoveAll(staging);
-    result.files = extracted.files;
+    result.files = extracted.files + int(inPlace.size());
     return result;
 }
 

@@ -40,8 +40,9 @@ struct PackResult {
 };
 // Packs every file below the folder (with its relative folder and its permissions) but what is
 // left out into the archive, written whole or not at all. Files that are compressed already are
-// stored as they are.
-PackResult Pack(const QString& folder, const QString& archive, const Progress& progress = {});
+// stored as they are; with `stored`, every file is (an archive made fast, at its full size).
+PackResult Pack(const QString& folder, const QString& archive, const Progress& progress = {},
+                bool stored = false);
 // The number of entries of an archive; 0 when it is missing or unreadable.
 int EntryCount(const QString& archive);
 
@@ -60,8 +61,9 @@ struct RestoreResult {
     QString error; // why nothing was changed; empty after a restore
 };
 // Restores the archive over the folder, all or nothing. The folder as it was is packed first into
-// the safety archive, which stays (for an undo) only after a restore. The data folder is replaced
-// whole; other files not in the archive stay.
+// the safety archive (its files stored as they are, which takes the time of a copy), which stays
+// (for an undo) only after a restore. The data folder is replaced whole; other files not in the
+// archive stay.
 RestoreResult Restore(const QString& folder, const QString& archive, const QString& safetyArchive,
                       const Progress& progress = {});
 // A restore that was cut short: the folder put back as it was before it, and what it left behind

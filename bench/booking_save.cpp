@@ -1,0 +1,105 @@
+// The save of a booking on a MariaDB server holding 200,000 reservations: ours, one transaction
+// that holds the place's row while it checks the days and stores the reservation with its history
+// row; beside it the save as two statements on their own (the check through the reservation list's
+// statement, then the INSERT), which lets two desks book the same days. Each save is timed on its
+// own; the median of them is the figure.
+//
+//   build/bin/bench_booking_save --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+#include "data/db/DatabaseSetup.h"
+#include "data/db/ReservationRows.h"
+#include "data/db/Reservations.h"
+
+#include "DatabaseFixture.h"
+#include "LargeSite.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <vector>
+
+namespace {
+using namespace bench;
+
+struct Server {
+    ConnectionSettings settings = TestServerSettings();
+    Server() {
+        TConnection db;
+        db.Connect(settings);
+        CreateDatabase(db, QStringLiteral("save"), {QStringLiteral("admin"), {}, QStringLiteral("bench")});
+        FillLargeSite(db);
+        db.Execute(Statement("ANALYZE TABLE varaukset"));
+        settings.database = QStringLiteral("save");
+    }
+};
+
+Server& TheServer() {
+    static Server server;
+    return server;
+}
+
+// Days of their own for every save: after the site's three years, one place after another.
+struct Days {
+    int n = 0;
+    int Place() const { return 1 + n % Places; }
+    QDate First() const { return QDate(2030, 1, 1).addDays(4 * (n / Places)); }
+};
+
+template <typename Save> void Timed(benchmark::State& state, Save&& save) {
+    std::vector<double> each;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        save();
+        each.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(each.begin(), each.end());
+    state.counters["median_ms"] = each.empty() ? 0 : each[each.size() / 2];
+    state.counters["p95_ms"] = each.empty() ? 0 : each[each.size() * 95 / 100];
+}
+
+void LockedSave(benchmark::State& state) {
+    TConnection db;
+    db.Connect(TheServer().settings);
+    TReservations reservations(db);
+    static Days days;
+    Timed(state, [&] {
+        const TReservations::TSaved saved =
+            reservations.Insert({QStringLiteral("1"), QStringLiteral("1"), QString::number(days.Place()),
+                                 QStringLiteral("2"), days.First(), days.First().addDays(2), 1,
+                                 QStringLiteral("100"), QStringLiteral("2"), QString()});
+        if (saved.id <= 0) state.SkipWithError("not saved");
+        ++days.n;
+    });
+}
+
+void TwoStatementsOnTheirOwn(benchmark::State& state) {
+    TConnection db;
+    db.Connect(TheServer().settings);
+    const QString base = ReservationBaseStatement();
+    static Days days{Places * 1000};
+    Timed(state, [&] {
+        const QDate first = days.First(), last = first.addDays(2);
+        const ResultSet collisions = db.Execute(
+            Statement(base + u'\n') + "AND paikka =" + Value(days.Place()) + " AND not (varaukset.pvm > " +
+            Value(SqlDate(last)) + " OR varaukset.loppupvm < " + Value(SqlDate(first)) + ")");
+        if (collisions.rows.empty())
+            db.Execute(ReservationInsert(QStringLiteral("1"), QStringLiteral("1"),
+                                         QString::number(days.Place()), QStringLiteral("2"), first, last, 1,
+                                         QStringLiteral("100"), QStringLiteral("2"), QString()));
+        ++days.n;
+    });
+}
+} // namespace
+
+BENCHMARK(LockedSave)->Unit(benchmark::kMillisecond)->Iterations(2000);
+BENCHMARK(TwoStatementsOnTheirOwn)->Unit(benchmark::kMillisecond)->Iterations(2000);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    TheServer();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
