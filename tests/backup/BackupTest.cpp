@@ -34,8 +34,15 @@ struct Backup : Window {
         Write(program.filePath("data/varaaja/uusi.MAD"), "a table made later");
         QFile::setPermissions(program.filePath("Tontora"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
+    // What a restore works in is gone with it; the files it replaced go within moments.
     bool LeftoversOfARestore() {
-        return !QDir(program.path()).entryList({".jubackup*"}, QDir::AllEntries | QDir::Hidden).isEmpty();
+        const QDir root(program.path());
+        if (!root.entryList({".jubackup-restore", ".jubackup-previous", ".jubackup-journal"},
+                            QDir::AllEntries | QDir::Hidden)
+                 .isEmpty())
+            return true;
+        return !QTest::qWaitFor(
+            [&] { return root.entryList({".jubackup*"}, QDir::AllEntries | QDir::Hidden).isEmpty(); }, 10000);
     }
 };
 
