@@ -90,7 +90,8 @@ TFormjuBU::TFormjuBU(const QString& folder) : folder_(QDir(folder).absolutePath(
         for (const char* name : {"TONTORA_HANDOVER_PID", "TONTORA_PREDECESSOR"})
             environment.remove(QString::fromLatin1(name));
         tontora.setProcessEnvironment(environment);
-        return tontora.startDetached();
+        qint64 pid = 0;
+        return tontora.startDetached(&pid) ? pid : 0;
     };
     // A restore cut short earlier is undone before anything else, when the folder is free.
     if (lock_.Take()) {
@@ -197,7 +198,7 @@ TFormjuBU::Outcome TFormjuBU::BackUp() {
             outcome = Outcome::SomeFilesLeftOut;
         }
     }
-    if (handedOver && !StartTontora()) Say(QStringLiteral("Tontora could not be started again."));
+    if (handedOver) StartTontoraAgain();
     return outcome;
 }
 
@@ -236,8 +237,16 @@ void TFormjuBU::RestoreLatest() {
         Say(QString::number(restored.files) + QStringLiteral(" Files restored."));
         Label1->setText(QString::number(restored.files) + QStringLiteral(" Files extracted"));
     }
-    if (handedOver && CurrentDialogs().Question(this, QStringLiteral("Start Tontora again?")) &&
-        !StartTontora())
+    if (handedOver && CurrentDialogs().Question(this, QStringLiteral("Start Tontora again?")))
+        StartTontoraAgain();
+}
+
+void TFormjuBU::StartTontoraAgain() {
+    // The Tontora started again is the one that hands the folder over next time.
+    const qint64 started = StartTontora();
+    if (started > 0)
+        HandoverProcess = started;
+    else
         Say(QStringLiteral("Tontora could not be started again."));
 }
 

@@ -43,8 +43,8 @@ public:
     qint64 HandoverProcess = 0;
     // How long Tontora is waited for to close.
     int HandoverWait = 60000;
-    // Starts Tontora again in the folder; whether it started (tests replace it).
-    std::function<bool()> StartTontora;
+    // Starts Tontora again in the folder; its process, 0 when it did not start (tests replace it).
+    std::function<qint64()> StartTontora;
     // Made with "/hide": messages go to the error output, questions are not asked.
     bool Hidden = false;
 
@@ -59,6 +59,7 @@ private:
     void Say(const QString& text);
     void ShowProgress(double done);
     void SetWorking(bool working);
+    void StartTontoraAgain();
 
     QString folder_;
     TFolderLock lock_;

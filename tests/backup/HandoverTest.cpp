@@ -114,7 +114,7 @@ TEST_F(Site, ABackUpAndARestoreFromTontorasMenuHandTheFolderOverAndStartItAgain)
     QProcess* again = nullptr;
     window->StartTontora = [&] {
         again = StartTontora();
-        return true;
+        return again->processId();
     };
     // The backup: Tontora closes, the folder is packed at rest, Tontora starts again by itself.
     answers = {true};
@@ -132,11 +132,11 @@ TEST_F(Site, ABackUpAndARestoreFromTontorasMenuHandTheFolderOverAndStartItAgain)
     EXPECT_TRUE(entries.contains("data/ibdata1"));
     EXPECT_FALSE(entries.contains("tontora.lock"));
     const auto packed = DataFiles();
-    // The restore from the Tontora started again: it closes, the archive comes back, and it is
-    // offered to be started again.
+    // The restore from the same window, of the Tontora it started again: it closes, the archive
+    // comes back, and it is offered to be started again.
     QProcess* second = again;
     again = nullptr;
-    window->HandoverProcess = second->processId();
+    EXPECT_EQ(window->HandoverProcess, second->processId());
     texts.clear();
     answers = {true, true, true};
     Click(window->AdvGlowButton2);
@@ -173,7 +173,10 @@ TEST_F(Site, ABackUpWhileBookingsAreSavedHoldsEveryBookingAcknowledgedBeforeIt) 
     readLines(&acknowledged, "saved "); // every one it said before the backup began
     OpenFor(saver->processId());
     bool startedAgain = false;
-    window->StartTontora = [&] { return startedAgain = true; };
+    window->StartTontora = [&] {
+        startedAgain = true;
+        return qint64(1);
+    };
     answers = {true};
     Click(window->AdvGlowButton1);
     EXPECT_TRUE(saver->state() == QProcess::NotRunning || saver->waitForFinished(10000));

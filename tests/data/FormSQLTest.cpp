@@ -2,12 +2,15 @@
 #include "ScriptedDialogs.h"
 
 #include "base/Exceptions.h"
+#include "data/booking/BaseStatements.h"
 #include "data/booking/FormSQL.h"
 #include "i18n/Lng.h"
 #include "i18n/MessageTable.h"
 #include "i18n/TranslateWindow.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -30,6 +33,51 @@ struct ManagementFixture : ::testing::TestWithParam<DbMode> {
     }
 };
 } // namespace
+
+TEST(BaseStatements, AFolderKeepingAnEarlierReservationStatementGetsTheNewOneAndAChangedOneStays) {
+    // The shipped files are the statements the program knows.
+    EXPECT_EQ(FileText(TONTORA_SOURCE_DIR "/dist/lang/fi/varaukset.sql") + u'\n',
+              ReservationBaseStatement(false));
+    EXPECT_EQ(FileText(TONTORA_SOURCE_DIR "/dist/lang/en/varaukset.sql") + u'\n',
+              ReservationBaseStatement(true));
+    const QString grouped =
+        "SELECT \nvaraukset.id AS nro, \nvaraukset.pvm as alkupvm, \nvaraukset.loppupvm as "
+        "loppupvm, \nvaraukset.maksettu AS Maksettu,\nvaraukset.hinta AS Hinta, \n"
+        "varaukset.ryhmankoko AS ryhmankoko, \nvaraukset.lisatieto1 AS lisatieto, \n"
+        "asiakkaat.yritys AS Yritys, \nasiakkaat.etunimi AS Etunimi, \nasiakkaat.sukunimi AS "
+        "Sukunimi, \nalue.nimi AS Alue, \npaikka.nimi as Paikka, \ntyyppi.nimi as Tila, \n"
+        "varaukset.tallennettu AS Tallennettu, \ntyontekijat.nimi AS Tyontekija\n"
+        "FROM (varaukset,asiakkaat,alue,paikka,tyyppi) \nLEFT JOIN tyontekijat ON "
+        "tyontekijat.id=varaukset.tallentaja \nWHERE varaukset.asiakas=asiakkaat.id \n"
+        "AND varaukset.alue=alue.id \nAND varaukset.paikka=paikka.id \nAND "
+        "varaukset.tyyppi=tyyppi.id \n";
+    struct Case {
+        QString file;
+        bool upgraded;
+    } cases[] = {
+        {grouped, true},
+        // As the first version wrote it: the tables not grouped, the lines ended CR LF.
+        {QString(grouped)
+             .replace("FROM (varaukset,asiakkaat,alue,paikka,tyyppi)",
+                      "FROM varaukset,asiakkaat,alue,paikka,tyyppi")
+             .replace("\n", "\r\n"),
+         true},
+        // The site's own statement stays.
+        {QString(grouped).replace("tyontekijat.nimi AS Tyontekija", "tyontekijat.tunnus AS Tyontekija"),
+         false},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir folder;
+        QDir().mkpath(folder.filePath("lang/fi"));
+        QFile file(folder.filePath("lang/fi/varaukset.sql"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.file.toUtf8());
+        file.close();
+        EXPECT_EQ(UpgradeBaseStatementFiles(folder.path()), c.upgraded ? 1 : 0);
+        EXPECT_EQ(FileText(folder.filePath("lang/fi/varaukset.sql")) + u'\n',
+                  c.upgraded ? ReservationBaseStatement(false) : c.file);
+    }
+}
 
 TEST(SqlDate, WritesNoLeadingZeros) {
     EXPECT_EQ(SqlDate(QDate(2025, 1, 1)), "2025-1-1");
