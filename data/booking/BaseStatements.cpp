@@ -9,9 +9,9 @@
 
 namespace {
 // Earlier versions joined every table with an inner join: a reservation whose customer, category,
-// place or type had been deleted dropped out of every list.
-const char* const earlierFi[] = {
-    R"(SELECT 
+// place or type had been deleted dropped out of every list. The Finnish statement as they shipped
+// it; the English one differs in three column names.
+const char* const earlierFi = R"(SELECT 
 varaukset.id AS nro, 
 varaukset.pvm as alkupvm, 
 varaukset.loppupvm as loppupvm, 
@@ -33,79 +33,21 @@ WHERE varaukset.asiakas=asiakkaat.id
 AND varaukset.alue=alue.id 
 AND varaukset.paikka=paikka.id 
 AND varaukset.tyyppi=tyyppi.id 
-)",
-    R"(SELECT 
-varaukset.id AS nro, 
-varaukset.pvm as alkupvm, 
-varaukset.loppupvm as loppupvm, 
-varaukset.maksettu AS Maksettu,
-varaukset.hinta AS Hinta, 
-varaukset.ryhmankoko AS ryhmankoko, 
-varaukset.lisatieto1 AS lisatieto, 
-asiakkaat.yritys AS Yritys, 
-asiakkaat.etunimi AS Etunimi, 
-asiakkaat.sukunimi AS Sukunimi, 
-alue.nimi AS Alue, 
-paikka.nimi as Paikka, 
-tyyppi.nimi as Tila, 
-varaukset.tallennettu AS Tallennettu, 
-tyontekijat.nimi AS Tyontekija
-FROM varaukset,asiakkaat,alue,paikka,tyyppi 
-LEFT JOIN tyontekijat ON tyontekijat.id=varaukset.tallentaja 
-WHERE varaukset.asiakas=asiakkaat.id 
-AND varaukset.alue=alue.id 
-AND varaukset.paikka=paikka.id 
-AND varaukset.tyyppi=tyyppi.id 
-)",
-};
-const char* const earlierEn[] = {
-    R"(SELECT 
-varaukset.id AS Nr, 
-varaukset.pvm as alkupvm, 
-varaukset.loppupvm as loppupvm, 
-varaukset.maksettu AS Maksettu,
-varaukset.hinta AS Hinta, 
-varaukset.ryhmankoko AS ryhmankoko, 
-varaukset.lisatieto1 AS lisatieto, 
-asiakkaat.yritys AS Company, 
-asiakkaat.etunimi AS Etunimi, 
-asiakkaat.sukunimi AS Sukunimi, 
-alue.nimi AS Alue, 
-paikka.nimi as Place, 
-tyyppi.nimi as Tila, 
-varaukset.tallennettu AS Tallennettu, 
-tyontekijat.nimi AS Tyontekija
-FROM (varaukset,asiakkaat,alue,paikka,tyyppi) 
-LEFT JOIN tyontekijat ON tyontekijat.id=varaukset.tallentaja 
-WHERE varaukset.asiakas=asiakkaat.id 
-AND varaukset.alue=alue.id 
-AND varaukset.paikka=paikka.id 
-AND varaukset.tyyppi=tyyppi.id 
-)",
-    R"(SELECT 
-varaukset.id AS Nr, 
-varaukset.pvm as alkupvm, 
-varaukset.loppupvm as loppupvm, 
-varaukset.maksettu AS Maksettu,
-varaukset.hinta AS Hinta, 
-varaukset.ryhmankoko AS ryhmankoko, 
-varaukset.lisatieto1 AS lisatieto, 
-asiakkaat.yritys AS Company, 
-asiakkaat.etunimi AS Etunimi, 
-asiakkaat.sukunimi AS Sukunimi, 
-alue.nimi AS Alue, 
-paikka.nimi as Place, 
-tyyppi.nimi as Tila, 
-varaukset.tallennettu AS Tallennettu, 
-tyontekijat.nimi AS Tyontekija
-FROM varaukset,asiakkaat,alue,paikka,tyyppi 
-LEFT JOIN tyontekijat ON tyontekijat.id=varaukset.tallentaja 
-WHERE varaukset.asiakas=asiakkaat.id 
-AND varaukset.alue=alue.id 
-AND varaukset.paikka=paikka.id 
-AND varaukset.tyyppi=tyyppi.id 
-)",
-};
+)";
+
+QStringList EarlierStatements(bool english) {
+    QString grouped = QString::fromUtf8(earlierFi);
+    if (english)
+        grouped.replace(QStringLiteral("varaukset.id AS nro,"), QStringLiteral("varaukset.id AS Nr,"))
+            .replace(QStringLiteral("asiakkaat.yritys AS Yritys,"),
+                     QStringLiteral("asiakkaat.yritys AS Company,"))
+            .replace(QStringLiteral("paikka.nimi as Paikka,"), QStringLiteral("paikka.nimi as Place,"));
+    // The first version listed the joined tables without the brackets.
+    QString plain = grouped;
+    plain.replace(QStringLiteral("FROM (varaukset,asiakkaat,alue,paikka,tyyppi)"),
+                  QStringLiteral("FROM varaukset,asiakkaat,alue,paikka,tyyppi"));
+    return {grouped, plain};
+}
 
 // The text with each line's ends trimmed and empty lines left out: how a statement is compared.
 QString Normalised(const QString& text) {
@@ -116,55 +58,19 @@ QString Normalised(const QString& text) {
 }
 } // namespace
 
+static void InitStatementResources() {
+    Q_INIT_RESOURCE(statements);
+}
+
 const QString& ReservationBaseStatement(bool english) {
-    static const QString fi = QString::fromUtf8(R"(SELECT 
-varaukset.id AS nro, 
-varaukset.pvm as alkupvm, 
-varaukset.loppupvm as loppupvm, 
-varaukset.maksettu AS Maksettu,
-varaukset.hinta AS Hinta, 
-varaukset.ryhmankoko AS ryhmankoko, 
-varaukset.lisatieto1 AS lisatieto, 
-asiakkaat.yritys AS Yritys, 
-asiakkaat.etunimi AS Etunimi, 
-IF(asiakkaat.id IS NULL,'(poistettu)',asiakkaat.sukunimi) AS Sukunimi, 
-IFNULL(alue.nimi,'(poistettu)') AS Alue, 
-IFNULL(paikka.nimi,'(poistettu)') as Paikka, 
-IFNULL(tyyppi.nimi,'(poistettu)') as Tila, 
-varaukset.tallennettu AS Tallennettu, 
-tyontekijat.nimi AS Tyontekija
-FROM varaukset 
-LEFT JOIN asiakkaat ON asiakkaat.id=varaukset.asiakas 
-LEFT JOIN alue ON alue.id=varaukset.alue 
-LEFT JOIN paikka ON paikka.id=varaukset.paikka 
-LEFT JOIN tyyppi ON tyyppi.id=varaukset.tyyppi 
-LEFT JOIN tyontekijat ON tyontekijat.id=varaukset.tallentaja 
-WHERE varaukset.id IS NOT NULL 
-)");
-    static const QString en = QString::fromUtf8(R"(SELECT 
-varaukset.id AS Nr, 
-varaukset.pvm as alkupvm, 
-varaukset.loppupvm as loppupvm, 
-varaukset.maksettu AS Maksettu,
-varaukset.hinta AS Hinta, 
-varaukset.ryhmankoko AS ryhmankoko, 
-varaukset.lisatieto1 AS lisatieto, 
-asiakkaat.yritys AS Company, 
-asiakkaat.etunimi AS Etunimi, 
-IF(asiakkaat.id IS NULL,'(deleted)',asiakkaat.sukunimi) AS Sukunimi, 
-IFNULL(alue.nimi,'(deleted)') AS Alue, 
-IFNULL(paikka.nimi,'(deleted)') as Place, 
-IFNULL(tyyppi.nimi,'(deleted)') as Tila, 
-varaukset.tallennettu AS Tallennettu, 
-tyontekijat.nimi AS Tyontekija
-FROM varaukset 
-LEFT JOIN asiakkaat ON asiakkaat.id=varaukset.asiakas 
-LEFT JOIN alue ON alue.id=varaukset.alue 
-LEFT JOIN paikka ON paikka.id=varaukset.paikka 
-LEFT JOIN tyyppi ON tyyppi.id=varaukset.tyyppi 
-LEFT JOIN tyontekijat ON tyontekijat.id=varaukset.tallentaja 
-WHERE varaukset.id IS NOT NULL 
-)");
+    // The files this version ships, built into the program.
+    auto read = [](const char* name) {
+        InitStatementResources();
+        QFile file(QString::fromLatin1(name));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    static const QString fi = read(":/tontora/lang/fi/varaukset.sql");
+    static const QString en = read(":/tontora/lang/en/varaukset.sql");
     return english ? en : fi;
 }
 
@@ -179,8 +85,8 @@ int UpgradeBaseStatementFiles(const QString& programFolder) {
         const QString text = Normalised(QString::fromUtf8(file.readAll()));
         file.close();
         bool earlier = false;
-        for (const char* old : english ? earlierEn : earlierFi)
-            earlier = earlier || text == Normalised(QString::fromUtf8(old));
+        for (const QString& old : EarlierStatements(english))
+            earlier = earlier || text == Normalised(old);
         if (!earlier) continue;
         QSaveFile out(path);
         if (!out.open(QIODevice::WriteOnly)) continue;
