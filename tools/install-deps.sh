@@ -9,7 +9,7 @@ packages=(
     libmariadbd-dev libmariadb-dev mariadb-server-core mariadb-client-core
     libsodium-dev
     libopencv-dev libqt6sql6-mysql
-    libxlsxwriter-dev libzip-dev fonts-liberation poppler-utils
+    libxlsxwriter-dev libzip-dev zlib1g-dev fonts-liberation poppler-utils
     desktop-file-utils appstream dpkg-dev
     xvfb xauth
     binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 cpp
