@@ -275,6 +275,13 @@ TEST(CommandLine, AFailedBackupSaysSoInItsExitStatusAndLeavesNoHistoryLine) {
     QFile::setPermissions(named.filePath("files/asiakas.pdf"), QFileDevice::WriteOwner);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("TONTORA_PROGRAM_FOLDER", named.path());
+    // The program where anybody may run it, whatever folder the build lies in.
+    QTemporaryDir programs;
+    QFile::setPermissions(programs.path(), QFile::permissions(named.path()));
+    const QString binary = programs.filePath("juBackUp");
+    ASSERT_TRUE(QFile::copy(JUBACKUP_BINARY, binary));
+    QFile::setPermissions(binary, QFile::permissions(JUBACKUP_BINARY) | QFileDevice::ExeOther |
+                                      QFileDevice::ReadOther);
     auto hide = [&](int* code, QString* said) {
         QProcess run;
         run.setProcessEnvironment(environment);
@@ -282,7 +289,7 @@ TEST(CommandLine, AFailedBackupSaysSoInItsExitStatusAndLeavesNoHistoryLine) {
         run.setChildProcessModifier([] {
             if (::geteuid() == 0) (void)!::setgid(65534), (void)!::setuid(65534);
         });
-        run.start(JUBACKUP_BINARY, {"/hide"});
+        run.start(binary, {"/hide"});
         ASSERT_TRUE(run.waitForFinished(30000));
         *code = run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1;
         *said = QString::fromLocal8Bit(run.readAllStandardError());
