@@ -4,6 +4,7 @@
 #include "base/Process.h"
 #include "data/db/DatabaseSetup.h"
 #include "data/db/PasswordHash.h"
+#include "data/db/Reservations.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -364,6 +365,42 @@ TEST(Connection, ADatabaseOfAnEarlierVersionTakesCustomerTextsOfAnyLength) {
     EXPECT_EQ(back.rows[0][0].toString(), "Oy X");
     EXPECT_TRUE(back.rows[0][1].toString() == longText);
     EXPECT_TRUE(db->Execute(Statement("SELECT nimi FROM asiakasryhmat")).rows[0][0].toString() == longText);
+}
+
+TEST(Connection, ADatabaseOfAnEarlierVersionMovesToTransactionalTablesWithItsRows) {
+    auto db = NewEmbeddedDatabase();
+    // As an earlier version made it: Aria tables, outlines and files without a key, no history.
+    db->Execute(Statement("DROP TABLE varaushistoria"));
+    db->Execute(Statement("ALTER TABLE piirto DROP PRIMARY KEY, DROP COLUMN rivi"));
+    db->Execute(Statement("ALTER TABLE tiedostot DROP PRIMARY KEY, DROP COLUMN rivi"));
+    db->Execute(Statement("ALTER TABLE paikka DROP COLUMN varausversio"));
+    for (const char* table : {"varaukset", "piirto", "tiedostot", "paikka", "asiakkaat"})
+        db->Execute(Statement(QStringLiteral("ALTER TABLE %1 ENGINE=Aria").arg(QLatin1String(table))));
+    db->Execute(Statement("INSERT INTO paikka(id,nimi) VALUES (7,'Ranta')"));
+    db->Execute(Statement("INSERT INTO piirto(paikan_id,pisteet,ala) VALUES (7,'1,1;5,1;5,5;','16')"));
+    db->Execute(Statement(
+        "INSERT INTO varaukset(id,asiakas,paikka,pvm,loppupvm) VALUES (3,1,7,'2027-7-1','2027-7-3')"));
+    UpgradeSchema(*db);
+    UpgradeSchema(*db); // a second time changes nothing
+    const ResultSet tables = db->Execute(Statement(
+        "SELECT TABLE_NAME, ENGINE, (SELECT COUNT(*) FROM information_schema.STATISTICS s WHERE "
+        "s.TABLE_SCHEMA=t.TABLE_SCHEMA AND s.TABLE_NAME=t.TABLE_NAME AND s.INDEX_NAME='PRIMARY') FROM "
+        "information_schema.TABLES t WHERE TABLE_SCHEMA=DATABASE() ORDER BY TABLE_NAME"));
+    EXPECT_EQ(tables.rows.size(), 12u);
+    for (const auto& row : tables.rows) {
+        EXPECT_EQ(row.Text(1), "InnoDB") << row.Text(0).toStdString();
+        EXPECT_NE(row.Text(2), "0") << row.Text(0).toStdString();
+    }
+    // The rows are there, and what lists read of them is as it was.
+    EXPECT_EQ(db->Execute(Statement("SELECT * FROM piirto")).rows[0].Text(1), "1,1;5,1;5,5;");
+    EXPECT_EQ(db->Execute(Statement("SELECT * FROM paikka WHERE id=7")).columns.size(), 12);
+    EXPECT_EQ(db->Execute(Statement("SELECT paikka FROM varaukset WHERE id=3")).rows[0].Text(0), "7");
+    // and a booking of it is stored with its history.
+    TReservations reservations(*db);
+    const TReservations::TSaved saved =
+        reservations.Insert({"1", "1", "7", "2", QDate(2027, 7, 4), QDate(2027, 7, 5), 1, "100", "", ""});
+    EXPECT_GT(saved.id, 0);
+    EXPECT_EQ(db->Execute(Statement("SELECT toimenpide FROM varaushistoria")).rows[0].Text(0), "lisays");
 }
 
 TEST(Connection, ADatabaseOfAnEarlierVersionNamesTheDrawnOutlineKindVektori) {
