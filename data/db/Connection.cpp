@@ -291,7 +291,6 @@ void TConnection::Disconnect() {
 
 void TConnection::DisconnectHere() {
     transactionDepth_ = 0;
-    rolledBack_ = false;
     pending_.reset();
     drain_ = {};
     if (mysql_) api_->mysql_close(mysql_);
@@ -562,36 +561,27 @@ void TConnection::ExecuteScript(const QString& script) {
 }
 
 void TConnection::BeginTransaction() {
-    if (transactionDepth_ == 0) {
-        Execute(Statement("START TRANSACTION"));
-        rolledBack_ = false;
-    }
+    // Inside a transaction, a savepoint: the inner part can be undone on its own.
+    Execute(Statement(transactionDepth_ == 0
+                          ? QStringLiteral("START TRANSACTION")
+                          : QStringLiteral("SAVEPOINT tontora_%1").arg(transactionDepth_)));
     ++transactionDepth_;
 }
 
 void TConnection::Commit() {
     if (transactionDepth_ <= 0) throw EDatabaseError(QStringLiteral("No transaction to commit"));
-    if (transactionDepth_ > 1) {
-        --transactionDepth_;
-        return;
-    }
-    if (rolledBack_) {
-        transactionDepth_ = 0;
-        rolledBack_ = false;
-        throw EDatabaseError(QStringLiteral("The changes were cancelled and nothing was stored"));
-    }
     // Counted out first: a commit the server refuses has ended the transaction all the same.
-    transactionDepth_ = 0;
-    Execute(Statement("COMMIT"));
+    --transactionDepth_;
+    Execute(Statement(transactionDepth_ == 0
+                          ? QStringLiteral("COMMIT")
+                          : QStringLiteral("RELEASE SAVEPOINT tontora_%1").arg(transactionDepth_)));
 }
 
 void TConnection::Rollback() {
     if (transactionDepth_ <= 0) return;
     --transactionDepth_;
-    if (!rolledBack_ && mysql_) {
-        // An inner one undoes the whole at once, so that nothing it held stays locked.
-        rolledBack_ = transactionDepth_ > 0;
-        Execute(Statement("ROLLBACK"));
-    }
-    if (transactionDepth_ == 0) rolledBack_ = false;
+    if (mysql_)
+        Execute(Statement(transactionDepth_ == 0
+                              ? QStringLiteral("ROLLBACK")
+                              : QStringLiteral("ROLLBACK TO SAVEPOINT tontora_%1").arg(transactionDepth_)));
 }

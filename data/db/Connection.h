@@ -57,8 +57,8 @@ public:
     void ExecuteScript(const QString& script);
 
     // Changes that belong together: begun, then committed or rolled back as one. A transaction
-    // begun inside another joins it; rolling back an inner one rolls back the whole, and the outer
-    // commit then throws. TTransaction (Transaction.h) keeps the pairs.
+    // begun inside another is a part of it (a savepoint): rolled back, only its own changes go,
+    // committed, they stand or fall with the outer one. TTransaction (Transaction.h) keeps the pairs.
     void BeginTransaction();
     void Commit();
     void Rollback();
@@ -87,5 +87,4 @@ private:
     st_mysql* mysql_ = nullptr;
     int joinCacheLevelKnown_ = -1; // whether the server has join_cache_level: -1 not yet known
     int transactionDepth_ = 0;
-    bool rolledBack_ = false; // an inner transaction rolled the outer one back
 };

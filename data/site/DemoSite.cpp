@@ -12,6 +12,8 @@
 #include "data/db/Connection.h"
 #include "data/db/DatabaseSetup.h"
 #include "data/db/MariaDbApi.h"
+#include "data/db/Reservations.h"
+#include "data/db/Transaction.h"
 #include "map/image/PictureFile.h"
 
 #include <QDate>
@@ -409,6 +411,9 @@ const char* companies[] = {"Retkeilijät ry", "Oy Kalaonni Ab", "Saaristo-Tours"
                            "Torikauppa T:mi"};
 
 void FillDatabase(TConnection& db, std::vector<DemoMap>& maps, const QString& folder) {
+    // The whole site, or nothing of it.
+    TTransaction transaction(db);
+    TReservations reservations(db);
     db.Execute(Statement("INSERT INTO alue (nimi,hinta,x) VALUES ('Kesä','25','1'),('Talvi','15','1')"));
     struct Type {
         int id;
@@ -486,20 +491,35 @@ void FillDatabase(TConnection& db, std::vector<DemoMap>& maps, const QString& fo
                     end = start.addDays(R(1, 7));
                 }
                 const bool paid = rng.bounded(100) < 55;
-                db.Execute(
-                    Statement("INSERT INTO varaukset (asiakas,alue,paikka,tyyppi,pvm,loppupvm,maksettu,hinta,"
-                              "tallennettu,ryhmankoko,lisatieto1) VALUES (") +
-                    Value(customers[std::size_t(R(0, int(customers.size()) - 1))]) + ",1," + Value(id) + "," +
-                    Value(place.type) + "," + Value(SqlDate(start)) + "," + Value(SqlDate(end)) + "," +
-                    Value(paid ? "True" : "False") + "," + Value(QString::number(25 * start.daysTo(end))) +
-                    ",NOW()," + Value(QString::number(R(1, 6))) + "," +
-                    Value(k == 0 && id % 7 == 0
-                              ? QStringLiteral("Saapuu myöhään illalla, avain postilaatikkoon.")
-                              : QString()) +
-                    ")");
+                const QString customer =
+                    QString::number(customers[std::size_t(R(0, int(customers.size()) - 1))]);
+                const QString persons = QString::number(R(1, 6));
+                // Stored as a desk stores a booking, with its history; a stay that meets the
+                // place's earlier one on its last day is kept, as a desk asked about it would.
+                const TNewReservation row{
+                    customer,
+                    QStringLiteral("1"),
+                    QString::number(id),
+                    QString::number(place.type),
+                    start,
+                    end,
+                    0,
+                    QString::number(25 * start.daysTo(end)),
+                    persons,
+                    k == 0 && id % 7 == 0 ? QStringLiteral("Saapuu myöhään illalla, avain postilaatikkoon.")
+                                          : QString()};
+                TReservations::TSaved saved = reservations.Insert(row);
+                if (saved.id == 0 && !saved.collisions.empty()) {
+                    std::vector<int> met;
+                    for (const TReservationCollision& c : saved.collisions)
+                        met.push_back(c.id);
+                    saved = reservations.Insert(row, met);
+                }
+                if (paid && saved.id > 0) reservations.SetPaid(saved.id, true, 0);
             }
         }
     }
+    transaction.Commit();
 }
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "data/db/DatabaseSetup.h"
 #include "data/db/PasswordHash.h"
 #include "data/db/Reservations.h"
+#include "data/db/Transaction.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -365,6 +366,45 @@ TEST(Connection, ADatabaseOfAnEarlierVersionTakesCustomerTextsOfAnyLength) {
     EXPECT_EQ(back.rows[0][0].toString(), "Oy X");
     EXPECT_TRUE(back.rows[0][1].toString() == longText);
     EXPECT_TRUE(db->Execute(Statement("SELECT nimi FROM asiakasryhmat")).rows[0][0].toString() == longText);
+}
+
+TEST(Connection, AnInnerTransactionRolledBackUndoesOnlyItsOwnChanges) {
+    auto db = NewEmbeddedDatabase();
+    auto add = [&](const char* name) {
+        db->Execute(Statement("INSERT INTO asiakasryhmat(nimi) VALUES (") + Value(name) + ")");
+    };
+    auto names = [&] {
+        QStringList all;
+        for (const auto& row : db->Execute(Statement("SELECT nimi FROM asiakasryhmat ORDER BY id")).rows)
+            all << row.Text(0);
+        return all;
+    };
+    {
+        TTransaction outer(*db);
+        add("ulompi");
+        {
+            TTransaction inner(*db); // left without a commit, as a booking that met another one
+            add("sisempi");
+        }
+        {
+            TTransaction inner(*db);
+            add("pysyvä");
+            inner.Commit();
+        }
+        add("lopuksi");
+        outer.Commit();
+    }
+    EXPECT_EQ(names(), QStringList({"ulompi", "pysyvä", "lopuksi"}));
+    // An outer one left without a commit takes its committed inner part with it.
+    {
+        TTransaction outer(*db);
+        add("hylätty");
+        TTransaction inner(*db);
+        add("myös hylätty");
+        inner.Commit();
+    }
+    EXPECT_EQ(names(), QStringList({"ulompi", "pysyvä", "lopuksi"}));
+    EXPECT_FALSE(db->InTransaction());
 }
 
 TEST(Connection, ADatabaseOfAnEarlierVersionMovesToTransactionalTablesWithItsRows) {
