@@ -342,14 +342,18 @@ UnpackResult UnpackWanted(const QString& archive, const QString& folder, const P
     return result;
 }
 
-// The files of the archive that the folder holds already, byte for byte (the same size and
-// checksum): a restore leaves them where they are. The data folder is never among them: it is
-// replaced whole.
-QSet<QString> AlreadyInPlace(const QString& archive, const QString& folder) {
-    QSet<QString> same;
+// The files of an archive, by their paths in the folder, and those of them that the folder holds
+// already, byte for byte (the same size, checksum and permissions): a restore leaves these where
+// they are. The data folder is never among them: it is replaced whole.
+struct ArchiveFiles {
+    QSet<QString> all, inPlace;
+};
+
+ArchiveFiles CompareWithFolder(const QString& archive, const QString& folder) {
+    ArchiveFiles files;
     int error = 0;
     zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &error);
-    if (!zip) return same;
+    if (!zip) return files;
     const QDir root(folder);
     std::vector<char> buffer(1 << 20);
     for (zip_int64_t i = 0, n = zip_get_num_entries(zip, 0); i < n; ++i) {
@@ -357,6 +361,7 @@ QSet<QString> AlreadyInPlace(const QString& archive, const QString& folder) {
         const QString target = Target(root, name);
         if (target.isEmpty() || name.endsWith(u'/')) continue;
         const QString relative = root.relativeFilePath(target);
+        files.all.insert(relative);
         if (relative.startsWith(QLatin1String("data/")) || LeftOut(relative) || KeptAtRestore(relative))
             continue;
         zip_stat_t st;
@@ -375,10 +380,10 @@ QSet<QString> AlreadyInPlace(const QString& archive, const QString& folder) {
             zip_file_get_external_attributes(zip, zip_uint64_t(i), 0, &system, &attributes) != 0 ||
             system != ZIP_OPSYS_UNIX || ((attributes >> 16) & 0777) == 0 ||
             mode_t((attributes >> 16) & 0777) == ModeOf(target);
-        if (crc == st.crc && sameMode) same.insert(relative);
+        if (crc == st.crc && sameMode) files.inPlace.insert(relative);
     }
     zip_close(zip);
-    return same;
+    return files;
 }
 } // namespace
 
@@ -417,25 +422,14 @@ RestoreResult Restore(const QString& folder, const QString& archive, const QStri
     Step("begin");
     // What the folder holds as the archive has it stays as it is: it is neither packed, nor
     // extracted, nor moved.
-    const QSet<QString> inPlace = AlreadyInPlace(archive, root.path());
+    const ArchiveFiles archived = CompareWithFolder(archive, root.path());
+    const QSet<QString>& inPlace = archived.inPlace;
     const Wanted toRestore = [&](const QString& relative) { return !inPlace.contains(relative); };
-    QSet<QString> archived;
-    {
-        int error = 0;
-        if (zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &error)) {
-            for (zip_int64_t i = 0, n = zip_get_num_entries(zip, 0); i < n; ++i) {
-                const QString target =
-                    Target(root, QString::fromUtf8(zip_get_name(zip, zip_uint64_t(i), ZIP_FL_ENC_GUESS)));
-                if (!target.isEmpty()) archived.insert(root.relativeFilePath(target));
-            }
-            zip_close(zip);
-        }
-    }
     // The safety archive holds what the restore replaces: the data folder and the files it puts
     // back with other content.
     const Wanted replaced = [&](const QString& relative) {
         return relative.startsWith(QLatin1String("data/")) ||
-               (archived.contains(relative) && !inPlace.contains(relative));
+               (archived.all.contains(relative) && !inPlace.contains(relative));
     };
 
     // The folder as it is goes into the safety archive while the archive comes out beside it.

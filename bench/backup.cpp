@@ -108,25 +108,14 @@ void BackUpZipR(benchmark::State& state) {
     Counters(state, archive);
 }
 
+// Argument 0: the folder's latest archive, over and over; 1: the archive of the folder with every
+// file changed and the folder's own in turn.
 void RestoreJuBackUp(benchmark::State& state) {
-    DemoFolder& demo = Demo();
-    const QString safety = demo.root.filePath("safety.zip");
-    for (auto _ : state) {
-        const jubackup::RestoreResult restored = jubackup::Restore(demo.folder, demo.archive, safety);
-        if (!restored.error.isEmpty()) state.SkipWithError(qPrintable(restored.error));
-        state.PauseTiming();
-        QFile::remove(safety);
-        state.ResumeTiming();
-    }
-    Counters(state, demo.archive);
-}
-
-void RestoreJuBackUpEveryFileChanged(benchmark::State& state) {
     DemoFolder& demo = Demo();
     const QString safety = demo.root.filePath("safety.zip");
     int turn = 0;
     for (auto _ : state) {
-        const QString& archive = turn++ % 2 == 0 ? demo.changed : demo.archive;
+        const QString& archive = state.range(0) == 1 && turn++ % 2 == 0 ? demo.changed : demo.archive;
         const jubackup::RestoreResult restored = jubackup::Restore(demo.folder, archive, safety);
         if (!restored.error.isEmpty()) state.SkipWithError(qPrintable(restored.error));
         state.PauseTiming();
@@ -171,8 +160,7 @@ void RestoreUnzip(benchmark::State& state) {
 
 BENCHMARK(BackUpJuBackUp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BackUpZipR)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(RestoreJuBackUp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(RestoreJuBackUpEveryFileChanged)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+BENCHMARK(RestoreJuBackUp)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 BENCHMARK(ExtractJuBackUp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(RestoreUnzip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

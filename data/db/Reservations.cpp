@@ -122,13 +122,17 @@ void TReservations::History(int id, const char* action, int employee, const QStr
         QStringLiteral(",%1 FROM varaukset WHERE id=").arg(QLatin1String(rowJson)) + Value(id));
 }
 
+void TReservations::HistoryOfRemoval(int employee, const Statement& which) {
+    db_.Execute(Statement("INSERT INTO varaushistoria (varaus,paikka,toimenpide,tallentaja,vanha) SELECT "
+                          "id,paikka,'poisto',") +
+                Value(employee) + QStringLiteral(",%1 FROM varaukset WHERE ").arg(QLatin1String(rowJson)) +
+                which);
+}
+
 bool TReservations::Delete(int id, int employee) {
     return Retried([&] {
         TTransaction transaction(db_);
-        db_.Execute(Statement("INSERT INTO varaushistoria (varaus,paikka,toimenpide,tallentaja,vanha) SELECT "
-                              "id,paikka,'poisto',") +
-                    Value(employee) +
-                    QStringLiteral(",%1 FROM varaukset WHERE id=").arg(QLatin1String(rowJson)) + Value(id));
+        HistoryOfRemoval(employee, Statement("id=") + Value(id));
         const bool deleted =
             db_.Execute(Statement("DELETE FROM varaukset WHERE id=") + Value(id) + " LIMIT 1").affectedRows >
             0;
@@ -173,11 +177,7 @@ int TReservations::DeleteOfPlaces(const std::vector<int>& places, int employee) 
     if (places.empty()) return 0;
     return Retried([&] {
         TTransaction transaction(db_);
-        db_.Execute(Statement("INSERT INTO varaushistoria (varaus,paikka,toimenpide,tallentaja,vanha) SELECT "
-                              "id,paikka,'poisto',") +
-                    Value(employee) +
-                    QStringLiteral(",%1 FROM varaukset WHERE paikka").arg(QLatin1String(rowJson)) +
-                    InList(places));
+        HistoryOfRemoval(employee, Statement("paikka") + InList(places));
         const int deleted =
             int(db_.Execute(Statement("DELETE FROM varaukset WHERE paikka") + InList(places)).affectedRows);
         transaction.Commit();

@@ -76,6 +76,8 @@ private:
     // The history row of a change of the reservation, the row as it is after it (or before, for a
     // delete), written inside the change's transaction.
     void History(int id, const char* action, int employee, const QString& before);
+    // The history rows of the reservations a delete is about to remove (the condition picks them).
+    void HistoryOfRemoval(int employee, const Statement& which);
     QString RowJson(int id);
     template <typename Work> auto Retried(Work&& work) -> decltype(work());
 
