@@ -11,10 +11,12 @@
 #include "i18n/Lng.h"
 #include "map/model/FormVari.h"
 #include "map/tools/FormPoly.h"
+#include "ui/controls/DBGrid.h"
 #include "ui/controls/Messages.h"
 #include "ui/info/FormInfo.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -26,6 +28,8 @@ TForms& Forms() {
 
 void CreateForms() {
     TForms& f = Forms();
+    // The lists' column widths are kept with the display options of the program folder.
+    TDBGrid::SetWidthFile(QDir::current().absoluteFilePath(QStringLiteral("asetukset.ini")));
     f.main = new Tmain;
     f.FormVirhe = new TFormVirhe;
     f.FormSQL = new TFormSQL;

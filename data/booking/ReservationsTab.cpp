@@ -238,12 +238,12 @@ void TReservationsTab::ButtonkaikkiVarauksetClick() {
 }
 
 void TReservationsTab::ButtonNaytaKaikkiAktClick() {
-    Sql->RefreshReservations(Statement(" AND varaukset.loppupvm >= CURRENT_TIMESTAMP()"));
+    Sql->RefreshReservations(Statement(" AND varaukset.loppupvm >= CURDATE()"));
     SetHeading(Translate(QStringLiteral("Kaikki aktiiviset Varaukset")));
 }
 
 void TReservationsTab::ButtonNaytaKaikkiMenneetClick() {
-    Sql->RefreshReservations(Statement(" AND varaukset.loppupvm <= CURRENT_TIMESTAMP()"));
+    Sql->RefreshReservations(Statement(" AND varaukset.loppupvm < CURDATE()"));
     SetHeading(Translate(QStringLiteral("Kaikki menneet Varaukset")));
 }
 

@@ -196,11 +196,9 @@ bool TFormSQL::DeleteMap(int id, const QString& name) {
 }
 
 QDate TFormSQL::EarliestActiveStart() {
-    RunQuery(
-        ZQueryKalikka, 0, true,
-        Statement(
-            "SELECT DATE_FORMAT(min(pvm),\"%Y\") AS vuosi,DATE_FORMAT(min(pvm),\"%m\") AS kk, "
-            "DATE_FORMAT(min(pvm),\"%d\") AS paiva FROM varaukset WHERE loppupvm > CURRENT_TIMESTAMP()"));
+    RunQuery(ZQueryKalikka, 0, true,
+             Statement("SELECT DATE_FORMAT(min(pvm),\"%Y\") AS vuosi,DATE_FORMAT(min(pvm),\"%m\") AS kk, "
+                       "DATE_FORMAT(min(pvm),\"%d\") AS paiva FROM varaukset WHERE loppupvm >= CURDATE()"));
     if (ZQueryKalikka->RecordCount() > 0) {
         ZQueryKalikka->First();
         const QString year = ZQueryKalikka->FieldByName(QStringLiteral("vuosi")).AsString();

@@ -1,5 +1,6 @@
 // Booking a place and looking after its reservations, as a person does it: a click on the place on
 // the map opens the booking page; the choices are made with the mouse and the keyboard.
+#include "base/IniFile.h"
 #include "data/booking/BookingTab.h"
 #include "data/booking/ReservationsTab.h"
 #include "map/image/RotImageWidget.h"
@@ -244,9 +245,9 @@ TEST_F(List, FiltersSortingAndHeadings) {
         const char* heading;
     } cases[] = {
         {list->ButtonkaikkiVaraukset, {"41", "42", "43", "44", "45"}, "Kaikki Varaukset"},
-        // One ending today has ended: its last day counts from midnight.
-        {list->ButtonNaytaKaikkiAkt, {"45"}, "Kaikki aktiiviset Varaukset"},
-        {list->ButtonNaytaKaikkiMenneet, {"41", "42", "43", "44"}, "Kaikki menneet Varaukset"},
+        // One whose last day is today is still active: its place is red on the map today.
+        {list->ButtonNaytaKaikkiAkt, {"44", "45"}, "Kaikki aktiiviset Varaukset"},
+        {list->ButtonNaytaKaikkiMenneet, {"41", "42", "43"}, "Kaikki menneet Varaukset"},
         {list->CheckBoxMaksanutHaku, {"43", "45"}, "Maksetut Varaukset"},
         {list->CheckBoxMaksanutHaku, {"41", "42", "44"}, "Maksamattomat Varaukset"},
     };
@@ -269,6 +270,8 @@ TEST_F(List, FiltersSortingAndHeadings) {
 }
 
 TEST_F(List, ACellTooNarrowForItsTextShowsItWhenTheMouseRestsOnIt) {
+    const QString company = "Pohjoisen Leirintäalueiden Yhteisosuuskunta";
+    dir.Db().Execute(Statement("UPDATE asiakkaat SET yritys=") + Value(company) + " WHERE id=2");
     User::Click(list->ButtonkaikkiVaraukset);
     TDBGrid* grid = list->DBGridVaraukset;
     auto restOn = [&](int row, const char* field) {
@@ -278,9 +281,52 @@ TEST_F(List, ACellTooNarrowForItsTextShowsItWhenTheMouseRestsOnIt) {
         QApplication::sendEvent(grid->viewport(), &help);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     };
-    EXPECT_EQ(restOn(RowOf("41"), "alkupvm"), "2026-04-20");
+    EXPECT_EQ(restOn(RowOf("41"), "Yritys"), company);
     EXPECT_NE(restOn(RowOf("41"), "Hinta"), "1"); // it fits
     QToolTip::hideText();
+}
+
+TEST_F(List, NumbersAndDatesShowWholeAndAWidenedColumnKeepsItsWidth) {
+    User::Click(list->ButtonkaikkiVaraukset);
+    TDBGrid* grid = list->DBGridVaraukset;
+    QHeaderView* header = grid->horizontalHeader();
+    for (const char* field : {"nro", "alkupvm", "loppupvm", "Hinta"}) {
+        const int column = grid->ColumnOf(field);
+        EXPECT_GE(header->sectionSize(column), header->fontMetrics().horizontalAdvance(field) + 8) << field;
+        for (int row = 0; row < grid->model()->rowCount(); ++row) {
+            const QString text = grid->model()->index(row, column).data().toString();
+            EXPECT_GE(header->sectionSize(column), grid->fontMetrics().horizontalAdvance(text) + 8) << field;
+        }
+    }
+    // The user drags the right edge of the company column 60 pixels to the right.
+    const int company = grid->ColumnOf("Yritys");
+    const int before = header->sectionSize(company);
+    const int edge = header->sectionViewportPosition(company) + before - 1;
+    User::Press(header->viewport(), QPoint(edge, header->height() / 2));
+    for (int dx = 10; dx <= 60; dx += 10)
+        User::Move(header->viewport(), QPoint(edge + dx, header->height() / 2));
+    User::Release(header->viewport(), QPoint(edge + 60, header->height() / 2));
+    const int widened = header->sectionSize(company);
+    EXPECT_GE(widened, before + 50);
+    // Filters, a saved note and another list keep it.
+    User::Click(list->ButtonNaytaKaikkiAkt);
+    EXPECT_EQ(header->sectionSize(company), widened);
+    User::Click(list->ButtonkaikkiVaraukset);
+    ClickCell(RowOf("41"), "Yritys");
+    User::Click(list->DBMemoVarauksenLisatiedot);
+    User::Type(list->DBMemoVarauksenLisatiedot, "x");
+    User::Click(list->ButtonTallennaLisatieto);
+    EXPECT_EQ(header->sectionSize(company), widened);
+    // It is kept with the display options, and a list made at the next start takes it.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return IniFile::Read(dir.Path() + "/asetukset.ini", "Sarakkeet", "DBGridVaraukset.yritys") ==
+               QString::number(widened);
+    }));
+    TDBGrid next;
+    next.setObjectName("DBGridVaraukset");
+    next.SetSource(grid->model(), {});
+    next.SetColumns(grid->GridColumns());
+    EXPECT_EQ(next.horizontalHeader()->sectionSize(company), widened);
 }
 
 TEST_F(List, ThePeriodFilterListsWhatSharesADayWithIt) {

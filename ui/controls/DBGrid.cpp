@@ -1,18 +1,37 @@
 #include "ui/controls/DBGrid.h"
 
+#include "base/IniFile.h"
 #include "i18n/MessageTable.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QLineEdit>
-#include <QHelpEvent>
+#include <QMouseEvent>
 #include <QPainter>
-#include <QToolTip>
+#include <QRegularExpression>
 #include <QStyleOption>
+#include <QTimer>
+#include <QToolTip>
 #include <map>
 
 namespace {
+QString& WidthFileName() {
+    static QString name;
+    return name;
+}
+
+const QString WidthSection = QStringLiteral("Sarakkeet");
+
+// A value of fixed format (a number, a date, a time): its column is made wide enough to show it whole.
+bool FixedFormat(const QString& text) {
+    static const QRegularExpression number(QStringLiteral(R"(^[-+]?\d+([.,]\d+)?$)"));
+    static const QRegularExpression date(
+        QStringLiteral(R"(^\d{1,4}[-./]\d{1,2}[-./]\d{1,4}([ T]\d{1,2}:\d{2}(:\d{2})?)?$)"));
+    return number.match(text).hasMatch() || date.match(text).hasMatch();
+}
+
 // Opens editors only in the columns that are not read-only, and hands what was typed to the grid.
 class EditDelegate : public QStyledItemDelegate {
 public:
@@ -97,6 +116,19 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent) {
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     // A grid of thousands of rows: row heights are not measured one by one.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // A width the user drags is the column's from then on: kept over the list's refreshes and saved.
+    saveTimer_ = new QTimer(this);
+    saveTimer_->setSingleShot(true);
+    saveTimer_->setInterval(400);
+    connect(saveTimer_, &QTimer::timeout, this, [this] { SaveWidths(); });
+    horizontalHeader()->viewport()->installEventFilter(this);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (laying_ || !userResizing_ || size <= 0) return;
+        const QString field = FieldOf(logical).toLower();
+        if (field.isEmpty()) return;
+        userWidths_[field] = size;
+        saveTimer_->start();
+    });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         const QString field = FieldOf(section);
         if (!field.isEmpty()) emit TitleClicked(field);
@@ -104,6 +136,78 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent) {
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         if (index.isValid()) emit CellClicked(index.row(), FieldOf(index.column()));
     });
+}
+
+TDBGrid::~TDBGrid() {
+    if (saveTimer_->isActive()) SaveWidths();
+}
+
+void TDBGrid::SetWidthFile(const QString& fileName) {
+    WidthFileName() = fileName;
+}
+
+QString TDBGrid::WidthFile() {
+    return WidthFileName();
+}
+
+bool TDBGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == horizontalHeader()->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            userResizing_ = true;
+        else if (event->type() == QEvent::MouseButtonRelease) {
+            // The double click's fit to contents comes after its release.
+            QTimer::singleShot(0, this, [this] { userResizing_ = false; });
+        }
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+int TDBGrid::ScaledWidth(int designWidth) const {
+    const double digit = fontMetrics().horizontalAdvance(QStringLiteral("0123456789")) / 10.0;
+    return qRound(designWidth * std::max(1.0, digit / 6.0));
+}
+
+int TDBGrid::NeededWidth(int logical, const TGridColumn& column, int firstRow, int lastRow) const {
+    int needed = 0;
+    if (column.titleShown) {
+        const QString title = column.title.isEmpty() ? FieldOf(logical) : column.title;
+        needed = horizontalHeader()->fontMetrics().horizontalAdvance(title) + 16;
+    }
+    if (!column.titleShown && column.width >= 0) return needed; // a column read by its drawing alone
+    int widest = 0;
+    bool fixed = false;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const QString text = model()->index(row, logical).data().toString();
+        if (text.isEmpty()) continue;
+        if (!FixedFormat(text)) return needed;
+        fixed = true;
+        widest = std::max(widest, fontMetrics().horizontalAdvance(text));
+    }
+    return fixed ? std::max(needed, widest + 14) : needed;
+}
+
+void TDBGrid::LoadWidths() {
+    if (widthsLoaded_ || objectName().isEmpty() || WidthFile().isEmpty()) return;
+    widthsLoaded_ = true;
+    const IniFile ini(WidthFile());
+    const QString prefix = objectName().toLower() + u'.';
+    for (const QString& key : ini.ReadSection(WidthSection)) {
+        if (!key.toLower().startsWith(prefix)) continue;
+        const int width = ini.ReadInteger(WidthSection, key, 0);
+        if (width > 0) userWidths_[key.mid(prefix.size()).toLower()] = width;
+    }
+}
+
+void TDBGrid::SaveWidths() {
+    saveTimer_->stop();
+    if (objectName().isEmpty() || WidthFile().isEmpty() || userWidths_.empty()) return;
+    try {
+        IniFile ini(WidthFile());
+        for (const auto& [field, width] : userWidths_)
+            ini.WriteString(WidthSection, objectName() + u'.' + field, QString::number(width));
+    } catch (...) {
+        // The widths are a convenience: a settings file that cannot be written keeps them for this run.
+    }
 }
 
 void TDBGrid::SetSource(QAbstractItemModel* source, std::function<int()> currentRow) {
@@ -115,6 +219,20 @@ void TDBGrid::SetSource(QAbstractItemModel* source, std::function<int()> current
         Layout();
         if (currentRow_) MarkRow(currentRow_());
     });
+    // Rows read later widen a column of numbers or dates that they would not fit.
+    connect(source, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex& parent, int first, int last) {
+                if (parent.isValid() || laying_) return;
+                laying_ = true;
+                for (const TGridColumn& column : columns_) {
+                    const int logical = ColumnOf(column.field);
+                    if (logical < 0 || userWidths_.count(column.field.toLower())) continue;
+                    const int needed = NeededWidth(logical, column, first, std::min(last, first + 2000));
+                    if (needed > horizontalHeader()->sectionSize(logical))
+                        horizontalHeader()->resizeSection(logical, needed);
+                }
+                laying_ = false;
+            });
     Layout();
     if (currentRow_) MarkRow(currentRow_());
 }
@@ -149,6 +267,12 @@ void TDBGrid::SetColumnDelegate(const QString& field, QAbstractItemDelegate* del
 
 void TDBGrid::Layout() {
     if (!model()) return;
+    LoadWidths();
+    laying_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{laying_};
     QHeaderView* header = horizontalHeader();
     const int count = model()->columnCount();
     // Column delegates follow their fields, wherever the list has them now.
@@ -169,7 +293,13 @@ void TDBGrid::Layout() {
         shown[std::size_t(logical)] = true;
         header->showSection(logical);
         header->moveSection(header->visualIndex(logical), visual++);
-        if (column.width >= 0) header->resizeSection(logical, column.width);
+        if (const auto user = userWidths_.find(column.field.toLower()); user != userWidths_.end())
+            header->resizeSection(logical, user->second);
+        else {
+            const int needed = NeededWidth(logical, column, 0, std::min(model()->rowCount(), 2000) - 1);
+            const int width = column.width >= 0 ? ScaledWidth(column.width) : header->sectionSize(logical);
+            header->resizeSection(logical, std::max(width, needed));
+        }
         if (!column.titleShown)
             titles->titles[logical] = QString();
         else if (!column.title.isEmpty())

@@ -7,12 +7,16 @@
 #include <QColor>
 #include <QStyledItemDelegate>
 #include <QTableView>
+
+class QTimer;
 #include <functional>
+#include <map>
 #include <vector>
 
 struct TGridColumn {
     QString field;    // the model's column name, found without regard to case
-    int width = -1;   // pixels; -1 leaves the view's default
+    int width =
+        -1; // design pixels (at the design font, scaled to the font in use); -1 leaves the view's default
     bool readOnly = true;
     QColor colour = {}; // the cells' background; none keeps the view's
     bool titleShown = true; // false: the title cell is drawn empty (a column read by its cell drawing alone)
@@ -23,6 +27,7 @@ class TDBGrid : public QTableView {
     Q_OBJECT
 public:
     explicit TDBGrid(QWidget* parent = nullptr);
+    ~TDBGrid() override;
 
     // The model and where its current row is read (the list's cursor).
     void SetSource(QAbstractItemModel* model, std::function<int()> currentRow);
@@ -43,6 +48,14 @@ public:
     // The screen rectangle of a field's cell in a row, in the viewport's coordinates.
     QRect CellRect(int row, const QString& field) const;
 
+    // The width a design width takes in this grid's font: the design is drawn at 8-point Tahoma on
+    // a 96 dpi screen, whose digits are 6 pixels wide.
+    int ScaledWidth(int designWidth) const;
+    // Where the widths the user gave the columns are kept (a settings file, section "Sarakkeet",
+    // keys "<grid's object name>.<field>"); empty keeps them only while the grid lives.
+    static void SetWidthFile(const QString& fileName);
+    static QString WidthFile();
+
 signals:
     // The user made another row current (a click or a key); the owner moves the list there.
     void RowChosen(int row);
@@ -59,14 +72,25 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     // Ctrl+End goes to the list's last row, also when its rows are still arriving.
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Layout();
+    // The width a column needs at least: its title, and for a column of numbers or dates the
+    // widest value of the rows read so far.
+    int NeededWidth(int logical, const TGridColumn& column, int firstRow, int lastRow) const;
+    void LoadWidths();
+    void SaveWidths();
 
     std::vector<TGridColumn> columns_;
     std::vector<std::pair<QString, QAbstractItemDelegate*>> delegates_;
     std::function<int()> currentRow_;
     bool marking_ = false;
+    bool laying_ = false;
+    bool userResizing_ = false;
+    bool widthsLoaded_ = false;
+    std::map<QString, int> userWidths_; // by field, lower case: widths the user dragged
+    QTimer* saveTimer_ = nullptr;
 };
 
 // Draws a column's cells as check boxes: checked when the cell's text is the checked text.
