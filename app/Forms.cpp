@@ -54,7 +54,14 @@ void CreateForms() {
     };
     f.FormInfo = new TFormInfo;
     f.main->ConnectTools();
-    f.FormSQL->OnShown = [] { Forms().FormInfo->HideNow(); };
+    // The management window covers the info panel, except the running tool's panel: its buttons
+    // are the only way to end the tool.
+    f.FormSQL->OnShown = [] {
+        if (Forms().main->ToolActive)
+            Forms().main->ShowToolPanel();
+        else
+            Forms().FormInfo->HideNow();
+    };
     // The reservation's customer found in the management window's customer list.
     f.FormInfo->OnCustomerSearch = [](bool switchPage) {
         TFormSQL* sql = Forms().FormSQL;
@@ -93,6 +100,10 @@ void CreateForms() {
     f.FormSQL->OnReloadMap = [] {
         Tmain* main = Forms().main;
         if (!main->Map) return;
+        if (main->ToolActive) {
+            main->ReloadAfterTool = true; // the running tool's outline stays where it is
+            return;
+        }
         main->SyncMapRow();
         main->LoadMap(main->MapImageFileName());
         TFormSQL* sql = Forms().FormSQL;

@@ -210,6 +210,10 @@ void Tmain::CreateControls() {
     TApplication::SetKeyPreview(this, [this](QObject* receiver, QKeyEvent* key) {
         auto* widget = qobject_cast<QWidget*>(receiver);
         if (!widget || widget->window() != this) return;
+        if (key->key() == Qt::Key_Escape && DrawingPad) {
+            AbandonAreaDrawing();
+            return;
+        }
         if (!key->isAutoRepeat() || key->key() != Qt::Key_Space)
             FormKeyDown(VirtualKey(key->key(), key->modifiers() & Qt::KeypadModifier));
     });

@@ -99,8 +99,13 @@ public:
     // Redraws the outline of an area place.
     void RedrawPlaceArea(int placeId);
     void UndoAreaPoint();
-    // Stores the drawing: a new area place of more than two corners, or the redrawn outline.
+    // Stores the drawing: a new area place of more than two corners, or the redrawn outline with
+    // its marker at the first corner.
     void FinishAreaDrawing();
+    // Escape or "Hylkää": after a question the drawing ends and nothing is stored.
+    void AbandonAreaDrawing();
+    // The running tool's panel shown again (another window or panel took the info panel).
+    void ShowToolPanel();
     void StartScaleMeasuring();
     // The measured line is so many metres (nothing is stored, and the tool goes on, for 0 or less).
     void SaveScale(double metres);
@@ -215,6 +220,9 @@ private:
     // Whether the logged-in employee may change places; says so when not.
     bool MayEditPlaces() const;
     void SetToolRunning(bool running);
+    // The window usable again after a tool; a map reload asked for meanwhile is then done.
+    void EndToolMode();
+    void ReloadIfAskedAfterTool();
     void StartDrawing(const std::vector<QPoint>& mapCorners, int placeId);
     // The move-and-stretch sequence ends: its picker is freed.
     void EndPickSequence();

@@ -62,6 +62,8 @@ QString Tmain::MapImageFileName() {
 
 void Tmain::LoadMap(const QString& requested) {
     TimerUpdate->stop();
+    // A stretch pick belongs to the map it began on.
+    EndPickSequence();
     TFormInfo* info = Forms().FormInfo;
     if (info && info->MaxOpacity() > 0) {
         ShowLoadingPanel();

@@ -36,6 +36,11 @@ void Tmain::ConnectTools() {
     if (TFormInfo* info = Forms().FormInfo) {
         info->OnFinishAreaDrawing = [this] { FinishAreaDrawing(); };
         info->OnUndoAreaPoint = [this] { UndoAreaPoint(); };
+        info->OnAbandonAreaDrawing = [this] { AbandonAreaDrawing(); };
+        // The stretch picker belongs to its panel: another panel or the panel's end ends it.
+        info->OnPanelChanged = [this, info] {
+            if (Picker && (!info->isVisible() || !info->PanelSkaalaus->isVisible())) EndPickSequence();
+        };
         info->OnEndScaleMeasuring = [this] { EndScaleMeasuring(); };
         info->OnSaveScale = [this](double metres) { SaveScale(metres); };
         info->OnStartMovePick = [this] { StartMovePick(); };
@@ -55,15 +60,39 @@ bool Tmain::MayEditPlaces() const {
 }
 
 void Tmain::SetToolRunning(bool running) {
-    ToolActive = running;
-    SetMenusEnabled(!running);
-    PanelYlaPalkki->setEnabled(!running);
-    if (Map) Map->Places.SetPlacesVisible(!running);
-    if (running || !ReloadAfterTool || !Map) return;
+    if (!running) {
+        EndToolMode();
+        ReloadIfAskedAfterTool();
+        return;
+    }
+    ToolActive = true;
+    SetMenusEnabled(false);
+    PanelYlaPalkki->setEnabled(false);
+    if (Map) Map->Places.SetPlacesVisible(false);
+}
+
+void Tmain::EndToolMode() {
+    ToolActive = false;
+    SetMenusEnabled(true);
+    PanelYlaPalkki->setEnabled(true);
+    if (Map) Map->Places.SetPlacesVisible(true);
+}
+
+void Tmain::ReloadIfAskedAfterTool() {
+    if (ToolActive || !ReloadAfterTool || !Map) return;
     // The management window closed while the tool ran: its changes show now.
     ReloadAfterTool = false;
     SyncMapRow();
     LoadMap(MapImageFileName());
+}
+
+void Tmain::ShowToolPanel() {
+    if (DrawingPad) {
+        ShowAreaPanel();
+        ShowArea(DrawingPad->AreaText());
+    } else if (MeasuringPad) {
+        ShowScalePanel();
+    }
 }
 
 // Area drawing.
@@ -105,13 +134,26 @@ void Tmain::FinishAreaDrawing() {
     const int placeId = pad->PlaceId;
     pad->End();
     AdvGlowButtonPiirto->setChecked(false);
+    // The window is usable again before anything is stored: a failing store is reported over a
+    // window that works.
+    HideInfo();
+    EndToolMode();
     if (Map && corners.size() > 2) {
+        TFormSQL* sql = Forms().FormSQL;
         if (placeId > 0) {
             // A place deleted meanwhile has nothing left to redraw.
             if (TPaikka* place = Map->Places.Find(placeId)) {
+                // The outline and its marker (at the first corner) are stored together, and shown
+                // once stored.
+                {
+                    TTransaction transaction(sql->Connection());
+                    sql->UpdateAreaRow(placeId, PointsToText(corners), area);
+                    sql->MovePlaceRow(placeId, corners.front().x(), corners.front().y(), Map->MapId);
+                    transaction.Commit();
+                }
                 place->SetPoints(corners);
+                place->SetPosition(corners.front(), Map->Zoom, ReadMarkerSize());
                 place->AreaText = area;
-                Forms().FormSQL->UpdateAreaRow(placeId, PointsToText(corners), area);
             }
         } else {
             auto* place = new TPaikka();
@@ -121,14 +163,39 @@ void Tmain::FinishAreaDrawing() {
             place->AreaText = area;
             place->SetPoints(corners);
             Map->Places.Add(place);
-            Forms().FormSQL->InsertAreaRows(place->Id, place->PlaceName, place->MapPos.x(), place->MapPos.y(),
-                                            QString::number(Map->MapId), PointsToText(corners), area);
+            try {
+                sql->InsertAreaRows(place->Id, place->PlaceName, place->MapPos.x(), place->MapPos.y(),
+                                    QString::number(Map->MapId), PointsToText(corners), area);
+            } catch (...) {
+                // Not stored: not shown either.
+                Map->DeletePlace(place->Id);
+                Map->Refresh(true);
+                throw;
+            }
         }
         Map->Valid = false;
         Map->Refresh(true);
     }
+    ReloadIfAskedAfterTool();
+}
+
+void Tmain::AbandonAreaDrawing() {
+    if (!DrawingPad) return;
+    if (!AskYesNo(Translate(QStringLiteral("Hylätäänkö piirros? Tallennettu alue jää ennalleen.")))) {
+        ShowToolPanel();
+        return;
+    }
+    if (!DrawingPad) return;
+    TDrawingPad* pad = DrawingPad;
+    DrawingPad = nullptr;
+    pad->End();
+    AdvGlowButtonPiirto->setChecked(false);
     HideInfo();
     SetToolRunning(false);
+    if (Map) {
+        Map->Valid = false;
+        Map->Refresh(true);
+    }
 }
 
 // Scale measuring.
@@ -187,6 +254,8 @@ void Tmain::EndPickSequence() {
 void Tmain::StartMovePick() {
     if (!Map || ToolActive || !MayEditPlaces()) return;
     EndPickSequence();
+    // Until stored or restored, the day's states do not put the markers back where they are stored.
+    Map->KeepPositions = true;
     Picker = new TPoimuri(MapView);
     Picker->OnPicked = [this](QPoint from, QPoint to) { MovePicked(from, to); };
     Picker->StartVector();
@@ -236,6 +305,7 @@ void Tmain::SaveStretch() {
         if (place->IsArea) sql->UpdateAreaRow(place->Id, PointsToText(place->Points), place->AreaText);
     }
     transaction.Commit();
+    Map->KeepPositions = false;
 }
 
 void Tmain::RestorePlaces() {

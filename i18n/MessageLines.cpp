@@ -187,6 +187,9 @@ const QStringList& DesignMessageLines() {
         u"(poistettu)=(poistettu)"_s,
         u"Poistetaanko varaus nro.=Poistetaanko varaus nro."_s,
         u" on jo poistettu= on jo poistettu"_s,
+        u"Tallennetaanko muutettu lisätieto varaukselle nro.=Tallennetaanko muutettu lisätieto varaukselle nro."_s,
+        u"Lisätieto on liian pitkä tallennettavaksi. Lyhennä sitä.=Lisätieto on liian pitkä tallennettavaksi. Lyhennä sitä."_s,
+        u"Hylätäänkö piirros? Tallennettu alue jää ennalleen.=Hylätäänkö piirros? Tallennettu alue jää ennalleen."_s,
     };
     return lines;
 }

@@ -15,6 +15,7 @@
 #include "ui/controls/NamedControls.h"
 #include "ui/controls/PaintedIcons.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -59,6 +60,11 @@ TCustomerListPage::TCustomerListPage(TFormSQL* sql) : TManagementTab(sql, "AdvTa
         NewLabel(this, "LabelAsiakkaanLisatiedot", QStringLiteral("Asiakkaan lisätiedot :"));
     DBMemoAsiakkaanLisatiedot = Named(new QTextEdit(this), "DBMemoAsiakkaanLisatiedot");
     DBMemoAsiakkaanLisatiedot->setAcceptRichText(false);
+    // The notes are read here and edited on the customer's page: selection, copy and the arrow
+    // keys work; typing opens the customer for editing.
+    DBMemoAsiakkaanLisatiedot->setReadOnly(true);
+    DBMemoAsiakkaanLisatiedot->setTextInteractionFlags(Qt::TextSelectableByMouse |
+                                                       Qt::TextSelectableByKeyboard);
     DBMemoAsiakkaanLisatiedot->setMaximumHeight(70);
     const QString filesHint = QStringLiteral("Selaa ja liitä asiakkaan tiedostoja");
     ImageTiedostoOn = NewImageButton(this, "ImageTiedostoOn", QString(), filesHint);
@@ -180,10 +186,20 @@ bool TCustomerListPage::eventFilter(QObject* watched, QEvent* event) {
             ComboBoxLimit->setCurrentIndex(0);
             return true;
         }
-        // A key in the notes opens the customer for editing, the cursor in the notes.
-        if (watched == DBMemoAsiakkaanLisatiedot) {
+        // Typing in the notes opens the customer for editing, the cursor at the notes' end and
+        // the typed key there.
+        const bool command = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        const bool typing = !command && ((!key->text().isEmpty() && key->text().at(0).isPrint()) ||
+                                         key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ||
+                                         key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
+        if (watched == DBMemoAsiakkaanLisatiedot && typing) {
             MuokkaaAsiakastaClick();
-            Sql->LisaaAsiakas->lisatietoja->setFocus();
+            QTextEdit* notes = Sql->LisaaAsiakas->lisatietoja;
+            if (Sql->PageAsiakkaat->currentWidget() != Sql->LisaaAsiakas) return true;
+            notes->setFocus();
+            notes->moveCursor(QTextCursor::End);
+            QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+            QApplication::sendEvent(notes, &again);
             return true;
         }
     }

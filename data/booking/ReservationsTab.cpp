@@ -227,7 +227,14 @@ void TReservationsTab::ShowCurrentRow() {
                    ? list->FieldByName(QString::fromLatin1(name)).AsString()
                    : QString();
     };
-    DBMemoVarauksenLisatiedot->setPlainText(field("lisatieto"));
+    const int n = CurrentNumber();
+    if (DBMemoVarauksenLisatiedot->document()->isModified() && noteOwner_ > 0 && n != noteOwner_)
+        KeepOrAskNote();
+    if (!DBMemoVarauksenLisatiedot->document()->isModified() || n != noteOwner_) {
+        DBMemoVarauksenLisatiedot->setPlainText(field("lisatieto"));
+        DBMemoVarauksenLisatiedot->document()->setModified(false);
+        noteOwner_ = n;
+    }
     DBTextTallennettu->setText(field("Tallennettu"));
     DBTextTallentaja->setText(field("Tyontekija"));
 }
@@ -300,14 +307,40 @@ void TReservationsTab::DBGridVarauksetCellClick(const QString& field) {
     Sql->RefreshReservations(Statement(" AND varaukset.id=") + Value(n));
 }
 
+bool TReservationsTab::NoteFits(const QString& note) {
+    // The note column holds 65535 bytes; the database refuses more rather than cutting it.
+    if (note.toUtf8().size() <= 65535) return true;
+    ShowMessage(Translate(QStringLiteral("Lisätieto on liian pitkä tallennettavaksi. Lyhennä sitä.")));
+    return false;
+}
+
+void TReservationsTab::KeepOrAskNote() {
+    if (askingNote_) return;
+    askingNote_ = true;
+    const int owner = noteOwner_;
+    const QString note = DBMemoVarauksenLisatiedot->toPlainText();
+    const bool save =
+        AskYesNo(Translate(QStringLiteral("Tallennetaanko muutettu lisätieto varaukselle nro.")) + u' ' +
+                 QString::number(owner) + u'?');
+    askingNote_ = false;
+    DBMemoVarauksenLisatiedot->document()->setModified(false);
+    if (!save || !NoteFits(note)) return;
+    if (!Sql->Reservations().SetNote(owner, note, CurrentLogin().CurrentUserId))
+        ShowMessage(Translate(QStringLiteral("Varaus nro. ")) + QString::number(owner) +
+                    Translate(QStringLiteral(" on jo poistettu")));
+}
+
 void TReservationsTab::ButtonTallennaLisatietoClick() {
     const int n = CurrentNumber();
     if (n <= 0) return;
-    if (!Sql->Reservations().SetNote(n, DBMemoVarauksenLisatiedot->toPlainText(),
-                                     CurrentLogin().CurrentUserId)) {
+    const QString note = DBMemoVarauksenLisatiedot->toPlainText();
+    if (!NoteFits(note)) return;
+    if (!Sql->Reservations().SetNote(n, note, CurrentLogin().CurrentUserId)) {
+        DBMemoVarauksenLisatiedot->document()->setModified(false);
         ReportGone(n);
         return;
     }
+    DBMemoVarauksenLisatiedot->document()->setModified(false);
     Sql->RefreshReservations(Statement(" AND varaukset.id=") + Value(n));
 }
 
@@ -333,6 +366,7 @@ void TReservationsTab::ButtonPoistaVarausClick() {
                   (picked->customer.isEmpty() ? Translate(QStringLiteral("(poistettu)")) : picked->customer)))
         return;
     ArmRowButtons(false);
+    if (noteOwner_ == n) DBMemoVarauksenLisatiedot->document()->setModified(false); // its note goes with it
     if (!Sql->Reservations().Delete(n, CurrentLogin().CurrentUserId)) {
         ReportGone(n);
         return;

@@ -76,4 +76,12 @@ private:
     int CurrentNumber() const;
     void ShowCurrentRow();
     void PeriodChanged(QLabel* beside);
+    // A note typed and not saved is never replaced silently: kept while its reservation stays
+    // current, otherwise the user is asked whether to save it first.
+    void KeepOrAskNote();
+    // Whether the note fits its column; says so when it does not.
+    bool NoteFits(const QString& note);
+
+    int noteOwner_ = 0; // the reservation whose note the box shows
+    bool askingNote_ = false;
 };

@@ -380,6 +380,8 @@ void TConnection::ConnectHere(const ConnectionSettings& settings) {
     // A row another desk holds is waited for a few seconds, not the server's default of almost a
     // minute; the save then says so.
     ExecuteText("SET SESSION innodb_lock_wait_timeout=10");
+    // A value that does not fit its column is refused, never cut or changed silently.
+    ExecuteText("SET SESSION sql_mode=CONCAT_WS(',',NULLIF(@@SESSION.sql_mode,''),'STRICT_ALL_TABLES')");
     if (!dbless && !settings.database.isEmpty() && api_->mysql_select_db(mysql_, database.constData()) != 0) {
         const QString where = embedded ? dataFolder : settings.host;
         try {

@@ -443,7 +443,7 @@ void TKartta::RefreshDay(const QDate& day, const QString& mapId, const TLookup& 
             paid.size() == 4 &&
             QLatin1StringView(paid.data(), 4).compare(QLatin1String("True"), Qt::CaseInsensitive) == 0);
         place->SetReserved(reserved == "True");
-        place->SetPosition(QPoint(number(x), number(y)), Zoom, size);
+        place->SetPosition(KeepPositions ? place->MapPos : QPoint(number(x), number(y)), Zoom, size);
     }
     Valid = false;
     Places.PlacementValid = false;

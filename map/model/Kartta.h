@@ -84,6 +84,9 @@ public:
     void LoadPlaces(int mapId, const TLookup& lookup);
     // The day query: the booking state of every place on the day (the states cleared first when
     // asked); rows of places not on the map are skipped.
+    // While places are moved and stretched and not yet stored, the day's states leave their
+    // markers where the user put them.
+    bool KeepPositions = false;
     void RefreshDay(const QDate& day, const QString& mapId, const TLookup& lookup, bool clearStates = true);
     // Every reservation overlapping the days first ... last, ordered by their last day.
     static std::vector<TVaraus> PeriodQuery(const QDate& first, const QDate& last, const TLookup& lookup);

@@ -428,6 +428,38 @@ TEST_F(List, NotesAreSavedAndReservationsDeletedOnThePickedRowAfterAQuestion) {
               (QStringList{"lisatieto", "poisto"}));
 }
 
+TEST_F(List, ANoteTypedAndNotSavedIsNeverReplacedSilently) {
+    User::Click(list->ButtonkaikkiVaraukset);
+    ClickCell(RowOf("41"), "Yritys");
+    User::Click(list->DBMemoVarauksenLisatiedot);
+    User::Type(list->DBMemoVarauksenLisatiedot, "sahko");
+    // Another desk's change reads the list again: the note stays as typed.
+    list->ReadAgain();
+    EXPECT_EQ(list->DBMemoVarauksenLisatiedot->toPlainText(), "sahko");
+    // Another filter: the user is asked; Yes saves it to the reservation it was typed for.
+    dialogs->answers.push_back(true);
+    User::Click(list->ButtonNaytaKaikkiAkt);
+    EXPECT_EQ(dialogs->Texts().back(), "Tallennetaanko muutettu lisätieto varaukselle nro. 41?");
+    EXPECT_EQ(Rows("SELECT lisatieto1 FROM varaukset WHERE id=41"), QStringList{"sahko"});
+    // Typed again on another row and answered No: nothing is saved.
+    User::Click(list->ButtonkaikkiVaraukset);
+    ClickCell(RowOf("42"), "Yritys");
+    User::Click(list->DBMemoVarauksenLisatiedot);
+    User::Type(list->DBMemoVarauksenLisatiedot, "ei");
+    dialogs->answers.push_back(false);
+    ClickCell(RowOf("43"), "Yritys");
+    EXPECT_EQ(dialogs->Texts().back(), "Tallennetaanko muutettu lisätieto varaukselle nro. 42?");
+    EXPECT_EQ(Rows("SELECT lisatieto1 FROM varaukset WHERE id=42"), QStringList{""});
+    // A note longer than its column is refused with a message, the stored one kept.
+    ClickCell(RowOf("41"), "Yritys");
+    list->DBMemoVarauksenLisatiedot->setPlainText(QString(70000, 'x'));
+    list->DBMemoVarauksenLisatiedot->document()->setModified(true);
+    User::Click(list->ButtonTallennaLisatieto);
+    EXPECT_EQ(dialogs->Texts().back(), "Lisätieto on liian pitkä tallennettavaksi. Lyhennä sitä.");
+    EXPECT_EQ(Rows("SELECT lisatieto1 FROM varaukset WHERE id=41"), QStringList{"sahko"});
+    EXPECT_EQ(ErrorWindows(*dialogs), 0);
+}
+
 TEST_F(List, AReservationWhoseCustomerCategoryOrTypeWasDeletedStaysListedAndKeepsItsPlace) {
     // Place 1 booked today by customer 3, in category 3; then all three rows are gone.
     const QDate today = main->SelectedDate().date();

@@ -237,13 +237,24 @@ TEST_F(Customers, EditingWritesTheEditedCustomersOwnGroups) {
     EXPECT_EQ(Rows("SELECT asiakasryhmat FROM asiakkaat WHERE id=2"), QStringList{"5"});
     EXPECT_EQ(sql->PageAsiakkaat->currentWidget(), sql->TabAsiakkaat);
     EXPECT_FALSE(edit->TallennaMuutokset->isVisible());
-    // A key in the notes opens the customer for editing with the cursor in its notes.
+    // In the notes the arrow keys, selection and copy work where they are.
     ClickCustomer("1");
     EXPECT_EQ(page->DBMemoAsiakkaanLisatiedot->toPlainText(), "Tuo koiran");
     User::Click(page->DBMemoAsiakkaanLisatiedot->viewport());
+    User::Key(page->DBMemoAsiakkaanLisatiedot, Qt::Key_Home);
+    User::Key(page->DBMemoAsiakkaanLisatiedot, Qt::Key_Right);
+    for (int i = 0; i < 2; ++i)
+        User::Key(page->DBMemoAsiakkaanLisatiedot, Qt::Key_Right, Qt::ShiftModifier);
+    User::Key(page->DBMemoAsiakkaanLisatiedot, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(sql->PageAsiakkaat->currentWidget(), sql->TabAsiakkaat);
+    EXPECT_EQ(page->DBMemoAsiakkaanLisatiedot->textCursor().selectedText(), "uo");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "uo");
+    EXPECT_EQ(page->DBMemoAsiakkaanLisatiedot->toPlainText(), "Tuo koiran");
+    // Typing opens the customer for editing, what was typed at the end of its notes.
     User::Type(page->DBMemoAsiakkaanLisatiedot, "x");
     EXPECT_EQ(sql->PageAsiakkaat->currentWidget(), edit);
     EXPECT_TRUE(edit->lisatietoja->hasFocus());
+    EXPECT_EQ(edit->lisatietoja->toPlainText(), "Tuo koiranx");
     // "Tyhjennä" goes back to a new customer.
     User::Click(edit->AdvGlowButtontyhjenna);
     EXPECT_TRUE(edit->yritys->text().isEmpty());

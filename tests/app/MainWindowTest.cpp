@@ -226,6 +226,7 @@ TEST_F(MainFixture, EditModeNeedsTheWriteRight) {
 }
 
 TEST_F(MainFixture, DaysAndTheTimerFollowTheTab) {
+    main->show();
     main->DateTimePickerKartta->SetValue(QDateTime(QDate(2025, 1, 31), QTime(12, 34)));
     User::Click(main->ImageHuominen);
     EXPECT_EQ(main->SelectedDate(), QDateTime(QDate(2025, 2, 1), QTime(12, 34)));

@@ -337,4 +337,121 @@ TEST_F(Tools, TheManagementWindowClosedDuringADrawingReloadsTheMapAfterIt) {
     EXPECT_NE(main->Map->Places.Find(3), nullptr);
     EXPECT_EQ(ErrorWindows(*dialogs), 0);
 }
+
+TEST_F(Tools, TheToolsPanelStaysReachableWhileOtherWindowsOpenAndEveryWayOutFreesTheWindow) {
+    // The management window opened midway through a measuring: its panel stays, and closes it.
+    User::ChooseMenu(main->menuBar(), {main->Menu("menuTyokalut")}, main->MenuItem("menuAsetaMittakaava"));
+    User::Click(main->AdvGlowButton1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sql));
+    EXPECT_TRUE(info->isVisible());
+    EXPECT_EQ(info->CurrentPanel, info->PanelMittakaava);
+    User::Click(info->ImageMittakaavaSulje);
+    EXPECT_FALSE(main->ToolActive);
+    EXPECT_TRUE(MenusEnabled());
+    sql->close();
+    // A drawing with the management window opened: "Hyväksy" stays reachable and ends it.
+    User::Key(main, Qt::Key_A);
+    ClickMap(Screen(100, 100));
+    User::Click(main->AdvGlowButton1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sql));
+    EXPECT_EQ(info->CurrentPanel, info->PanelAlueInfo);
+    ClickMap(Screen(200, 100));
+    ClickMap(Screen(100, 150));
+    User::Click(info->AdvGlowButtonPiirto);
+    EXPECT_FALSE(main->ToolActive);
+    EXPECT_TRUE(MenusEnabled());
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM piirto WHERE paikan_id=13"), QStringList{"1"});
+    EXPECT_EQ(ErrorWindows(*dialogs), 0);
+}
+
+TEST_F(Tools, ADrawingThatCannotBeStoredIsReportedOverAWindowThatWorks) {
+    User::Key(main, Qt::Key_A);
+    for (QPoint p : {Screen(100, 100), Screen(200, 100), Screen(100, 150)})
+        ClickMap(p);
+    dir.Db().Execute(Statement("DROP TABLE piirto"));
+    User::Click(info->AdvGlowButtonPiirto);
+    EXPECT_EQ(ErrorWindows(*dialogs), 1);
+    EXPECT_FALSE(main->ToolActive);
+    EXPECT_TRUE(MenusEnabled());
+    // Nothing half stored, nothing shown that is not stored.
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM paikka WHERE id=13"), QStringList{"0"});
+    EXPECT_EQ(main->Map->Places.Find(13), nullptr);
+}
+
+TEST_F(Tools, ARedrawStoresItsMarkerAndEscapeOrHylkaaAbandonsADrawingAfterAQuestion) {
+    dir.Db().Execute(Statement("UPDATE paikka SET x=150,y=150 WHERE id=12"));
+    User::Key(main, Qt::Key_Space); // edit mode: the place's menu
+    main->RefreshView();
+    Settle();
+    ChooseFromPlaceMenu(12, "popupPiirto");
+    ASSERT_TRUE(main->DrawingPad);
+    Drag(Screen(150, 181), Screen(150, 221)); // the third corner 40 pixels down
+    // Escape asks; No goes on drawing.
+    dialogs->answers.push_back(false);
+    User::Key(main->MapView, Qt::Key_Escape);
+    EXPECT_EQ(dialogs->Texts().back(), "Hylätäänkö piirros? Tallennettu alue jää ennalleen.");
+    ASSERT_TRUE(main->DrawingPad);
+    EXPECT_EQ(info->CurrentPanel, info->PanelAlueInfo);
+    // Yes abandons it: the stored outline stays and the window works.
+    dialogs->answers.push_back(true);
+    User::Key(main->MapView, Qt::Key_Escape);
+    EXPECT_FALSE(main->DrawingPad);
+    EXPECT_FALSE(main->ToolActive);
+    EXPECT_TRUE(MenusEnabled());
+    EXPECT_EQ(Rows("SELECT pisteet FROM piirto WHERE paikan_id=12"), QStringList{"101,103;207,99;150,181;"});
+    EXPECT_EQ(main->Map->Places.Find(12)->Points, (std::vector<QPoint>{{101, 103}, {207, 99}, {150, 181}}));
+    // Redrawn and accepted: the marker at the first corner is stored with the outline and stays
+    // there over a day change.
+    Settle();
+    ChooseFromPlaceMenu(12, "popupPiirto");
+    Drag(Screen(150, 181), Screen(150, 221));
+    User::Click(info->AdvGlowButtonPiirto);
+    EXPECT_EQ(Rows("SELECT x,y FROM paikka WHERE id=12"), QStringList{"101|103"});
+    EXPECT_EQ(Rows("SELECT pisteet FROM piirto WHERE paikan_id=12"), QStringList{"101,103;207,99;150,221;"});
+    User::Click(main->ImageHuominen);
+    EXPECT_EQ(main->Map->Places.Find(12)->MapPos, QPoint(101, 103));
+    // "Hylkää" on the panel abandons a new drawing: nothing is stored.
+    User::Key(main, Qt::Key_Space); // out of edit mode
+    User::Key(main, Qt::Key_A);
+    for (QPoint p : {Screen(300, 200), Screen(350, 200), Screen(300, 250)})
+        ClickMap(p);
+    dialogs->answers.push_back(true);
+    User::Click(info->AdvGlowButtonHylkaa);
+    EXPECT_FALSE(main->ToolActive);
+    EXPECT_TRUE(MenusEnabled());
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM paikka"), QStringList{"3"});
+    EXPECT_EQ(ErrorWindows(*dialogs), 0);
+}
+
+TEST_F(Tools, TheStretchPickerEndsWithItsPanelOrMapAndADayChangeKeepsMovedMarkers) {
+    const QPoint origin = Screen(0, 0);
+    auto startPick = [&] {
+        User::ChooseMenu(main->menuBar(), {main->Menu("menuTyokalut")}, main->MenuItem("menuSkaalaus"));
+        User::Press(info->LabelPoimi, QPoint(5, 5));
+        User::Release(info->LabelPoimi, QPoint(5, 5));
+        ASSERT_TRUE(main->Picker);
+    };
+    // A move, then a day change, then a stretch and "Tallenna": markers and outlines agree.
+    startPick();
+    Drag(origin + QPoint(100, 100), origin + QPoint(110, 120));
+    User::Click(main->ImageHuominen);
+    EXPECT_EQ(main->Map->Places.Find(12)->MapPos, QPoint(111, 123));
+    EXPECT_EQ(main->Map->Places.Find(1)->MapPos, QPoint(310, 270));
+    User::Click(info->LabelTallenna);
+    EXPECT_EQ(Rows("SELECT id,x,y FROM paikka WHERE kartta=1 ORDER BY id"),
+              QStringList({"1|310|270", "12|111|123"}));
+    EXPECT_EQ(Rows("SELECT pisteet FROM piirto WHERE paikan_id=12"), QStringList{"111,123;217,119;160,201;"});
+    // The panel closed: the picker ends, a drag pans.
+    startPick();
+    User::Click(info->ImageSkaalausSuljeInfo);
+    EXPECT_FALSE(main->Picker);
+    // Another map: the picker ends there too, and a drag on the new map moves nothing.
+    startPick();
+    Choose(1);
+    EXPECT_FALSE(main->Picker);
+    const QPoint before = main->Map->Places.Find(2)->MapPos;
+    Drag(QPoint(100, 100), QPoint(130, 140));
+    EXPECT_EQ(main->Map->Places.Find(2)->MapPos, before);
+    EXPECT_EQ(ErrorWindows(*dialogs), 0);
+}
 } // namespace

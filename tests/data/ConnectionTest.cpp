@@ -70,6 +70,17 @@ void RoundTrip(TConnection& db) {
     const ResultSet nulls = db.Execute(Statement("SELECT yritys FROM asiakkaat WHERE yritys IS NULL"));
     ASSERT_EQ(nulls.rows.size(), 1u);
     EXPECT_TRUE(nulls.rows[0][0].isNull());
+    // A value too long for its column is refused, not cut: the row stays as it was.
+    db.Execute(Statement("INSERT INTO varaukset(id,maksettu,lisatieto1) VALUES (7,'False','')"));
+    EXPECT_THROW(
+        db.Execute(Statement("UPDATE varaukset SET maksettu=") + Value(QString(11, 'x')) + " WHERE id=7"),
+        EDatabaseError);
+    EXPECT_THROW(db.Execute(Statement("UPDATE varaukset SET lisatieto1=") + Value(QString(65536, 'x')) +
+                            " WHERE id=7"),
+                 EDatabaseError);
+    EXPECT_EQ(
+        db.Execute(Statement("SELECT maksettu,lisatieto1 FROM varaukset WHERE id=7")).rows[0][0].toString(),
+        "False");
 }
 } // namespace
 

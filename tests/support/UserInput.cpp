@@ -3,10 +3,10 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -14,15 +14,22 @@
 #include <QWidget>
 #include <QWindow>
 #include <QtTest/qtestspontaneevent.h>
+#include <gtest/gtest.h>
 
 namespace {
-// The control's window, shown and laid out: positions are read after this.
+QString NameOf(const QWidget* w) {
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+// The control's window: a person reaches only a control that shows in a window on the screen.
+// A hidden window or control fails the test (the event is still sent, and goes where it goes).
 QWindow* WindowOf(const QWidget* control) {
     QWidget* window = control->window();
-    if (!window->isVisible()) {
-        window->show();
-        (void)QTest::qWaitForWindowExposed(window);
-    }
+    if (!window->isVisible())
+        ADD_FAILURE() << "The window of " << NameOf(control).toStdString() << " ("
+                      << NameOf(window).toStdString() << ") is not shown: no person can reach it";
+    else if (!control->isVisible())
+        ADD_FAILURE() << NameOf(control).toStdString() << " is hidden: no person can reach it";
     if (!window->windowHandle()) window->winId();
     return window->windowHandle();
 }
@@ -37,6 +44,12 @@ QPoint Centre(const QWidget* control) { return InWindow(control, QPoint()); }
 
 void Click(QWidget* control, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint at) {
     QWindow* window = WindowOf(control);
+    // A control covered by another at that point gets no click: the one on top does.
+    if (control->isVisible() && control->window()->isVisible()) {
+        const QWidget* top = WidgetAt(control, at);
+        if (top && top != control && !control->isAncestorOf(top) && !top->isAncestorOf(control))
+            ADD_FAILURE() << NameOf(control).toStdString() << " is covered by " << NameOf(top).toStdString();
+    }
     QTest::mouseClick(window, button, modifiers, InWindow(control, at));
 }
 

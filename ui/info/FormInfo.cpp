@@ -333,6 +333,12 @@ void TFormInfo::CreatePanels() {
     connect(AdvGlowButtonUndo, &QToolButton::clicked, this, [this] {
         if (OnUndoAreaPoint) OnUndoAreaPoint();
     });
+    AdvGlowButtonHylkaa =
+        MakeButton(d, "AdvGlowButtonHylkaa", QStringLiteral("Hylkää"),
+                   QStringLiteral("Hylkää piirros: tallennettu alue jää ennalleen"), QRect(134, 88, 70, 24));
+    connect(AdvGlowButtonHylkaa, &QToolButton::clicked, this, [this] {
+        if (OnAbandonAreaDrawing) OnAbandonAreaDrawing();
+    });
 
     // Scale.
     PanelMittakaava = MakePanel(PanelInfo, "PanelMittakaava", QSize(241, 111));
@@ -412,6 +418,12 @@ void TFormInfo::SelectPanel(QWidget* panel) {
     ImageFront->raise();
     Recolour(); // paints the background too
     panel->show();
+    if (OnPanelChanged) OnPanelChanged();
+}
+
+void TFormInfo::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (OnPanelChanged) OnPanelChanged();
 }
 
 void TFormInfo::PaintBackground() {

@@ -86,7 +86,9 @@ public:
 
     // What the buttons start elsewhere (the main window and the management window fill these).
     std::function<void(bool switchPage)> OnCustomerSearch; // reads yritys, etunimi, sukunimi
-    std::function<void()> OnFinishAreaDrawing, OnUndoAreaPoint, OnEndScaleMeasuring;
+    std::function<void()> OnFinishAreaDrawing, OnUndoAreaPoint, OnEndScaleMeasuring, OnAbandonAreaDrawing;
+    // Another panel was chosen, or the window hidden.
+    std::function<void()> OnPanelChanged;
     std::function<void(double metres)> OnSaveScale;
     std::function<void()> OnStartMovePick, OnSaveStretch, OnRestorePlaces;
     // Opens a file or address with the desktop's handler (tests replace it).
@@ -114,7 +116,7 @@ public:
 
     QWidget* PanelAlueInfo = nullptr;
     QLabel *LabelEtaisyys = nullptr, *LabelAla = nullptr;
-    QToolButton *AdvGlowButtonPiirto = nullptr, *AdvGlowButtonUndo = nullptr;
+    QToolButton *AdvGlowButtonPiirto = nullptr, *AdvGlowButtonUndo = nullptr, *AdvGlowButtonHylkaa = nullptr;
 
     QWidget* PanelMittakaava = nullptr;
     QLabel* LabelMKtallennettu = nullptr;
@@ -136,6 +138,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
