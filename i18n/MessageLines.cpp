@@ -190,6 +190,8 @@ const QStringList& DesignMessageLines() {
         u"Tallennetaanko muutettu lisätieto varaukselle nro.=Tallennetaanko muutettu lisätieto varaukselle nro."_s,
         u"Lisätieto on liian pitkä tallennettavaksi. Lyhennä sitä.=Lisätieto on liian pitkä tallennettavaksi. Lyhennä sitä."_s,
         u"Hylätäänkö piirros? Tallennettu alue jää ennalleen.=Hylätäänkö piirros? Tallennettu alue jää ennalleen."_s,
+        u"Anna hinta=Anna hinta"_s,
+        u"Hinta ei voi olla negatiivinen=Hinta ei voi olla negatiivinen"_s,
     };
     return lines;
 }

@@ -153,7 +153,7 @@ TBookingTab::TBookingTab(TFormSQL* sql) : TManagementTab(sql, "TabSheetTeeVaraus
     LabelOnkoVapaa->installEventFilter(this);
     connect(ButtonTallennaVaraus, &QPushButton::clicked, this, &TBookingTab::ButtonTallennaVarausClick);
     connect(ButtonLisaaUusiAsiakas, &QPushButton::clicked, this,
-            [this] { Sql->PageAsiakkaat->setCurrentWidget(Sql->LisaaAsiakas); });
+            [this] { Sql->LisaaAsiakas->StartNewCustomer(); });
     connect(ButtonLisaaUusiTila, &QPushButton::clicked, this, [this] { Sql->TabSheetTilat->OpenTypes(); });
     connect(ButtonLisaaUusiHintaKategoria, &QPushButton::clicked, this,
             [this] { Sql->TabSheetTilat->OpenPrices(); });
@@ -188,12 +188,13 @@ void TBookingTab::StartBooking(int placeId, const QDate& first, const QDate& las
     const bool any = areas->RecordCount() > 0;
     const QString price = any ? areas->FieldByName(Translate(QStringLiteral("hinta"))).AsString() : QString();
     const QString x = any ? areas->FieldByName(QStringLiteral("x")).AsString() : QString();
+    // The square metres are always the place's own: a category chosen later prices by them.
+    EditNeliot->setText(Sql->PlaceArea(placeId));
     if (x != QLatin1String("1")) {
         LabelNelio->hide();
         EditHinta->setText(price);
     } else {
         LabelNelio->show();
-        EditNeliot->setText(Sql->PlaceArea(placeId));
         EditEurPerNelio->setText(price);
         EditHinta->setText(EditNeliot->text().isEmpty()
                                ? price
@@ -261,8 +262,14 @@ bool TBookingTab::CheckPeriod() {
     if (!ok)
         throw EConvertError(
             QStringLiteral("'%1' is not a valid integer value").arg(Labelvarauksennro->text()));
-    const bool collides =
-        PlaceReservationsInPeriod(place, DateTimePickerAlkuPvm->date(), DateTimePickerLoppupvm->date());
+    const QDate first = DateTimePickerAlkuPvm->date(), last = DateTimePickerLoppupvm->date();
+    if (last < first) {
+        // No period at all: nothing is free in it.
+        LabelOnkoVapaa->setText(Translate(QStringLiteral("Loppupvm. pitää olla suurempi kuin Alkupvm.")));
+        SetTextColour(LabelOnkoVapaa, red);
+        return true;
+    }
+    const bool collides = PlaceReservationsInPeriod(place, first, last);
     ShowAvailability(collides);
     return collides;
 }

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QTextEdit>
 
@@ -72,22 +73,24 @@ TCustomerEditTab::TCustomerEditTab(TFormSQL* sql) : TManagementTab(sql, "LisaaAs
     connect(TallennaMuutokset, &QPushButton::clicked, this, &TCustomerEditTab::TallennaMuutoksetClick);
     connect(AdvGlowButtontyhjenna, &QPushButton::clicked, this,
             &TCustomerEditTab::AdvGlowButtontyhjennaClick);
-    // A click in one of the names, or entering the company, allows saving the changes.
-    for (QLineEdit* e : {yritys, etunimi, sukunimi})
-        e->installEventFilter(this);
+    // Any change the user makes to any field, the groups included, allows saving the changes.
+    auto changed = [this] {
+        if (!filling_) TallennaMuutokset->setEnabled(true);
+    };
+    for (QLineEdit* e : {yritys, etunimi, sukunimi, postiosoite, postinumero, katuosoite, laskutusosoite, puh,
+                         email, EditKansalaisuus})
+        connect(e, &QLineEdit::textEdited, this, changed);
+    connect(lisatietoja, &QTextEdit::textChanged, this, changed);
+    connect(DBListBoxVA, &QListWidget::itemChanged, this, changed);
 }
 
 bool TCustomerEditTab::eventFilter(QObject* watched, QEvent* event) {
-    // Entered by the user: with the mouse, the tab key or a shortcut, not by the page showing.
-    auto entered = [event] {
-        if (event->type() != QEvent::FocusIn) return false;
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-               reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason;
-    };
-    if (event->type() == QEvent::MouseButtonPress || (watched == yritys && entered()))
-        TallennaMuutokset->setEnabled(true);
     return TManagementTab::eventFilter(watched, event);
+}
+
+void TCustomerEditTab::StartNewCustomer() {
+    AdvGlowButtontyhjennaClick();
+    Sql->PageAsiakkaat->setCurrentWidget(this);
 }
 
 bool TCustomerEditTab::EditMode() const {
@@ -111,6 +114,7 @@ TCustomerFields TCustomerEditTab::Fields() const {
 }
 
 void TCustomerEditTab::SetFields(const TCustomerFields& f) {
+    const QScopedValueRollback<bool> filling(filling_, true);
     yritys->setText(f.yritys);
     etunimi->setText(f.etunimi);
     sukunimi->setText(f.sukunimi);
@@ -129,6 +133,7 @@ void TCustomerEditTab::EditCustomer(const QString& id, const TCustomerFields& fi
     asiakkaan_ID->setText(id);
     SetFields(fields);
     editedGroups_ = groupIds;
+    TallennaMuutokset->setEnabled(false);
     TallennaMuutokset->show();
     ButtonTallenna->hide();
     if (Sql->PageAsiakkaat->currentWidget() == this)
@@ -138,6 +143,7 @@ void TCustomerEditTab::EditCustomer(const QString& id, const TCustomerFields& fi
 }
 
 void TCustomerEditTab::PageShow() {
+    const QScopedValueRollback<bool> filling(filling_, true);
     Sql->RefreshCustomerGroups();
     DBListBoxVA->Fill(*Sql->ZQueryASRyhmat, EditMode() ? editedGroups_ : QStringList());
 }
@@ -174,6 +180,7 @@ void TCustomerEditTab::AdvGlowButtontyhjennaClick() {
     ButtonTallenna->show();
     TallennaMuutokset->hide();
     editedGroups_.clear();
+    const QScopedValueRollback<bool> filling(filling_, true);
     Sql->RefreshCustomerGroups();
     DBListBoxVA->Fill(*Sql->ZQueryASRyhmat, {});
 }

@@ -21,6 +21,8 @@ public:
     // Opens the page in edit mode on a customer (the customer list's "Muokkaa").
     void EditCustomer(const QString& id, const TCustomerFields& fields, const QStringList& groupIds);
     bool EditMode() const;
+    // "Lisää uusi asiakas": the page on an empty new customer, whatever was left in edit mode.
+    void StartNewCustomer();
 
     QLineEdit* yritys;
     QLineEdit* etunimi;
@@ -50,4 +52,5 @@ private:
     void AdvGlowButtontyhjennaClick();
     // The groups checked when the page is shown in edit mode.
     QStringList editedGroups_;
+    bool filling_ = false; // the fields are being filled, not changed by the user
 };

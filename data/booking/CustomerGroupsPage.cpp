@@ -47,6 +47,9 @@ TCustomerGroupsPage::TCustomerGroupsPage(TFormSQL* sql) : TManagementTab(sql, "A
     connect(groups, &TQuery::CurrentRowChanged, DBGridASRyhmat, &TDBGrid::MarkRow);
     connect(DBGridASRyhmat, &TDBGrid::RowChosen, this, [groups](int row) { groups->MoveTo(row); });
     connect(DBGridASRyhmat, &TDBGrid::CellClicked, this, [this] { GroupPicked(); });
+    // An arrow key picks the row it moves to: the heading and the box follow it.
+    connect(DBGridASRyhmat, &TDBGrid::RowChosen, this, [this] { GroupPicked(); });
+    AdvGlowButtonPoistaAsRyhma->setEnabled(false); // nothing picked yet
     connect(TallennaUusiAsRyhma, &QPushButton::clicked, this, &TCustomerGroupsPage::SaveNew);
     connect(TallennaAsRyhmaMuokkaus, &QPushButton::clicked, this, &TCustomerGroupsPage::SaveEdit);
     connect(AdvGlowButtonPoistaAsRyhma, &QPushButton::clicked, this, &TCustomerGroupsPage::Delete);
@@ -65,6 +68,7 @@ void TCustomerGroupsPage::NewMode() {
     TallennaUusiAsRyhma->show();
     LabelAsRyhma->setText(Translate(QStringLiteral("Lisää uusi asiakasryhmä")));
     EditAsRyhma->clear();
+    AdvGlowButtonPoistaAsRyhma->setEnabled(false); // adding: there is no picked group to delete
 }
 
 void TCustomerGroupsPage::GroupPicked() {

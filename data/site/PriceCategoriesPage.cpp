@@ -120,7 +120,17 @@ void TPriceCategoriesPage::CategoryPicked() {
 }
 
 bool TPriceCategoriesPage::PriceIsWhole() {
-    static const QRegularExpression whole(QStringLiteral("^\\s*-?\\d+\\s*$"));
+    // A price is a whole number of euros, none below zero; an empty one is asked for by name.
+    if (EditAlueenHinta->text().trimmed().isEmpty()) {
+        ShowMessage(Translate(QStringLiteral("Anna hinta")));
+        return false;
+    }
+    static const QRegularExpression negative(QStringLiteral("^\\s*-\\s*\\d+\\s*$"));
+    if (negative.match(EditAlueenHinta->text()).hasMatch()) {
+        ShowMessage(Translate(QStringLiteral("Hinta ei voi olla negatiivinen")));
+        return false;
+    }
+    static const QRegularExpression whole(QStringLiteral("^\\s*\\d+\\s*$"));
     if (whole.match(EditAlueenHinta->text()).hasMatch()) return true;
     ShowMessage(Translate(QStringLiteral("Käytä vain kokonaisia neliöitä")));
     return false;

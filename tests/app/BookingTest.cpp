@@ -156,7 +156,30 @@ TEST_F(Booking, SquareMetrePricesAndFixedPrices) {
     User::Choose(tab->DBLookupComboBoxAlue, Row(tab->DBLookupComboBoxAlue, "Kausi"));
     EXPECT_FALSE(tab->EditNeliot->isVisible());
     EXPECT_EQ(tab->EditHinta->text(), "350");
+    // The next booking, of a place without a drawn area, opens on the fixed first category; its
+    // square-metre price then has no area of the previous place behind it.
+    sql->close();
+    ClickPlace(1);
+    EXPECT_EQ(tab->EditNeliot->text(), "");
+    User::Choose(tab->DBLookupComboBoxAlue, Row(tab->DBLookupComboBoxAlue, "Neliö"));
+    EXPECT_EQ(tab->EditHinta->text(), "4");
+    // And back on the area place, its own square metres.
+    sql->close();
+    ClickPlace(5);
+    User::Choose(tab->DBLookupComboBoxAlue, Row(tab->DBLookupComboBoxAlue, "Neliö"));
+    EXPECT_EQ(tab->EditHinta->text(), "494");
     EXPECT_EQ(ErrorWindows(*dialogs), 0);
+}
+
+TEST_F(Booking, ReversedDatesAreNoFreePeriod) {
+    ClickPlace(5);
+    const QDate today = tab->DateTimePickerAlkuPvm->date();
+    TypeDate(tab->DateTimePickerLoppupvm, today.addDays(-2));
+    EXPECT_EQ(tab->LabelOnkoVapaa->text(), "Loppupvm. pitää olla suurempi kuin Alkupvm.");
+    EXPECT_EQ(TextColour(tab->LabelOnkoVapaa), red);
+    TypeDate(tab->DateTimePickerLoppupvm, today.addDays(2));
+    EXPECT_EQ(tab->LabelOnkoVapaa->text(), "Valittu aikaväli on vapaana");
+    EXPECT_EQ(TextColour(tab->LabelOnkoVapaa), green);
 }
 
 TEST_F(Booking, ASaveWithoutItsChoicesOrWithBadNumbersStoresNothing) {

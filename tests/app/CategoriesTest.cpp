@@ -116,6 +116,30 @@ TEST_F(Categories, TheTabOpensOnTheCurrentPlacesTypeAndSavesIntoThatType) {
     EXPECT_EQ(ErrorWindows(*dialogs), 0);
 }
 
+TEST_F(Categories, EveryTitleOfTheTypesSortsTheList) {
+    ClickPlace(1);
+    OpenTypes();
+    TDBGrid* grid = types->DBGridTilat;
+    QHeaderView* header = grid->horizontalHeader();
+    for (const char* field : {"nimi", "muoto", "poly"}) {
+        const int column = grid->ColumnOf(field);
+        ASSERT_GE(column, 0) << field;
+        User::Click(header, Qt::LeftButton, {},
+                    QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+        EXPECT_EQ(ErrorWindows(*dialogs), 0) << field;
+        EXPECT_GE(sql->ZQueryTilat->RecordCount(), 2) << field;
+    }
+    QStringList names;
+    const int nimi = grid->ColumnOf("nimi");
+    User::Click(header, Qt::LeftButton, {},
+                QPoint(header->sectionViewportPosition(nimi) + 5, header->height() / 2));
+    for (int r = 0; r < sql->ZQueryTilat->RecordCount(); ++r)
+        names << sql->ZQueryTilat->Value(r, nimi);
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(names, sorted);
+}
+
 TEST_F(Categories, TheShapeComboListsEachKindOnceAndDrawnKindsGetPiirra) {
     User::Click(main->AdvGlowButton1); // "Hallinta"
     EXPECT_TRUE(QTest::qWaitForWindowExposed(sql));
@@ -328,6 +352,19 @@ TEST_F(Categories, PriceCategoriesAndTheBookingsSquareMetrePrice) {
     EXPECT_EQ(prices->EditAlueenHinta->text(), "12,5");
     User::Click(prices->ButtonTallennaUusiAlue);
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM alue"), QStringList{"1"});
+    // An empty price and a negative one are refused, each with its own message.
+    struct Bad {
+        const char* price;
+        const char* message;
+    } bad[] = {{"", "Anna hinta"}, {"-5", "Hinta ei voi olla negatiivinen"}};
+    for (const Bad& b : bad) {
+        Retype(prices->EditAlueenHinta, "");
+        User::Key(prices->EditAlueenHinta, Qt::Key_Delete);
+        User::Type(prices->EditAlueenHinta, b.price);
+        User::Click(prices->ButtonTallennaUusiAlue);
+        EXPECT_EQ(dialogs->Texts().back(), b.message);
+        EXPECT_EQ(Rows("SELECT COUNT(*) FROM alue"), QStringList{"1"});
+    }
     Retype(prices->EditAlueenHinta, "25");
     Tick(prices->CheckBoxNelio);
     User::Click(prices->ButtonTallennaUusiAlue);

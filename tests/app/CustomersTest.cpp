@@ -220,15 +220,15 @@ TEST_F(Customers, EditingWritesTheEditedCustomersOwnGroups) {
     EXPECT_EQ(Checked(edit->DBListBoxVA), (QStringList{"Perhe, iso", "Kanta-asiakkaat"}));
     EXPECT_TRUE(edit->TallennaMuutokset->isVisible());
     EXPECT_FALSE(edit->ButtonTallenna->isVisible());
-    EXPECT_FALSE(edit->TallennaMuutokset->isEnabled()); // until a name box is clicked
+    EXPECT_FALSE(edit->TallennaMuutokset->isEnabled()); // until something is changed
     // Meanwhile another customer becomes the list's current row.
     User::ChooseTab(sql->PageAsiakkaat, sql->TabAsiakkaat);
     ClickCustomer("2");
     User::ChooseTab(sql->PageAsiakkaat, edit);
     EXPECT_EQ(Checked(edit->DBListBoxVA), (QStringList{"Perhe, iso", "Kanta-asiakkaat"}));
-    Fill(edit->puh, "041");
+    User::Click(edit->yritys); // a click changes nothing
     EXPECT_FALSE(edit->TallennaMuutokset->isEnabled());
-    User::Click(edit->yritys);
+    Fill(edit->puh, "041"); // any field changed
     ASSERT_TRUE(edit->TallennaMuutokset->isEnabled());
     Check(edit->DBListBoxVA, "Yritykset");
     User::Click(edit->TallennaMuutokset);
@@ -260,6 +260,30 @@ TEST_F(Customers, EditingWritesTheEditedCustomersOwnGroups) {
     EXPECT_TRUE(edit->yritys->text().isEmpty());
     EXPECT_TRUE(edit->ButtonTallenna->isVisible());
     EXPECT_TRUE(Checked(edit->DBListBoxVA).isEmpty());
+}
+
+TEST_F(Customers, LisaaUusiAsiakasAlwaysOpensAnEmptyNewCustomer) {
+    // A customer left in edit mode, changed and not saved.
+    ClickCustomer("1");
+    User::Click(page->MuokkaaAsiakasta);
+    Fill(edit->puh, "099");
+    Check(edit->DBListBoxVA, "Yritykset");
+    // The booking's "Lisää uusi asiakas": an empty new customer.
+    TBookingTab* booking = sql->TabSheetTeeVaraus;
+    User::ChooseTab(sql->PageAsiakkaat, booking);
+    User::Click(booking->ButtonLisaaUusiAsiakas);
+    ASSERT_EQ(sql->PageAsiakkaat->currentWidget(), edit);
+    EXPECT_EQ(edit->yritys->text(), "");
+    EXPECT_EQ(edit->puh->text(), "");
+    EXPECT_TRUE(Checked(edit->DBListBoxVA).isEmpty());
+    EXPECT_TRUE(edit->ButtonTallenna->isVisible());
+    EXPECT_FALSE(edit->TallennaMuutokset->isVisible());
+    Fill(edit->sukunimi, "Uusi");
+    User::Click(edit->ButtonTallenna);
+    // The customer that was being edited is as it was; the new one is a row of its own.
+    EXPECT_EQ(Rows("SELECT yritys,puh,lisatietoja FROM asiakkaat WHERE id=1"),
+              QStringList{"Oy Alfa|040|Tuo koiran"});
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM asiakkaat WHERE sukunimi='Uusi'"), QStringList{"1"});
 }
 
 TEST_F(Customers, ACustomersReservationsAndItsDeletion) {
@@ -327,6 +351,7 @@ TEST_F(Customers, ADoubleClickBooksForThatCustomerAlone) {
 TEST_F(Customers, GroupsAreAddedRenamedAndDeleted) {
     User::ChooseTab(sql->TabAsiakkaat->AdvPageControlAsiakkaat, groups);
     EXPECT_EQ(groups->LabelAsRyhma->text(), "Lisää uusi asiakasryhmä");
+    EXPECT_FALSE(groups->AdvGlowButtonPoistaAsRyhma->isEnabled()); // adding: nothing to delete
     User::Click(groups->TallennaUusiAsRyhma);
     EXPECT_EQ(dialogs->Texts().back(), "Tyhjä");
     Fill(groups->EditAsRyhma, "Golf \"klubi\"");
@@ -344,6 +369,14 @@ TEST_F(Customers, GroupsAreAddedRenamedAndDeleted) {
     User::Click(groups->TallennaAsRyhmaMuokkaus);
     EXPECT_EQ(Rows("SELECT nimi FROM asiakasryhmat WHERE id=5"), QStringList{"Kanta, vakio"});
     EXPECT_TRUE(groups->EditAsRyhma->text().isEmpty());
+    EXPECT_FALSE(groups->AdvGlowButtonPoistaAsRyhma->isEnabled());
+    // An arrow key moves the heading and the box with the current row.
+    ClickCell(groups->DBGridASRyhmat, RowOf(list, "id", "5"), "nimi");
+    User::Key(groups->DBGridASRyhmat, Qt::Key_Down);
+    const QString below = list->FieldByName("id").AsString();
+    EXPECT_NE(below, "5");
+    EXPECT_EQ(groups->LabelAsRyhma->text(), "Muokkaa asiakasryhmaa nro. " + below);
+    EXPECT_EQ(groups->EditAsRyhma->text(), list->FieldByName("nimi").AsString());
     // The renamed group still finds its customers.
     User::ChooseTab(sql->TabAsiakkaat->AdvPageControlAsiakkaat, page);
     Check(page->CheckListBoxHaeAsRyhmat, "Kanta, vakio");
