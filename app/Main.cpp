@@ -481,6 +481,8 @@ void Tmain::RefreshView() {
     TFormSQL* sql = Forms().FormSQL;
     if (!KartaTabActive()) {
         if (!CalendarTable || !sql) return;
+        // The rows are the shown map's places, whichever map that is now.
+        FillCalendarRows();
         CalendarTable->SetStartDate(SelectedDate().date());
         CalendarTable->Fill(TKartta::PeriodQuery(SelectedDate().date(), CalendarTable->LastDate(),
                                                  [sql](const Statement& s) { return sql->Lookup(s); }));
@@ -522,6 +524,19 @@ void Tmain::SetMap(std::shared_ptr<TKartta> map) {
     }
 }
 
+void Tmain::FillCalendarRows() {
+    if (!CalendarTable) return;
+    // A row for each place of the map, in number order.
+    if (Map) Map->Places.SortById();
+    const int count = Map ? Map->Places.Count() : 0;
+    CalendarTable->SetPlaceCount(count);
+    for (int i = 0; i < count; ++i) {
+        const TPaikka* place = Map->Places.Get(i);
+        CalendarTable->SetRowLabel(i + TCalTable::FixedRows, place->PlaceName);
+        CalendarTable->SetRowKey(i + TCalTable::FixedRows, place->Id);
+    }
+}
+
 bool Tmain::KartaTabActive() const {
     return PageControlVaraaja->currentWidget() == TabSheetKartta;
 }
@@ -533,16 +548,13 @@ void Tmain::TimerUpdateTimer() {
 void Tmain::TabChanged() {
     if (!KartaTabActive()) {
         TimerUpdate->stop();
-        // The calendar: a row for each place of the map, in number order.
-        if (Map) Map->Places.SortById();
         if (CalendarTable) {
-            const int count = Map ? Map->Places.Count() : 0;
-            CalendarTable->SetPlaceCount(count);
-            for (int i = 0; i < count; ++i) {
-                const TPaikka* place = Map->Places.Get(i);
-                CalendarTable->SetRowLabel(i + TCalTable::FixedRows, place->PlaceName);
-                CalendarTable->SetRowKey(i + TCalTable::FixedRows, place->Id);
-            }
+            CalendarTable->OnColumnsAdded = [this] {
+                if (!KartaTabActive()) RefreshView();
+            };
+            CalendarTable->DayDetails = [](int placeId, const QDate& day) {
+                return Forms().FormSQL ? Forms().FormSQL->ReservationDetails(placeId, day) : QString();
+            };
             CalendarTable->OnBooking = [](int placeId, const QDate& day) {
                 if (TFormSQL* sql = Forms().FormSQL) sql->StartBooking(placeId, day);
             };

@@ -127,6 +127,8 @@ public:
     QAction* MenuItem(const QString& name) const;
 
     void RefreshView();
+    // The calendar's rows: the shown map's places.
+    void FillCalendarRows();
     QDateTime SelectedDate() const;
     void SetSelectedDate(const QDateTime& date);
     void SetMap(std::shared_ptr<TKartta> map);

@@ -192,6 +192,9 @@ const QStringList& DesignMessageLines() {
         u"Hylätäänkö piirros? Tallennettu alue jää ennalleen.=Hylätäänkö piirros? Tallennettu alue jää ennalleen."_s,
         u"Anna hinta=Anna hinta"_s,
         u"Hinta ei voi olla negatiivinen=Hinta ei voi olla negatiivinen"_s,
+        u"Hinta:=Hinta:"_s,
+        u"Maksettu: kyllä=Maksettu: kyllä"_s,
+        u"Maksettu: ei=Maksettu: ei"_s,
     };
     return lines;
 }

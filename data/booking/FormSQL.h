@@ -76,6 +76,9 @@ public:
     QString TypeIdByName(const QString& name);
     QString TypeIconByName(const QString& name);
     QString PlaceArea(int id);
+    // The reservations of a place on a day, as the calendar shows them when the mouse rests there:
+    // number, customer, dates, price and paid state; empty when there is none.
+    QString ReservationDetails(int placeId, const QDate& day);
     bool PlaceIdIsFree(int id);
     // Gives a place a new number; its outline, reservations and attached files follow it.
     void RenumberPlace(int oldId, int newId);

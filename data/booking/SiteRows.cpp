@@ -89,6 +89,34 @@ QString TFormSQL::PlaceArea(int id) {
     return ZQueryKalikka->FieldByName(QStringLiteral("ala")).AsString();
 }
 
+QString TFormSQL::ReservationDetails(int placeId, const QDate& day) {
+    const QString d = SqlDate(day);
+    const ResultSet r = Lookup(
+        Statement(
+            "SELECT varaukset.id, varaukset.pvm, varaukset.loppupvm, varaukset.hinta, varaukset.maksettu, "
+            "asiakkaat.yritys, asiakkaat.etunimi, asiakkaat.sukunimi FROM varaukset LEFT JOIN asiakkaat ON "
+            "asiakkaat.id = varaukset.asiakas WHERE varaukset.paikka = ") +
+        Value(placeId) + " AND varaukset.pvm <= " + Value(d) + " AND varaukset.loppupvm >= " + Value(d) +
+        " ORDER BY varaukset.id");
+    QStringList blocks;
+    auto date = [](const QVariant& v) {
+        return QDate::fromString(v.toString().left(10), Qt::ISODate).toString(QStringLiteral("d.M.yyyy"));
+    };
+    for (const auto& row : r.rows) {
+        QStringList names;
+        for (int c = 5; c <= 7; ++c)
+            if (!row[c].toString().trimmed().isEmpty()) names << row[c].toString().trimmed();
+        blocks << Translate(QStringLiteral("Varaus nro.")) + u' ' + row[0].toString() + u'\n' +
+                      Translate(QStringLiteral("Asiakas")) + QStringLiteral(": ") +
+                      (names.isEmpty() ? Translate(QStringLiteral("(poistettu)")) : names.join(u' ')) +
+                      u'\n' + date(row[1]) + QStringLiteral(" - ") + date(row[2]) + u'\n' +
+                      Translate(QStringLiteral("Hinta:")) + u' ' + row[3].toString() + u'\n' +
+                      Translate(row[4].toString() == QLatin1String("True") ? QStringLiteral("Maksettu: kyllä")
+                                                                           : QStringLiteral("Maksettu: ei"));
+    }
+    return blocks.join(QStringLiteral("\n\n"));
+}
+
 bool TFormSQL::PlaceIdIsFree(int id) {
     RunQuery(ZQueryKalikka, 0, true, Statement("SELECT id FROM paikka WHERE id =") + Value(id));
     return ZQueryKalikka->RecordCount() == 0;

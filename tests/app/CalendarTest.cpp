@@ -4,11 +4,14 @@
 
 #include "SiteFixture.h"
 
+#include <QApplication>
 #include <QDateEdit>
+#include <QHelpEvent>
 #include <QMenuBar>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolTip>
 
 namespace {
 struct Calendar : Site {
@@ -69,6 +72,44 @@ TEST_F(Calendar, DraggingTheHeaderChangesTheShownDayAndFillsTheTableAgain) {
     // Back on the map, the timer runs again.
     User::ChooseTab(main->PageControlVaraaja, main->TabSheetKartta);
     EXPECT_TRUE(main->TimerUpdate->isActive());
+}
+
+TEST_F(Calendar, TheTableFollowsTheMapAndTheWidthAndTellsABookedDayOnHover) {
+    // Resting on a booked day tells that reservation.
+    dir.Db().Execute(Statement("UPDATE varaukset SET hinta='120',maksettu='True'"));
+    const QString id = Rows("SELECT id FROM varaukset").value(0);
+    auto restOn = [&](QPoint at) {
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+        User::Move(table->viewport(), at);
+        QHelpEvent help(QEvent::ToolTip, at, table->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(table->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    const QString period =
+        today.addDays(-1).toString("d.M.yyyy") + " - " + today.addDays(2).toString("d.M.yyyy");
+    EXPECT_EQ(restOn(Centre(2, 2)),
+              "Varaus nro. " + id + "\nAsiakas: Aho\n" + period + "\nHinta: 120\nMaksettu: kyllä");
+    EXPECT_EQ(restOn(Centre(5, 2)), ""); // a free day
+    QToolTip::hideText();
+    // Days added by widening the window show their reservations at once.
+    const int columns = table->ColumnCount();
+    const int far = columns + 5; // the column of a day beyond the table's present width
+    dir.Db().Execute(
+        Statement("INSERT INTO varaukset(asiakas,alue,paikka,tyyppi,pvm,loppupvm) VALUES (1,1,1,2,") +
+        Value(SqlDate(table->DayOf(far))) + "," + Value(SqlDate(table->DayOf(far))) + ")");
+    main->resize(main->width() + 300, main->height());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table->ColumnCount() > far; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Dot(far, 2); }));
+    // Another map chosen while the table shows: its places are the rows, and a right click books them.
+    Choose(1);
+    ASSERT_EQ(table->RowCount(), 3);
+    EXPECT_EQ(table->GetRowKey(2), 2);
+    EXPECT_EQ(table->RowLabels[2], "2");
+    User::Click(table->viewport(), Qt::RightButton, {}, Centre(3, 2));
+    ASSERT_TRUE(sql->isVisible());
+    EXPECT_EQ(sql->CurrentPlaceNumber(), "2");
+    EXPECT_EQ(ErrorWindows(*dialogs), 0);
 }
 
 TEST(MapPrint, ThePictureTakesWholePrinterDotsPerScreenPixelAndFitsThePage) {

@@ -3,10 +3,12 @@
 #include "i18n/TranslateWindow.h"
 #include "ui/controls/Messages.h"
 
+#include <QHelpEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 
 TCalTable::TCalTable(QWidget* parent) : QAbstractScrollArea(parent) {
     setObjectName(QStringLiteral("CalendarTable"));
@@ -236,5 +238,33 @@ void TCalTable::FitColumns() {
         }
         sum += i == 0 ? TitleWidth : DayWidth;
     }
+    const int before = ColumnCount();
     SetColumnCount(ColumnCount() + (DayWidth + width - sum) / DayWidth);
+    // The new days show their reservations at once (after the resize has settled).
+    if (ColumnCount() > before && OnColumnsAdded)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (OnColumnsAdded) OnColumnsAdded();
+            },
+            Qt::QueuedConnection);
+}
+
+bool TCalTable::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QPoint cell = CellAt(help->pos());
+        QString text;
+        if (cell.y() >= FixedRows && cell.x() >= 1 && cell.x() < ColumnCount() &&
+            Cells[std::size_t(cell.x())][std::size_t(cell.y())] != Background() && DayDetails) {
+            const int key = GetRowKey(cell.y());
+            if (key > 0) text = DayDetails(key, DayOf(cell.x()));
+        }
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, viewport(), CellRect(cell.x(), cell.y()));
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
 }

@@ -32,6 +32,10 @@ public:
     // A right click on a place's day; the first day moved by dragging the header.
     std::function<void(int placeId, const QDate& day)> OnBooking;
     std::function<void(const QDate& day)> OnDayChanged;
+    // Day columns added by widening the table: their reservations are asked for.
+    std::function<void()> OnColumnsAdded;
+    // What the mouse resting on a place's day shows: that day's reservation (empty: nothing).
+    std::function<QString(int placeId, const QDate& day)> DayDetails;
 
     int ColumnCount() const { return int(Cells.size()); }
     int RowCount() const { return int(RowKeys.size()); }
@@ -64,6 +68,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void FitColumns();
