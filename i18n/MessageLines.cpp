@@ -195,6 +195,8 @@ const QStringList& DesignMessageLines() {
         u"Hinta:=Hinta:"_s,
         u"Maksettu: kyllä=Maksettu: kyllä"_s,
         u"Maksettu: ei=Maksettu: ei"_s,
+        u"Tiedostoon ei voi kirjoittaa:=Tiedostoon ei voi kirjoittaa:"_s,
+        u"Taulukko tallennettiin tiedostoon:=Taulukko tallennettiin tiedostoon:"_s,
     };
     return lines;
 }

@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPrinter>
+#include <QStandardPaths>
 #include <QUrl>
 #include <xlsxwriter.h>
 
@@ -168,13 +169,14 @@ void WriteSpreadsheet(TQuery* list, const QString& file) {
 
 void WriteSpreadsheet(const ResultSet& rows, const QString& file) {
     const QByteArray path = QFile::encodeName(file);
-    const QByteArray temporary = QFile::encodeName(QDir::tempPath());
+    // The workbook's own working files go beside it: a folder that takes the workbook takes them.
+    const QByteArray temporary = QFile::encodeName(QFileInfo(file).absolutePath());
     // Row by row to the disk: a list of any length takes little memory.
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = const_cast<char*>(temporary.constData());
     lxw_workbook* book = workbook_new_opt(path.constData(), &options);
-    if (!book) throw EInOutError(QStringLiteral("Cannot write ") + file);
+    if (!book) throw EInOutError(Translate(QStringLiteral("Tiedostoon ei voi kirjoittaa:")) + u' ' + file);
     lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
     lxw_format* heading = workbook_add_format(book);
     format_set_bold(heading);
@@ -221,8 +223,8 @@ void WriteSpreadsheet(const ResultSet& rows, const QString& file) {
     }
     const lxw_error closed = workbook_close(book);
     if (closed != LXW_NO_ERROR)
-        throw EInOutError(
-            QStringLiteral("Cannot write %1: %2").arg(file, QString::fromUtf8(lxw_strerror(closed))));
+        throw EInOutError(Translate(QStringLiteral("Tiedostoon ei voi kirjoittaa:")) + u' ' + file +
+                          QStringLiteral(" (") + QString::fromUtf8(lxw_strerror(closed)) + u')');
 }
 
 void ExportToSpreadsheet(TQuery* list, QWidget* owner) {
@@ -232,13 +234,37 @@ void ExportToSpreadsheet(TQuery* list, QWidget* owner) {
 }
 
 void ExportToSpreadsheet(const ResultSet& rows, const QString& listName, QWidget*) {
-    const QString file = SpreadsheetFileName(QDir::tempPath(), listName);
-    {
-        const BusyCursor busy;
-        WriteSpreadsheet(rows, file);
+    // The temporary folder, or the user's documents when that cannot be written.
+    QStringList folders{QDir::tempPath()};
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir(documents) != QDir(folders.front())) folders << documents;
+    QString file;
+    for (qsizetype i = 0; i < folders.size(); ++i) {
+        const bool last = i + 1 == folders.size();
+        QDir().mkpath(folders[i]);
+        file = SpreadsheetFileName(folders[i], listName);
+        // The list may hold customers' personal data: the file is its owner's alone from the start.
+        QFile created(file);
+        if (!created.open(QIODevice::WriteOnly)) {
+            if (last)
+                throw EInOutError(Translate(QStringLiteral("Tiedostoon ei voi kirjoittaa:")) + u' ' + file);
+            continue;
+        }
+        created.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        created.close();
+        try {
+            const BusyCursor busy;
+            WriteSpreadsheet(rows, file);
+            break;
+        } catch (const EInOutError&) {
+            QFile::remove(file);
+            if (last) throw;
+        }
     }
     if (!OpenWithDesktop(QUrl::fromLocalFile(file)))
-        ShowMessage(Translate(QStringLiteral("Koneellasi ei ole exceliä")));
+        ShowMessage(Translate(QStringLiteral("Koneellasi ei ole exceliä")) + u'\n' +
+                    Translate(QStringLiteral("Taulukko tallennettiin tiedostoon:")) + u' ' +
+                    QDir::toNativeSeparators(file));
 }
 
 QUrl MailToListed(TQuery* customers) {

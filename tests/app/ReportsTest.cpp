@@ -12,6 +12,8 @@
 #include "ui/controls/DBGrid.h"
 
 #include "SiteFixture.h"
+#include <QDir>
+#include <QFileInfo>
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -244,8 +246,35 @@ TEST_F(Reports, AnEmptyListGivesItsHeadingsAndNoSpreadsheetProgramIsSaid) {
     User::Click(prices->ImageAlueetExceliin);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(SheetCells(opened[0].toLocalFile()), (std::vector<QStringList>{{"id", "nimi", "hinta", "x"}}));
-    EXPECT_EQ(dialogs->Texts().back(), "Koneellasi ei ole exceliä");
+    // The message names the file written; the file is its owner's alone.
+    EXPECT_EQ(dialogs->Texts().back(), "Koneellasi ei ole exceliä\nTaulukko tallennettiin tiedostoon: " +
+                                           QDir::toNativeSeparators(opened[0].toLocalFile()));
+    const QFile::Permissions others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    EXPECT_EQ(QFileInfo(opened[0].toLocalFile()).permissions() & others, QFile::Permissions());
     QFile::remove(opened[0].toLocalFile());
+    // A temporary folder that cannot be written: the user's documents folder takes the workbook.
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME"), oldTmp = qgetenv("TMPDIR"),
+                     oldConfig = qgetenv("XDG_CONFIG_HOME");
+    QFile blocker(home.filePath("not-a-folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+    qputenv("TMPDIR", blocker.fileName().toUtf8());
+    User::Click(prices->ImageAlueetExceliin);
+    qputenv("HOME", oldHome);
+    qputenv("TMPDIR", oldTmp);
+    if (oldConfig.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(QFileInfo(opened[1].toLocalFile()).absolutePath(),
+              QDir(home.filePath("Documents")).absolutePath());
+    EXPECT_EQ(SheetCells(opened[1].toLocalFile()), (std::vector<QStringList>{{"id", "nimi", "hinta", "x"}}));
+    EXPECT_EQ(ErrorWindows(*dialogs), 0);
 }
 
 TEST_F(Reports, EveryListsExportButtonWritesItsList) {
