@@ -149,13 +149,17 @@ bool TFormAloitus::Create() {
         return true;
     } catch (const std::exception& e) {
         QGuiApplication::restoreOverrideCursor();
-        // A half-made database would stop the next start: it goes, and the window asks again then.
-        if (made) try {
+        // A half-made database would stop the next start: it goes, and the window asks again then
+        // (also when the creation failed partway: there was none before this window).
+        bool dropped = true;
+        try {
+            if (made || (connection.Connected() && DatabaseExists(connection, database)))
                 connection.Execute(
                     Statement(QStringLiteral("DROP DATABASE ") + DatabaseIdentifier(database)));
-            } catch (const std::exception&) {
-            }
-        mark.remove();
+        } catch (const std::exception&) {
+            dropped = false; // the mark stays: the next start drops it
+        }
+        if (dropped) mark.remove();
         Dialogs().Message(this, windowTitle(),
                           Translate(QStringLiteral("Tietokannan luonti ei onnistunut:")) + u' ' +
                               QString::fromUtf8(e.what()),

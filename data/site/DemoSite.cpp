@@ -6,6 +6,7 @@
 // placeholder "varaaja.jpg" (kept when it exists). The database is filled only when it has no maps
 // yet.
 #include "data/site/DemoSite.h"
+#include "i18n/MessageTable.h"
 
 #include "base/Exceptions.h"
 #include "base/IniFile.h"
@@ -298,7 +299,8 @@ DemoMap Marina(const QString& folder) {
     const std::vector<uint8_t> bytes = EncodeBmp(b);
     QFile file(folder + QStringLiteral("/maps/") + m.file);
     if (!file.open(QIODevice::WriteOnly))
-        throw EInOutError(QStringLiteral("Cannot write ") + file.fileName());
+        throw EInOutError(Translate(QStringLiteral("Tiedostoon ei voi kirjoittaa:")) + u' ' +
+                          file.fileName());
     file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
     return m;
 }
@@ -540,7 +542,8 @@ void DrawDemoBackground(const QString& file) {
     for (int i = 0; i < 512; i += 8)
         p.drawLine(i, 0, i - 256, 256);
     p.end();
-    if (!img.save(file, "JPG", 92)) throw EInOutError(QStringLiteral("Cannot write ") + file);
+    if (!img.save(file, "JPG", 92))
+        throw EInOutError(Translate(QStringLiteral("Tiedostoon ei voi kirjoittaa:")) + u' ' + file);
 }
 
 int MakeDemoSite(const QString& programFolder, TConnection* connected, bool mapsOnly) {

@@ -92,6 +92,28 @@ TEST(FirstStart, TheDemoSiteIsMadeWhenChosen) {
     EXPECT_TRUE(QFileInfo::exists(f.dir.Path() + "/maps/leirintaalue.jpg"));
 }
 
+TEST(FirstStart, ACreationThatFailsAfterTheDatabaseWasMadeDropsItAndIsAskedAgain) {
+    NewFolder f;
+    // The demo's pictures cannot be written: a file stands where their folder goes.
+    QDir(f.dir.Path() + "/maps").removeRecursively();
+    f.dir.Write("maps", "");
+    f.dialogs->answers.push_back(ScriptedDialogs::WindowScript([&f](QWidget* window) {
+        auto* w = qobject_cast<TFormAloitus*>(window);
+        User::Click(w->RadioEsimerkki, Qt::LeftButton, {}, QPoint(8, w->RadioEsimerkki->height() / 2));
+        Fill(w, "Anna Aho", "salainen", "salainen");
+        User::Click(w->ButtonAloita);
+        EXPECT_TRUE(f.dialogs->Texts().back().startsWith(
+            "Tietokannan luonti ei onnistunut: Tiedostoon ei voi kirjoittaa:"))
+            << f.dialogs->Texts().back().toStdString();
+        EXPECT_FALSE(f.DatabaseThere());
+        User::Click(w->ButtonPeruuta);
+        return 0;
+    }));
+    EXPECT_FALSE(FirstStart(f.dir.Path()));
+    EXPECT_FALSE(f.DatabaseThere());
+    EXPECT_TRUE(SiteDatabaseMissing(f.dir.Path())); // the next start asks again
+}
+
 TEST(FirstStart, ACancelledWindowMakesNothingAndACutShortSiteIsAskedAgain) {
     NewFolder f;
     f.dialogs->answers.push_back(ScriptedDialogs::WindowScript([](QWidget* window) {
