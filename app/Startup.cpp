@@ -37,6 +37,13 @@ void HandOverWhenReady() {
 
 int RunTontora(int argc, char** argv) {
     TApplication app(argc, argv);
+    // The launcher's own refusal, started from a menu where nobody reads the standard error: the
+    // reason in a window.
+    if (argc == 3 && QByteArray(argv[1]) == "--launcher-message") {
+        Dialogs().Message(nullptr, ApplicationTitle, QString::fromLocal8Bit(argv[2]),
+                          DialogSeam::Icon::Error);
+        return 1;
+    }
     int result = 1;
     // Listening before the folder is taken: juBackUp asks only a program that holds it.
     ListenForHandover(HandOverWhenReady);

@@ -28,6 +28,21 @@ HOME=$t/home XDG_DATA_HOME= "$t/inst/bin/tontora" || fail "second start"
 [ "$(cat "$user/asetukset.ini")" = mine ] || fail "a changed file was overwritten"
 [ "$(cat "$user/c.txt")" = new ] || fail "a new template file did not arrive"
 
+# A package upgrade: a file the user never changed follows it, a changed one stays.
+echo upgraded > "$t/inst/share/tontora/template/sub/b.txt"
+echo second > "$t/inst/share/tontora/template/asetukset.ini"
+HOME=$t/home XDG_DATA_HOME= "$t/inst/bin/tontora" || fail "start after an upgrade"
+[ "$(cat "$user/sub/b.txt")" = upgraded ] || fail "an unchanged file did not follow the upgrade"
+[ "$(cat "$user/asetukset.ini")" = mine ] || fail "a changed file was replaced by the upgrade"
+# A cp whose -n reports skipped files as a failure (as some coreutils do) changes nothing.
+mkdir -p "$t/fakebin"
+printf '#!/bin/sh
+for a; do [ "$a" = -n ] && { /bin/cp "$@"; exit 1; }; done
+exec /bin/cp "$@"
+' > "$t/fakebin/cp"
+chmod +x "$t/fakebin/cp"
+PATH=$t/fakebin:$PATH HOME=$t/home XDG_DATA_HOME= "$t/inst/bin/tontora" || fail "start with a strict cp -n"
+
 # A folder named for a site; XDG_DATA_HOME.
 HOME=$t/home "$t/inst/bin/tontora" --folder "$t/shared" a || fail "--folder"
 [ "$(tail -1 "$t/runs")" = "$t/shared|a" ] || fail "--folder ran as $(tail -1 "$t/runs")"
@@ -43,4 +58,8 @@ mv "$t/inst/share/tontora/template" "$t/template.away"
 if HOME=$t/home "$t/inst/bin/tontora" 2> "$t/err"; then fail "started without a template"; fi
 grep -q "template is missing" "$t/err" || fail "no message: $(cat "$t/err")"
 [ "$(wc -l < "$t/runs")" = "$runs" ] || fail "the program started after a refusal"
+# Started from a menu (a display, the standard error not a terminal): the reason shows in a window.
+if DISPLAY=:99 HOME=$t/home "$t/inst/bin/tontora" 2> "$t/err"; then fail "started without a template"; fi
+[ "$(tail -1 "$t/runs" | cut -d'|' -f2 | cut -c1-45)" = "--launcher-message tontora: the program folde" ] ||
+    fail "no window for the refusal: $(tail -1 "$t/runs")"
 echo "launcher: all passed"
