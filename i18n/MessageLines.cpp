@@ -197,6 +197,9 @@ const QStringList& DesignMessageLines() {
         u"Maksettu: ei=Maksettu: ei"_s,
         u"Tiedostoon ei voi kirjoittaa:=Tiedostoon ei voi kirjoittaa:"_s,
         u"Taulukko tallennettiin tiedostoon:=Taulukko tallennettiin tiedostoon:"_s,
+        u"alkupvm=alkupvm"_s,
+        u"loppupvm=loppupvm"_s,
+        u"ryhmankoko=ryhmankoko"_s,
     };
     return lines;
 }

@@ -355,8 +355,14 @@ void Placeholder(const QString& folder) {
     p.setRenderHint(QPainter::Antialiasing);
     Grass(p, img.rect(), QColor(200, 210, 190));
     Label(p, QPoint(520, 520), QStringLiteral("Tontora"), 140, QColor(90, 110, 80));
-    Label(p, QPoint(460, 620), QStringLiteral("Lisää kartta: Tiedosto → Lisää kartta"), 40,
-          QColor(90, 110, 80));
+    // In the program's language (kielet.ini: 9 is English); the menu path as the menu shows it.
+    const bool english = IniFile(QDir(folder).filePath(QStringLiteral("kielet.ini")))
+                             .ReadString(QStringLiteral("Kieli"), QStringLiteral("Paakieli"))
+                             .trimmed() == QLatin1String("9");
+    Label(p, QPoint(460, 620),
+          english ? QStringLiteral("Add a map: File → Add map")
+                  : QStringLiteral("Lisää kartta: Tiedosto → Lisää kartta"),
+          40, QColor(90, 110, 80));
     p.end();
     img.save(folder + QStringLiteral("/maps/varaaja.jpg"), "JPG", 90);
 }

@@ -34,6 +34,13 @@ struct PrintedField {
 };
 constexpr PrintedField printed[] = {{11, 11}, {1, 12}, {2, 12}, {5, 10}, {7, 20}, {8, 20}, {9, 20}};
 
+// A column's heading in the program's language (a statement's names may be Finnish); a name the
+// message table only writes in another case stays as the statement spells it.
+QString Heading(const QString& field) {
+    const QString translated = Translate(field);
+    return translated.compare(field, Qt::CaseInsensitive) == 0 ? field : translated;
+}
+
 QString Line(const QStringList& values) {
     QStringList columns;
     for (std::size_t i = 0; i < std::size(printed); ++i)
@@ -61,7 +68,8 @@ QStringList ReservationPrintout(TQuery* reservations, const QDate& start, const 
     auto field = [&fields](int position) { return position < fields.size() ? fields[position] : QString(); };
     QStringList headings;
     for (const PrintedField& p : printed)
-        headings << (p.position == 11 ? QStringLiteral(" ") + field(p.position) : field(p.position));
+        headings << (p.position == 11 ? QStringLiteral(" ") + Heading(field(p.position))
+                                      : Heading(field(p.position)));
     lines << Line(headings);
     lines << Line({QStringLiteral(" ----------"), QString(12, u'-'), QString(12, u'-'), QString(10, u'-'),
                    QString(20, u'-'), QString(20, u'-'), QString(20, u'-')});

@@ -5,8 +5,10 @@
 #include "app/FormSaapuvat.h"
 #include "app/FormVapaat.h"
 #include "app/FormVirhe.h"
+#include "data/booking/FormSQL.h"
 #include "data/site/FormKartanTiedot.h"
 #include "data/site/FormTiedosto.h"
+#include "data/site/Reports.h"
 #include "i18n/Lng.h"
 #include "map/model/FormVari.h"
 #include "map/tools/FormPoly.h"
@@ -104,6 +106,11 @@ TEST(English, NoWindowShowsAFinnishDesignText) {
         Forms().main->show();
         EXPECT_TRUE(QTest::qWaitFor([] { return Forms().main->TimerUpdate->isActive(); }, 10000));
         *texts = WindowTexts();
+        // The reservation printout's column headings too.
+        Forms().FormSQL->RefreshReservations();
+        const QStringList printout =
+            ReservationPrintout(Forms().FormSQL->ZQueryVaraukset, QDate(2026, 1, 1), QDate(2026, 1, 2));
+        texts->insert("printout headings", printout.value(3).simplified());
         const TFormAloitus first(dir.Path());
         texts->insert(DesignTexts(const_cast<TFormAloitus*>(&first)));
         DestroyForms();
@@ -118,4 +125,5 @@ TEST(English, NoWindowShowsAFinnishDesignText) {
             !QDate::fromString(it.value(), QStringLiteral("d.M.yyyy")).isValid())
             left << it.key() + " = " + it.value();
     EXPECT_EQ(left, QStringList());
+    EXPECT_EQ(english.value("printout headings"), "Place start end group size Company forename lastname");
 }
