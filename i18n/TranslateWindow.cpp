@@ -5,7 +5,11 @@
 #include "base/IniFile.h"
 #include "i18n/LanguageFile.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 namespace {
 QString mainLanguage = QStringLiteral("9");
@@ -39,9 +43,48 @@ LanguageChoice ReadLanguageChoice() {
     return choice;
 }
 
+void FollowProgramLanguage(int languageId) {
+    // Qt's own texts (its dialogs' buttons and captions), the calendars' month and day names and the
+    // decimal separator speak the program's language, not the desktop's.
+    static int followed = 0;
+    static QTranslator* qtTexts = nullptr;
+    if (!QCoreApplication::instance()) return;
+    QString name;
+    switch (languageId & 0x3FF) {
+    case 11:
+        name = QStringLiteral("fi_FI");
+        break;
+    case 9:
+        name = QStringLiteral("en_US");
+        break;
+    case 29:
+        name = QStringLiteral("sv_SE");
+        break;
+    default:
+        return; // a language of its own: the desktop's conventions stay
+    }
+    if (QLocale() != QLocale(name)) QLocale::setDefault(QLocale(name));
+    if (languageId == followed) return;
+    followed = languageId;
+    if (qtTexts) {
+        QCoreApplication::removeTranslator(qtTexts);
+        delete qtTexts;
+        qtTexts = nullptr;
+    }
+    auto* translator = new QTranslator;
+    if (translator->load(QLocale(name), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator);
+        qtTexts = translator;
+    } else {
+        delete translator; // English needs none
+    }
+}
+
 void TranslateWindow(QWidget* window) {
     const LanguageChoice choice = ReadLanguageChoice();
     mainLanguage = choice.mainLanguage;
+    FollowProgramLanguage(choice.languageId);
     if (OpenLanguage(QStringLiteral("lang.lcf"), choice.languageId) == 1)
         ApplyLanguage(window);
     else

@@ -17,3 +17,5 @@ void TranslateWindow(QWidget* window);
 // kielet.ini [Kieli] Paakieli as last read by TranslateWindow: "9" selects the English texts of the
 // management window.
 const QString& MainLanguage();
+// Qt's own dialogs, the calendars and number formats follow the language (an LCID such as 1035).
+void FollowProgramLanguage(int languageId);

@@ -5,6 +5,7 @@
 #include "app/FormSaapuvat.h"
 #include "app/FormVapaat.h"
 #include "app/FormVirhe.h"
+#include "data/booking/BookingTab.h"
 #include "data/booking/FormSQL.h"
 #include "data/site/FormKartanTiedot.h"
 #include "data/site/FormTiedosto.h"
@@ -16,6 +17,8 @@
 #include "DesignTexts.h"
 #include "SiteFixture.h"
 
+#include <QCalendarWidget>
+#include <QDateEdit>
 #include <QFile>
 #include <QSet>
 
@@ -126,4 +129,32 @@ TEST(English, NoWindowShowsAFinnishDesignText) {
             left << it.key() + " = " + it.value();
     EXPECT_EQ(left, QStringList());
     EXPECT_EQ(english.value("printout headings"), "Place start end group size Company forename lastname");
+}
+
+TEST(English, QtsOwnTextsCalendarsAndNumbersFollowTheProgramsLanguageNotTheDesktops) {
+    struct Case {
+        QByteArray kielet;
+        QLocale desktop;
+        const char *december, *number, *cancel;
+    } cases[] = {
+        {"[Kieli]\nPaakieli=11\nAlikieli=1\n", QLocale(QLocale::English, QLocale::UnitedStates), "joulukuu",
+         "25,00", "Peru"},
+        {"[Kieli]\nPaakieli=9\nAlikieli=1\n", QLocale(QLocale::Finnish, QLocale::Finland), "December",
+         "25.00", "Cancel"},
+    };
+    for (const Case& c : cases) {
+        QLocale::setDefault(c.desktop);
+        ScopedDialogs dialogs;
+        TestProgramFolder dir(c.kielet);
+        QFile lcf(TONTORA_LANG_LCF);
+        ASSERT_TRUE(lcf.open(QIODevice::ReadOnly));
+        dir.Write("lang.lcf", lcf.readAll());
+        CurrentLogin() = TLoginRecord();
+        CreateForms();
+        QDateEdit* picker = Forms().FormSQL->TabSheetTeeVaraus->DateTimePickerAlkuPvm;
+        EXPECT_EQ(picker->calendarWidget()->locale().standaloneMonthName(12), c.december);
+        EXPECT_EQ(QLocale().toString(25.0, 'f', 2), c.number);
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), c.cancel);
+        DestroyForms();
+    }
 }
