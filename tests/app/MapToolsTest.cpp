@@ -1,7 +1,9 @@
 // The map editing tools as the operator uses them: an area drawn corner by corner and accepted on
 // the info panel, an area redrawn, the map's scale measured, all places moved and stretched onto a
 // shifted base image, many places deleted with one rectangle.
+#include "data/site/CategoriesTab.h"
 #include "data/site/PlacesTab.h"
+#include "data/site/SpaceTypesPage.h"
 #include "map/image/RotImageWidget.h"
 #include "map/model/Kartta.h"
 #include "map/model/Poimuri.h"
@@ -355,12 +357,29 @@ TEST_F(Tools, TheToolsPanelStaysReachableWhileOtherWindowsOpenAndEveryWayOutFree
     User::Click(main->AdvGlowButton1);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sql));
     EXPECT_EQ(info->CurrentPanel, info->PanelAlueInfo);
+    // A type saved there meanwhile: the map is read again after the drawing, not under it.
+    TSpaceTypesPage* types = sql->TabSheetTilat->Tilat;
+    User::ChooseTab(sql->PageAsiakkaat, sql->TabSheetTilat);
+    User::ChooseTab(sql->TabSheetTilat->AdvPageControlKategoriat, types);
+    TDBGrid* grid = types->DBGridTilat;
+    int row = -1;
+    for (int r = 0; r < sql->ZQueryTilat->RecordCount(); ++r)
+        if (sql->ZQueryTilat->Value(r, sql->ZQueryTilat->Result().ColumnIndex("id")) == "2") row = r;
+    ASSERT_GE(row, 0);
+    User::Click(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(row, "nimi").center());
+    TKartta* before = main->Map.get();
+    User::Click(types->ButtonTallennaTilanMuokkaus);
+    EXPECT_EQ(main->Map.get(), before);
+    ASSERT_TRUE(main->DrawingPad);
+    EXPECT_TRUE(info->isVisible());
+    EXPECT_EQ(info->CurrentPanel, info->PanelAlueInfo);
     ClickMap(Screen(200, 100));
     ClickMap(Screen(100, 150));
     User::Click(info->AdvGlowButtonPiirto);
     EXPECT_FALSE(main->ToolActive);
     EXPECT_TRUE(MenusEnabled());
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM piirto WHERE paikan_id=13"), QStringList{"1"});
+    EXPECT_NE(main->Map.get(), before); // read again once the drawing was stored
     EXPECT_EQ(ErrorWindows(*dialogs), 0);
 }
 
