@@ -52,6 +52,16 @@ void CreateForms() {
         }
         main->RefreshView();
     };
+    // Ctrl+Z undoes the user's last reservation change, from the main window's menu or here.
+    f.FormSQL->OnReservationsChanged = [] { Forms().main->RefreshView(); };
+    auto* undo = new QAction(f.FormSQL);
+    undo->setObjectName(QStringLiteral("ActionKumoa"));
+    undo->setShortcut(QKeySequence::Undo);
+    undo->setShortcutContext(Qt::WindowShortcut);
+    f.FormSQL->addAction(undo);
+    QObject::connect(undo, &QAction::triggered, f.FormSQL, [] { Forms().FormSQL->UndoLast(); });
+    QObject::connect(f.main->MenuItem(QStringLiteral("menuKumoa")), &QAction::triggered, f.main,
+                     [] { Forms().FormSQL->UndoLast(); });
     f.FormInfo = new TFormInfo;
     f.main->ConnectTools();
     // The management window covers the info panel, except the running tool's panel: its buttons

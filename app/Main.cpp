@@ -286,6 +286,7 @@ const MenuEntry menuEntries[] = {
     {"menuMain", "menuKaytto", "&Käyttö", nullptr, nullptr, nullptr, true},
     {"menuKaytto", "menuZoomIn", "&Lähennä", nullptr, nullptr, nullptr, false},
     {"menuKaytto", "menuZoomOut", "L&oitonna", nullptr, nullptr, nullptr, false},
+    {"menuKaytto", "menuKumoa", "&Kumoa", "Kumoaa viimeisimmän varausmuutoksen", nullptr, "Ctrl+Z", false},
     {"menuMain", "menuTyokalut", "T&yökalut", nullptr, nullptr, nullptr, true},
     {"menuTyokalut", "menuSkaalaus", "Skaalaus", nullptr, nullptr, nullptr, false},
     {"menuTyokalut", "menuMassaPoisto", "Massapoisto", nullptr, nullptr, nullptr, false},

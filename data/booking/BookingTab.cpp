@@ -13,6 +13,7 @@
 #include "ui/controls/Messages.h"
 #include "ui/controls/NamedControls.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <cmath>
@@ -54,6 +56,8 @@ TBookingTab::TBookingTab(TFormSQL* sql) : TManagementTab(sql, "TabSheetTeeVaraus
 
     Label7 = Bold(NewLabel(this, "Label7", QStringLiteral("Varaus paikalle nro.  ")));
     Labelvarauksennro = Bold(NewLabel(this, "Labelvarauksennro", QString()));
+    ComboBoxPaikka = Named(new QComboBox(this), "ComboBoxPaikka");
+    ComboBoxPaikka->hide();
     LabelAS = NewLabel(this, "LabelAS", QStringLiteral("Asiakas"));
     DBLookupComboBoxAsiakkaat = combo("DBLookupComboBoxAsiakkaat");
     ButtonLisaaUusiAsiakas = NewButton(this, "ButtonLisaaUusiAsiakas", QStringLiteral("Lisää uusi asiakas"));
@@ -102,6 +106,7 @@ TBookingTab::TBookingTab(TFormSQL* sql) : TManagementTab(sql, "TabSheetTeeVaraus
     auto* heading = new QHBoxLayout;
     heading->addWidget(Label7);
     heading->addWidget(Labelvarauksennro);
+    heading->addWidget(ComboBoxPaikka);
     heading->addStretch(1);
     grid->addLayout(heading, row++, 0, 1, 4);
     grid->addWidget(LabelAS, row, 0);
@@ -152,6 +157,15 @@ TBookingTab::TBookingTab(TFormSQL* sql) : TManagementTab(sql, "TabSheetTeeVaraus
     EditNeliot->installEventFilter(this);
     LabelOnkoVapaa->installEventFilter(this);
     connect(ButtonTallennaVaraus, &QPushButton::clicked, this, &TBookingTab::ButtonTallennaVarausClick);
+    // Another place for the reservation being changed: its days are checked there.
+    connect(ComboBoxPaikka, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+        Labelvarauksennro->setText(ComboBoxPaikka->itemData(index).toString());
+        if (EditNeliot->isVisible()) {
+            EditNeliot->setText(Sql->PlaceArea(Labelvarauksennro->text().toInt()));
+            RecalculatePrice();
+        }
+        CheckPeriod();
+    });
     connect(ButtonLisaaUusiAsiakas, &QPushButton::clicked, this,
             [this] { Sql->LisaaAsiakas->StartNewCustomer(); });
     connect(ButtonLisaaUusiTila, &QPushButton::clicked, this, [this] { Sql->TabSheetTilat->OpenTypes(); });
@@ -183,6 +197,7 @@ void TBookingTab::StartBooking(int placeId, const QDate& day) {
 }
 
 void TBookingTab::StartBooking(int placeId, const QDate& first, const QDate& last) {
+    EndChange(); // a new booking
     Sql->RefreshAreas();
     TQuery* areas = Sql->ZQueryAlueet;
     const bool any = areas->RecordCount() > 0;
@@ -269,6 +284,14 @@ bool TBookingTab::CheckPeriod() {
         SetTextColour(LabelOnkoVapaa, red);
         return true;
     }
+    if (changing_ > 0) {
+        // The reservation being changed does not collide with itself.
+        bool collides = false;
+        for (const TReservationCollision& c : Sql->Reservations().Collisions(place, first, last))
+            collides = collides || c.id != changing_;
+        ShowAvailability(collides);
+        return collides;
+    }
     const bool collides = PlaceReservationsInPeriod(place, first, last);
     ShowAvailability(collides);
     return collides;
@@ -342,6 +365,10 @@ void TBookingTab::ButtonTallennaVarausClick() {
                               EditHinta->text(),
                               EditRK->text(),
                               MemoLisatiedot->toPlainText()};
+    if (changing_ > 0) {
+        SaveChange(row);
+        return;
+    }
     std::vector<int> accepted;
     for (;;) {
         TReservations::TSaved saved;
@@ -367,6 +394,120 @@ void TBookingTab::ButtonTallennaVarausClick() {
     ButtonTallennaVaraus->setEnabled(false);
     Sql->RefreshReservations(Statement(" AND varaukset.paikka =") + Value(place));
     Sql->PageAsiakkaat->setCurrentWidget(Sql->TabVaraukset);
+}
+
+bool TBookingTab::StartChange(int reservation) {
+    const ResultSet r = Sql->Lookup(
+        Statement("SELECT asiakas,alue,paikka,tyyppi,pvm,loppupvm,hinta,ryhmankoko,lisatieto1 FROM varaukset "
+                  "WHERE id=") +
+        Value(reservation));
+    if (r.rows.empty()) {
+        ShowMessage(Translate(QStringLiteral("Varaus nro. ")) + QString::number(reservation) +
+                    Translate(QStringLiteral(" on jo poistettu")));
+        return false;
+    }
+    const auto row = r.rows[0];
+    if (!changing_) bookingHeading_ = Label7->text();
+    changing_ = reservation;
+    was_.category = row.Text(1);
+    was_.place = row.Text(2).toInt();
+    was_.first = QDate::fromString(row.Text(4).left(10), Qt::ISODate);
+    was_.last = QDate::fromString(row.Text(5).left(10), Qt::ISODate);
+    was_.price = row.Text(6);
+    // The page's show reads its lists; the reservation's values go in after it.
+    if (Sql->PageAsiakkaat->currentWidget() != this)
+        Sql->PageAsiakkaat->setCurrentWidget(this);
+    else
+        PrepareBookingTab(Statement());
+    if (!DBLookupComboBoxAsiakkaat->SetKeyValue(row.Text(0))) {
+        // A customer beyond the list's limit: the list holds that customer.
+        Sql->RefreshCustomers(Statement(" WHERE asiakkaat.id=") + Value(row.Text(0)));
+        DBLookupComboBoxAsiakkaat->SetKeyValue(row.Text(0));
+    }
+    DBLookupComboBoxAlue->SetKeyValue(was_.category);
+    DBLookupComboBoxTilat->SetKeyValue(row.Text(3));
+    // Every place of every map, the reservation's own chosen.
+    ComboBoxPaikka->clear();
+    const ResultSet places = Sql->Lookup(Statement(
+        "SELECT paikka.id,paikka.nimi,kartat.nimi FROM paikka LEFT JOIN kartat ON kartat.id=paikka.kartta "
+        "ORDER BY kartat.id,paikka.id"));
+    for (const auto& p : places.rows)
+        ComboBoxPaikka->addItem(p.Text(1) + QStringLiteral(" (") + p.Text(2) + u')', p.Text(0));
+    ComboBoxPaikka->setCurrentIndex(ComboBoxPaikka->findData(row.Text(2)));
+    ComboBoxPaikka->show();
+    Label7->setText(Translate(QStringLiteral("Muutetaan varausta nro")) + u' ' +
+                    QString::number(reservation) + QStringLiteral(", ") +
+                    Translate(QStringLiteral("Paikka")) + u' ');
+    Labelvarauksennro->setText(row.Text(2));
+    {
+        const QSignalBlocker quietFirst(DateTimePickerAlkuPvm), quietLast(DateTimePickerLoppupvm);
+        DateTimePickerAlkuPvm->setDate(was_.first);
+        DateTimePickerLoppupvm->setDate(was_.last);
+    }
+    EditNeliot->setText(Sql->PlaceArea(was_.place));
+    AreaChosen();                   // the category's own fields
+    EditHinta->setText(was_.price); // the stored price stands until the user takes another
+    EditRK->setText(row.Text(7));
+    MemoLisatiedot->setPlainText(row.Text(8));
+    ButtonTallennaVaraus->setText(Translate(QStringLiteral("Tallenna muutokset")));
+    ButtonTallennaVaraus->setEnabled(true);
+    CheckPeriod();
+    Sql->show();
+    Sql->raise();
+    Sql->activateWindow();
+    return true;
+}
+
+void TBookingTab::EndChange() {
+    if (!changing_) return;
+    changing_ = 0;
+    Label7->setText(bookingHeading_);
+    ComboBoxPaikka->hide();
+    ButtonTallennaVaraus->setText(Translate(QStringLiteral("Tallenna Varaus")));
+}
+
+void TBookingTab::SaveChange(const TNewReservation& asked) {
+    TNewReservation row = asked;
+    const int id = changing_;
+    // A new price for new terms is the user's choice: the old one may have been agreed.
+    const bool newTerms = row.place.toInt() != was_.place || row.first != was_.first ||
+                          row.last != was_.last || row.priceCategory != was_.category;
+    if (newTerms && row.price != was_.price &&
+        !AskYesNo(Translate(QStringLiteral("Hinta muuttui. Vanha hinta:")) + u' ' + was_.price + u'\n' +
+                  Translate(QStringLiteral("Uusi hinta:")) + u' ' + row.price + u'\n' +
+                  Translate(QStringLiteral("Otetaanko uusi hinta?"))))
+        row.price = was_.price;
+    std::vector<int> accepted;
+    for (;;) {
+        TReservations::TChanged changed;
+        try {
+            changed = Sql->Reservations().Change(id, row, accepted);
+        } catch (const EDatabaseError& e) {
+            if (e.Code() != TReservations::LockWaitTimeout) throw;
+            ShowMessage(Translate(QStringLiteral("Paikkaa varataan parhaillaan toisella työpisteellä. Yritä "
+                                                 "hetken kuluttua uudelleen.")));
+            return;
+        }
+        if (changed.gone) {
+            EndChange();
+            ShowMessage(Translate(QStringLiteral("Varaus nro. ")) + QString::number(id) +
+                        Translate(QStringLiteral(" on jo poistettu")));
+            return;
+        }
+        if (changed.placeMissing) {
+            ShowMessage(Translate(QStringLiteral("Paikkaa ei löydy")));
+            return;
+        }
+        if (changed.done) break;
+        ShowAvailability(true);
+        if (!AskYesNo(CollisionQuestion(changed.collisions))) return;
+        for (const TReservationCollision& c : changed.collisions)
+            accepted.push_back(c.id);
+    }
+    Sql->RememberUndo(id, Translate(QStringLiteral("Muutettu")));
+    EndChange();
+    if (Sql->OnReservationsChanged) Sql->OnReservationsChanged();
+    Sql->TabVaraukset->ShowReservation(id);
 }
 
 QString TBookingTab::CollisionQuestion(const std::vector<TReservationCollision>& collisions) {

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QDateEdit;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -76,14 +77,33 @@ public:
     // The square metres or the square-metre price changed: the price follows.
     void RecalculatePrice();
     void ButtonTallennaVarausClick();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Opens the tab in change mode on a stored reservation ("Muutetaan varausta nro N"): its
+    // customer, place, days, type, category, group size, price and note filled in; the save then
+    // changes that reservation. False (and said) when it is not stored any more.
+    bool StartChange(int reservation);
+    int ChangedReservation() const { return changing_; }
+    // Another place for the reservation being changed (change mode only).
+    QComboBox* ComboBoxPaikka;
 
     // The question before a booking that shares days with stored ones, naming each of them.
     static QString CollisionQuestion(const std::vector<TReservationCollision>& collisions);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void ShowAvailability(bool collides);
     void SetSquareMetreGroupVisible(bool visible);
+    // Back to booking new reservations.
+    void EndChange();
+    void SaveChange(const TNewReservation& row);
+
+    // The reservation being changed (0: a new booking) and what it was.
+    int changing_ = 0;
+    QString bookingHeading_; // the heading's text for a new booking, in the program's language
+    struct {
+        QString price, category;
+        int place = 0;
+        QDate first, last;
+    } was_;
 };

@@ -135,6 +135,23 @@ public:
     std::function<void(const QString& outline, QLineEdit* field)> OnDrawOutline;
     // Reloads the shown map now (a saved space type shows at once).
     std::function<void()> OnReloadMap;
+    // A reservation was changed here: the map and the calendar show it at once.
+    std::function<void()> OnReservationsChanged;
+
+    // The user's reservation changes since the program started, the last one first to be undone:
+    // each is the history row its change wrote.
+    struct TUndoStep {
+        qint64 historyId = 0;
+        int reservation = 0;
+        QString what; // what the message names as undone
+    };
+    std::vector<TUndoStep> UndoSteps;
+    // Remembers the change just stored for the reservation (its last history row).
+    void RememberUndo(int reservation, const QString& what);
+    // Ctrl+Z: undoes the last remembered change, says what it undid or why it cannot.
+    void UndoLast();
+    // The reservation's history in a window of its own ("Historia"); a deleted one's too.
+    void ShowHistory(int reservation);
     // The day the main window shows.
     std::function<QDate()> ShownDay;
 

@@ -1,5 +1,6 @@
 #include "data/booking/ReservationsTab.h"
 
+#include "data/booking/BookingTab.h"
 #include "data/booking/FormSQL.h"
 #include "data/booking/LoginRecord.h"
 #include "data/site/FormTiedosto.h"
@@ -15,6 +16,7 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
@@ -74,6 +76,13 @@ TReservationsTab::TReservationsTab(TFormSQL* sql) : TManagementTab(sql, "TabVara
     DBTextTallentaja->setToolTip(QStringLiteral("Varauksen Tallentaja"));
     ButtonPoistaVaraus = NewButton(this, "ButtonPoistaVaraus", QStringLiteral("Poista Valittu Varaus"));
     ButtonPoistaVaraus->setEnabled(false);
+    ButtonMuutaVaraus = NewButton(this, "ButtonMuutaVaraus", QStringLiteral("Muuta"));
+    ButtonMuutaVaraus->setToolTip(
+        QStringLiteral("Muuta valittua varausta (myös kaksoisnapsautus tai Enter sen rivillä)"));
+    ButtonMuutaVaraus->setEnabled(false);
+    ButtonHistoria = NewButton(this, "ButtonHistoria", QStringLiteral("Historia"));
+    ButtonHistoria->setToolTip(QStringLiteral("Mitä valitulle varaukselle on tehty, kuka ja milloin"));
+    ButtonHistoria->setEnabled(false);
     TulostaVaraukset = NewImageButton(this, "TulostaVaraukset", QString(), QStringLiteral("Tulosta"));
     TulostaVaraukset->setIcon(PrinterIcon());
     ImageExeliinVaraukset =
@@ -116,6 +125,8 @@ TReservationsTab::TReservationsTab(TFormSQL* sql) : TManagementTab(sql, "TabVara
          std::initializer_list<QWidget*>{ButtonTallennaLisatieto, DBTextTallennettu, DBTextTallentaja})
         saved->addWidget(w);
     saved->addStretch(1);
+    saved->addWidget(ButtonMuutaVaraus);
+    saved->addWidget(ButtonHistoria);
     saved->addWidget(ButtonPoistaVaraus);
     grid->addLayout(saved, row++, 0, 1, 2);
     grid->setColumnStretch(1, 1);
@@ -172,6 +183,18 @@ TReservationsTab::TReservationsTab(TFormSQL* sql) : TManagementTab(sql, "TabVara
     connect(ButtonTallennaLisatieto, &QPushButton::clicked, this,
             &TReservationsTab::ButtonTallennaLisatietoClick);
     connect(ButtonPoistaVaraus, &QPushButton::clicked, this, &TReservationsTab::ButtonPoistaVarausClick);
+    // A reservation is changed from its button, a double click on its row or Enter in the list.
+    auto change = [this] {
+        if (const int n = CurrentNumber(); n > 0 && ButtonMuutaVaraus->isEnabled())
+            Sql->TabSheetTeeVaraus->StartChange(n);
+    };
+    connect(ButtonMuutaVaraus, &QPushButton::clicked, this, change);
+    connect(DBGridVaraukset, &QAbstractItemView::doubleClicked, this, change);
+    DBGridVaraukset->installEventFilter(this);
+    onEnter_ = change;
+    connect(ButtonHistoria, &QPushButton::clicked, this, [this] {
+        if (const int n = CurrentNumber(); n > 0) Sql->ShowHistory(n);
+    });
     connect(ImageVaraukselleTiedosto, &QToolButton::clicked, this, [this] {
         const int n = CurrentNumber();
         if (n <= 0) {
@@ -190,8 +213,21 @@ TReservationsTab::TReservationsTab(TFormSQL* sql) : TManagementTab(sql, "TabVara
             [this] { ExportToSpreadsheet(Sql->ZQueryVaraukset, this); });
 }
 
+bool TReservationsTab::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == DBGridVaraukset && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && onEnter_) {
+            onEnter_();
+            return true;
+        }
+    }
+    return TManagementTab::eventFilter(watched, event);
+}
+
 void TReservationsTab::ArmRowButtons(bool armed) {
     ButtonPoistaVaraus->setEnabled(armed);
+    ButtonMuutaVaraus->setEnabled(armed);
+    ButtonHistoria->setEnabled(armed);
     ButtonTallennaLisatieto->setEnabled(armed);
     if (armed) ImageVaraukselleTiedosto->show();
 }
@@ -300,6 +336,8 @@ void TReservationsTab::DBGridVarauksetCellClick(const QString& field) {
         ReportGone(n);
         return;
     }
+    Sql->RememberUndo(n, Translate(QStringLiteral("Maksutieto")));
+    if (Sql->OnReservationsChanged) Sql->OnReservationsChanged();
     SetHeading(Translate(QStringLiteral("Varaus nro. ")) + QString::number(n) +
                Translate(paid ? QStringLiteral(" merkitty maksamattomaksi")
                               : QStringLiteral(" merkitty maksetuksi")));
@@ -371,6 +409,8 @@ void TReservationsTab::ButtonPoistaVarausClick() {
         ReportGone(n);
         return;
     }
+    Sql->RememberUndo(n, Translate(QStringLiteral("Poistettu")));
+    if (Sql->OnReservationsChanged) Sql->OnReservationsChanged();
     ShowMessage(Translate(QStringLiteral("POISTETTU VARAUS NRO.")) + u' ' + QString::number(n));
     Sql->RefreshReservations();
     LabelVaraukset->setText(Translate(QStringLiteral("Kaikki Varaukset")));

@@ -3,6 +3,8 @@
 // given a note and deleted.
 #pragma once
 
+#include <functional>
+
 #include "data/booking/ManagementTab.h"
 
 #include <QDate>
@@ -43,6 +45,8 @@ public:
     QLabel* DBTextTallennettu;
     QLabel* DBTextTallentaja;
     QPushButton* ButtonPoistaVaraus;
+    QPushButton* ButtonMuutaVaraus;
+    QPushButton* ButtonHistoria;
     QToolButton* TulostaVaraukset;
     QToolButton* ImageExeliinVaraukset;
     QToolButton* ImageVaraukselleTiedosto;
@@ -67,7 +71,11 @@ public:
     // note being written is never replaced.
     void ReadAgain();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    std::function<void()> onEnter_;
     // The delete and note buttons act on a row the user picked.
     void ArmRowButtons(bool armed);
     // Another desk deleted the reservation: said, and the list read again.

@@ -4,6 +4,9 @@
 #include "data/db/ReservationRows.h"
 #include "data/db/Transaction.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <algorithm>
 
 namespace {
@@ -105,6 +108,152 @@ TReservations::TSaved TReservations::Insert(const TNewReservation& row,
         transaction.Commit();
         return saved;
     });
+}
+
+bool TReservations::HoldPlace(int place) {
+    return !db_.Execute(Statement("SELECT id FROM paikka WHERE id=") + Value(place) + " FOR UPDATE")
+                .rows.empty();
+}
+
+std::vector<TReservationCollision> TReservations::OtherCollisions(int place, const QDate& first,
+                                                                  const QDate& last, int self,
+                                                                  const std::vector<int>& accepted) {
+    std::vector<TReservationCollision> left;
+    for (const TReservationCollision& c : Collisions(place, first, last))
+        if (c.id != self && std::find(accepted.begin(), accepted.end(), c.id) == accepted.end())
+            left.push_back(c);
+    return left;
+}
+
+TReservations::TChanged TReservations::Change(int id, const TNewReservation& row,
+                                              const std::vector<int>& acceptedOverlaps) {
+    bool ok = false;
+    const int place = row.place.toInt(&ok);
+    return Retried([&]() -> TChanged {
+        TTransaction transaction(db_);
+        TChanged changed;
+        const ResultSet old = db_.Execute(Statement("SELECT paikka FROM varaukset WHERE id=") + Value(id));
+        if (old.rows.empty()) {
+            changed.gone = true;
+            return changed;
+        }
+        const int oldPlace = old.rows[0].Text(0).toInt();
+        if (!ok || place <= 0) {
+            changed.placeMissing = true;
+            return changed;
+        }
+        // Both places are held, the lower number first, so that two desks never wait for each other.
+        std::vector<int> hold{oldPlace, place};
+        std::sort(hold.begin(), hold.end());
+        hold.erase(std::unique(hold.begin(), hold.end()), hold.end());
+        for (int p : hold)
+            if (p > 0 && !HoldPlace(p) && p == place) {
+                changed.placeMissing = true;
+                return changed;
+            }
+        const QString before = RowJson(id);
+        if (before.isEmpty()) {
+            changed.gone = true;
+            return changed;
+        }
+        changed.collisions = OtherCollisions(place, row.first, row.last, id, acceptedOverlaps);
+        if (!changed.collisions.empty()) return changed;
+        db_.Execute(Statement("UPDATE varaukset SET asiakas=") + Value(row.customer) + ",alue=" +
+                    Value(row.priceCategory) + ",paikka=" + Value(place) + ",tyyppi=" + Value(row.spaceType) +
+                    ",pvm=" + Value(SqlDate(row.first)) + ",loppupvm=" + Value(SqlDate(row.last)) +
+                    ",hinta=" + Value(row.price) + ",ryhmankoko=" + Value(row.groupSize) +
+                    ",lisatieto1=" + Value(row.note) + " WHERE id=" + Value(id));
+        for (int p : {oldPlace, place})
+            db_.Execute(Statement("UPDATE paikka SET varausversio=varausversio+1 WHERE id=") + Value(p));
+        History(id, place != oldPlace ? "siirto" : "muutos", row.employee, before);
+        transaction.Commit();
+        changed.done = true;
+        return changed;
+    });
+}
+
+qint64 TReservations::LastChangeOf(int id) {
+    const ResultSet r =
+        db_.Execute(Statement("SELECT MAX(id) FROM varaushistoria WHERE varaus=") + Value(id));
+    return r.rows.empty() ? 0 : r.rows[0].Text(0).toLongLong();
+}
+
+namespace {
+// A value of a history row's JSON as the statement binds it.
+Value JsonValue(const QJsonObject& row, const char* key) {
+    const QJsonValue v = row.value(QLatin1String(key));
+    if (v.isNull() || v.isUndefined()) return Value::Null();
+    if (v.isDouble()) return Value(qint64(v.toDouble()));
+    return Value(v.toString());
+}
+} // namespace
+
+TReservations::TUndoResult TReservations::Undo(qint64 historyId, int employee,
+                                               const std::vector<int>& acceptedOverlaps) {
+    return Retried([&]() -> TUndoResult {
+        TTransaction transaction(db_);
+        TUndoResult undo;
+        const ResultSet h = db_.Execute(
+            Statement("SELECT varaus,toimenpide,vanha FROM varaushistoria WHERE id=") + Value(historyId));
+        if (h.rows.empty() || h.rows[0].Text(2).isEmpty()) return undo;
+        undo.reservation = h.rows[0].Text(0).toInt();
+        undo.action = h.rows[0].Text(1);
+        const QJsonObject before = QJsonDocument::fromJson(h.rows[0].Text(2).toUtf8()).object();
+        // Anything stored about the reservation since: that change is someone's work, not undone here.
+        if (LastChangeOf(undo.reservation) != historyId) {
+            undo.result = TUndone::ChangedSince;
+            return undo;
+        }
+        const int place = int(before.value(QStringLiteral("paikka")).toDouble());
+        if (!HoldPlace(place)) {
+            undo.result = TUndone::PlaceMissing;
+            return undo;
+        }
+        const QDate first = DateOf(before.value(QStringLiteral("pvm")).toString());
+        const QDate last = DateOf(before.value(QStringLiteral("loppupvm")).toString());
+        undo.collisions = OtherCollisions(place, first, last, undo.reservation, acceptedOverlaps);
+        if (!undo.collisions.empty()) {
+            undo.result = TUndone::Collides;
+            return undo;
+        }
+        const char* const fields[] = {"asiakas", "alue",        "paikka",     "tyyppi",
+                                      "pvm",     "loppupvm",    "tallentaja", "maksettu",
+                                      "hinta",   "tallennettu", "ryhmankoko", "lisatieto1"};
+        const QString now = RowJson(undo.reservation);
+        if (now.isEmpty()) {
+            // Deleted: stored again under its own number, as it was.
+            Statement insert("INSERT INTO varaukset (id");
+            for (const char* f : fields)
+                insert += QStringLiteral(",%1").arg(QLatin1String(f));
+            insert += Statement(") VALUES (") + Value(undo.reservation);
+            for (const char* f : fields)
+                insert += Statement(",") + JsonValue(before, f);
+            db_.Execute(insert + ")");
+        } else {
+            Statement update("UPDATE varaukset SET id=id");
+            for (const char* f : fields)
+                update += Statement(QStringLiteral(",%1=").arg(QLatin1String(f))) + JsonValue(before, f);
+            db_.Execute(update + " WHERE id=" + Value(undo.reservation));
+        }
+        db_.Execute(Statement("UPDATE paikka SET varausversio=varausversio+1 WHERE id=") + Value(place));
+        History(undo.reservation, "kumous", employee, now);
+        transaction.Commit();
+        undo.result = TUndone::Done;
+        return undo;
+    });
+}
+
+std::vector<TReservations::THistoryRow> TReservations::History(int id) {
+    const ResultSet r = db_.Execute(
+        Statement("SELECT varaushistoria.id,varaushistoria.aika,tyontekijat.nimi,varaushistoria.toimenpide,"
+                  "varaushistoria.vanha,varaushistoria.uusi FROM varaushistoria LEFT JOIN tyontekijat ON "
+                  "tyontekijat.id=varaushistoria.tallentaja WHERE varaushistoria.varaus=") +
+        Value(id) + " ORDER BY varaushistoria.id");
+    std::vector<THistoryRow> rows;
+    for (const auto& row : r.rows)
+        rows.push_back(
+            {row.Text(0).toLongLong(), row.Text(1), row.Text(2), row.Text(3), row.Text(4), row.Text(5)});
+    return rows;
 }
 
 QString TReservations::RowJson(int id) {

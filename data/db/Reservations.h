@@ -55,6 +55,39 @@ public:
     // asked and the save tried again with them accepted.
     TSaved Insert(const TNewReservation& row, const std::vector<int>& acceptedOverlaps = {});
 
+    // A stored reservation changed under its own number: customer, category, place, type, days,
+    // price, group size and note. The new days are checked against every other reservation of the
+    // (new) place as a booking is, and nothing is stored while one collides that is not accepted.
+    struct TChanged {
+        bool done = false;
+        bool gone = false;         // another desk deleted the reservation
+        bool placeMissing = false; // the new place has been deleted
+        std::vector<TReservationCollision> collisions;
+    };
+    TChanged Change(int id, const TNewReservation& row, const std::vector<int>& acceptedOverlaps = {});
+
+    // The history row written last for the reservation (0: none): the mark of what a desk saw.
+    qint64 LastChangeOf(int id);
+    // The reservation put back as the history row found it before its change: a change, a paid
+    // toggle or a note undone; a deleted reservation stored again under its number. Refused when a
+    // later change of the reservation has been stored (by any desk), or when its days now collide.
+    enum class TUndone { Done, ChangedSince, Collides, PlaceMissing, Nothing };
+    struct TUndoResult {
+        TUndone result = TUndone::Nothing;
+        int reservation = 0;
+        QString action; // the undone row's action ("muutos", "maksettu", "poisto", …)
+        std::vector<TReservationCollision> collisions;
+    };
+    TUndoResult Undo(qint64 historyId, int employee, const std::vector<int>& acceptedOverlaps = {});
+
+    // The reservation's history, oldest first: when, who (the employee's name), what, and the row
+    // before and after as the history keeps them (JSON).
+    struct THistoryRow {
+        qint64 id = 0;
+        QString when, employee, action, before, after;
+    };
+    std::vector<THistoryRow> History(int id);
+
     // False when there is no such reservation (another desk deleted it).
     bool Delete(int id, int employee);
     bool SetPaid(int id, bool paid, int employee);
@@ -76,6 +109,11 @@ private:
     // The history row of a change of the reservation, the row as it is after it (or before, for a
     // delete), written inside the change's transaction.
     void History(int id, const char* action, int employee, const QString& before);
+    // Holds the place's row for the rest of the transaction; false when the place is gone.
+    bool HoldPlace(int place);
+    // The collisions of a period with the place's other reservations, those accepted left out.
+    std::vector<TReservationCollision> OtherCollisions(int place, const QDate& first, const QDate& last,
+                                                       int self, const std::vector<int>& accepted);
     // The history rows of the reservations a delete is about to remove (the condition picks them).
     void HistoryOfRemoval(int employee, const Statement& which);
     QString RowJson(int id);

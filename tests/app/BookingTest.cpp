@@ -9,14 +9,16 @@
 #include "SiteFixture.h"
 
 #include <QCheckBox>
-#include <QHelpEvent>
-#include <QToolTip>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QMenuBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QToolTip>
+#include <QTreeWidget>
 
 namespace {
 const QColor green(0, 128, 0), red(255, 0, 0);
@@ -518,4 +520,99 @@ TEST_F(List, ThePlaceFilterFindsAPlaceWhoseNameIsNoNumber) {
     EXPECT_EQ(sql->PageAsiakkaat->currentWidget(), list);
     EXPECT_EQ(Numbers(), QStringList{"44"});
     EXPECT_EQ(list->LabelVaraukset->text(), "Varaus nro.  44");
+}
+
+namespace {
+// The reservation's place and days as stored: "place|first|last"; empty when it is gone.
+QString Stored(List& t, int id) {
+    return t.Rows(QStringLiteral("SELECT paikka,pvm,loppupvm FROM varaukset WHERE id=%1").arg(id)).value(0);
+}
+} // namespace
+
+TEST_F(List, AReservationIsChangedFromTheListCheckedLikeABookingAndUndone) {
+    User::Click(list->ButtonkaikkiVaraukset);
+    ClickCell(RowOf("41"), "Yritys");
+    ASSERT_TRUE(list->ButtonMuutaVaraus->isEnabled());
+    User::Click(list->ButtonMuutaVaraus);
+    ASSERT_EQ(sql->PageAsiakkaat->currentWidget(), tab);
+    EXPECT_EQ(tab->Label7->text(), "Muutetaan varausta nro 41, Paikka ");
+    EXPECT_EQ(tab->Labelvarauksennro->text(), "1");
+    EXPECT_EQ(tab->DateTimePickerAlkuPvm->date(), QDate(2026, 4, 20));
+    EXPECT_EQ(tab->EditHinta->text(), "1");
+    EXPECT_EQ(tab->DBLookupComboBoxAsiakkaat->KeyValue(), "2");
+    EXPECT_EQ(tab->LabelOnkoVapaa->text(), "Valittu aikaväli on vapaana"); // not colliding with itself
+    // Three more nights, and onto "Ranta", whose reservations begin later.
+    TypeDate(tab->DateTimePickerLoppupvm, QDate(2026, 5, 5));
+    User::Choose(tab->ComboBoxPaikka, tab->ComboBoxPaikka->findData("5"));
+    EXPECT_EQ(tab->LabelOnkoVapaa->text(), "Valittu aikaväli on vapaana");
+    User::Click(tab->ButtonTallennaVaraus);
+    EXPECT_EQ(Stored(*this, 41), "5|2026-04-20|2026-05-05");
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM varaukset"), QStringList{"5"}); // the same number, no new row
+    EXPECT_EQ(Rows("SELECT toimenpide FROM varaushistoria WHERE varaus=41 ORDER BY id"),
+              QStringList{"siirto"});
+    EXPECT_EQ(sql->PageAsiakkaat->currentWidget(), list);
+    EXPECT_EQ(Numbers(), QStringList{"41"});
+    // Into the days of 42 and 43: asked as a booking is; No changes nothing.
+    ClickCell(0, "Yritys");
+    User::Key(list->DBGridVaraukset, Qt::Key_Return); // Enter on the row changes it too
+    ASSERT_EQ(sql->PageAsiakkaat->currentWidget(), tab);
+    TypeDate(tab->DateTimePickerLoppupvm, QDate(2026, 6, 1));
+    EXPECT_EQ(tab->LabelOnkoVapaa->text(), "Valitulla aikavälillä on varaus");
+    dialogs->answers.push_back(false);
+    User::Click(tab->ButtonTallennaVaraus);
+    EXPECT_TRUE(dialogs->Texts().back().contains("Varaus nro. 42")) << dialogs->Texts().back().toStdString();
+    EXPECT_EQ(Stored(*this, 41), "5|2026-04-20|2026-05-05");
+    // Ctrl+Z puts it back where it was, and says so.
+    User::ChooseTab(sql->PageAsiakkaat, list);
+    User::Click(list->DBGridVaraukset->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    User::Key(sql, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(dialogs->Texts().back(), "Kumottu: Muutettu Varaus nro. 41");
+    EXPECT_EQ(Stored(*this, 41), "1|2026-04-20|2026-05-02");
+    // Nothing left to undo.
+    User::Key(sql, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(dialogs->Texts().back(), "Ei kumottavaa muutosta");
+    EXPECT_EQ(ErrorWindows(*dialogs), 0);
+}
+
+TEST_F(List, DeletesAndPaidClicksAreUndoneUnlessAnotherDeskChangedTheReservationSince) {
+    User::Click(list->ButtonkaikkiVaraukset);
+    // A delete undone: the reservation is back under its number.
+    ClickCell(RowOf("43"), "Yritys");
+    dialogs->answers.push_back(true);
+    User::Click(list->ButtonPoistaVaraus);
+    EXPECT_EQ(Stored(*this, 43), "");
+    // Its days are shared with 42 (as they were before the delete): asked, and Yes restores it.
+    dialogs->answers.push_back(true);
+    User::ChooseMenu(main->menuBar(), {main->Menu("menuKaytto")}, main->MenuItem("menuKumoa"));
+    EXPECT_EQ(dialogs->Texts().back(), "Kumottu: Poistettu Varaus nro. 43");
+    EXPECT_EQ(Stored(*this, 43), "5|2026-06-01|2026-06-10");
+    EXPECT_EQ(Rows("SELECT maksettu,hinta FROM varaukset WHERE id=43"), QStringList{"True|3"});
+    // A paid click undone.
+    User::Click(list->ButtonkaikkiVaraukset);
+    ClickCell(RowOf("41"), "Maksettu");
+    EXPECT_EQ(Rows("SELECT maksettu FROM varaukset WHERE id=41"), QStringList{"True"});
+    User::Key(sql, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Rows("SELECT maksettu FROM varaukset WHERE id=41"), QStringList{"False"});
+    // Paid again here, then changed by another desk: the undo refuses and says why.
+    User::Click(list->ButtonkaikkiVaraukset);
+    ClickCell(RowOf("41"), "Maksettu");
+    TReservations(dir.Db()).SetNote(41, "toinen työpiste", 0); // the other desk's connection
+    User::Key(sql, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(dialogs->Texts().back(),
+              "Varausta on muutettu sen jälkeen toisaalla, muutosta ei kumottu: Varaus nro. 41");
+    EXPECT_EQ(Rows("SELECT maksettu,lisatieto1 FROM varaukset WHERE id=41"),
+              QStringList{"True|toinen työpiste"});
+    // Its history lists every step, the deleted-and-restored one's too.
+    User::Click(list->ButtonkaikkiVaraukset);
+    ClickCell(RowOf("43"), "Yritys");
+    User::Click(list->ButtonHistoria);
+    auto* history = sql->findChild<QTreeWidget*>("ListHistoria");
+    ASSERT_NE(history, nullptr);
+    QStringList actions;
+    for (int i = 0; i < history->topLevelItemCount(); ++i)
+        actions << history->topLevelItem(i)->text(2);
+    EXPECT_EQ(actions, (QStringList{"Poistettu", "Kumottu"}));
+    EXPECT_TRUE(history->topLevelItem(0)->text(3).startsWith("1.6.2026 - 10.6.2026, Paikka 5"));
+    history->window()->close();
+    EXPECT_EQ(ErrorWindows(*dialogs), 0);
 }

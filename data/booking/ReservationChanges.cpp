@@ -1,0 +1,130 @@
+// What the user does with stored reservations beyond booking them: the undo of the last changes and
+// the history of a reservation.
+#include "data/booking/FormSQL.h"
+
+#include "data/booking/BookingTab.h"
+#include "data/booking/LoginRecord.h"
+#include "data/booking/ReservationsTab.h"
+#include "i18n/MessageTable.h"
+#include "ui/controls/Messages.h"
+#include "ui/controls/NamedControls.h"
+
+#include <QDialog>
+#include <QHeaderView>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+void TFormSQL::RememberUndo(int reservation, const QString& what) {
+    const qint64 history = Reservations().LastChangeOf(reservation);
+    if (history > 0) UndoSteps.push_back({history, reservation, what});
+}
+
+void TFormSQL::UndoLast() {
+    if (UndoSteps.empty()) {
+        ShowMessage(Translate(QStringLiteral("Ei kumottavaa muutosta")));
+        return;
+    }
+    const TUndoStep step = UndoSteps.back();
+    // Days that another reservation now shares are asked about, as a booking's are.
+    std::vector<int> accepted;
+    TReservations::TUndoResult undone;
+    for (;;) {
+        undone = Reservations().Undo(step.historyId, CurrentLogin().CurrentUserId, accepted);
+        if (undone.result != TReservations::TUndone::Collides) break;
+        if (!AskYesNo(TBookingTab::CollisionQuestion(undone.collisions))) return;
+        for (const TReservationCollision& c : undone.collisions)
+            accepted.push_back(c.id);
+    }
+    const QString number = QString::number(step.reservation);
+    switch (undone.result) {
+    case TReservations::TUndone::Done:
+        UndoSteps.pop_back();
+        ShowMessage(Translate(QStringLiteral("Kumottu:")) + u' ' + step.what + u' ' +
+                    Translate(QStringLiteral("Varaus nro.")) + u' ' + number);
+        break;
+    case TReservations::TUndone::ChangedSince:
+        // Someone's later work on it is never undone from here: the step goes.
+        UndoSteps.pop_back();
+        ShowMessage(
+            Translate(QStringLiteral("Varausta on muutettu sen jälkeen toisaalla, muutosta ei kumottu:")) +
+            u' ' + Translate(QStringLiteral("Varaus nro.")) + u' ' + number);
+        return;
+    case TReservations::TUndone::Collides:
+        return;
+    case TReservations::TUndone::PlaceMissing:
+        UndoSteps.pop_back();
+        ShowMessage(Translate(QStringLiteral("Paikkaa ei löydy")));
+        return;
+    case TReservations::TUndone::Nothing:
+        UndoSteps.pop_back();
+        ShowMessage(Translate(QStringLiteral("Ei kumottavaa muutosta")));
+        return;
+    }
+    if (OnReservationsChanged) OnReservationsChanged();
+    if (TabVaraukset->isVisible()) TabVaraukset->ShowReservation(step.reservation);
+}
+
+namespace {
+// A history row's JSON as one line a person reads: days, place, price and paid.
+QString RowText(const QString& json) {
+    if (json.isEmpty()) return {};
+    const QJsonObject o = QJsonDocument::fromJson(json.toUtf8()).object();
+    auto day = [&o](const char* key) {
+        return QDate::fromString(o.value(QLatin1String(key)).toString().left(10), Qt::ISODate)
+            .toString(QStringLiteral("d.M.yyyy"));
+    };
+    auto text = [&o](const char* key) {
+        const QJsonValue v = o.value(QLatin1String(key));
+        return v.isDouble() ? QString::number(qint64(v.toDouble())) : v.toString();
+    };
+    return day("pvm") + QStringLiteral(" - ") + day("loppupvm") + QStringLiteral(", ") +
+           Translate(QStringLiteral("Paikka")) + u' ' + text("paikka") + QStringLiteral(", ") +
+           Translate(QStringLiteral("Hinta:")) + u' ' + text("hinta") + QStringLiteral(", ") +
+           Translate(text("maksettu") == QLatin1String("True") ? QStringLiteral("Maksettu: kyllä")
+                                                               : QStringLiteral("Maksettu: ei"));
+}
+// What a history row's action is called.
+QString ActionName(const QString& action) {
+    static const std::pair<const char*, const char*> names[] = {
+        {"lisays", "Varattu"},      {"muutos", "Muutettu"},     {"siirto", "Siirretty"},
+        {"maksettu", "Maksutieto"}, {"lisatieto", "Lisätieto"}, {"poisto", "Poistettu"},
+        {"kumous", "Kumottu"},      {"paikka", "Paikan numero"}};
+    for (const auto& [key, name] : names)
+        if (action == QLatin1String(key)) return Translate(QString::fromUtf8(name));
+    return action;
+}
+} // namespace
+
+void TFormSQL::ShowHistory(int reservation) {
+    auto* window = new QDialog(this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setObjectName(QStringLiteral("FormHistoria"));
+    window->setWindowTitle(Translate(QStringLiteral("Varauksen historia")) + u' ' +
+                           QString::number(reservation));
+    auto* list = new QTreeWidget(window);
+    list->setObjectName(QStringLiteral("ListHistoria"));
+    list->setRootIsDecorated(false);
+    list->setAllColumnsShowFocus(true);
+    list->setHeaderLabels({Translate(QStringLiteral("Aika")), Translate(QStringLiteral("Työntekijä")),
+                           Translate(QStringLiteral("Toimenpide")), Translate(QStringLiteral("Ennen")),
+                           Translate(QStringLiteral("Jälkeen"))});
+    for (const TReservations::THistoryRow& row : Reservations().History(reservation)) {
+        const QString when = QDateTime::fromString(row.when.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                 .toString(QStringLiteral("d.M.yyyy HH:mm"));
+        list->addTopLevelItem(new QTreeWidgetItem(
+            {when, row.employee, ActionName(row.action), RowText(row.before), RowText(row.after)}));
+    }
+    for (int c = 0; c < list->columnCount(); ++c)
+        list->resizeColumnToContents(c);
+    auto* close = new QPushButton(Translate(QStringLiteral("Sulje")), window);
+    close->setObjectName(QStringLiteral("ButtonSulje"));
+    connect(close, &QPushButton::clicked, window, &QDialog::close);
+    auto* layout = new QVBoxLayout(window);
+    layout->addWidget(list);
+    layout->addWidget(close, 0, Qt::AlignRight);
+    window->resize(900, 300);
+    window->show();
+}
