@@ -29,6 +29,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFileInfo>
@@ -44,6 +45,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -210,6 +212,13 @@ void Tmain::CreateControls() {
     TApplication::SetKeyPreview(this, [this](QObject* receiver, QKeyEvent* key) {
         auto* widget = qobject_cast<QWidget*>(receiver);
         if (!widget || widget->window() != this) return;
+        if (key->key() == Qt::Key_Escape && MovingReservation) {
+            // The move asked for from a place's menu is given up.
+            MovingReservation = 0;
+            MapView->setCursor(Qt::CrossCursor);
+            QToolTip::hideText();
+            return;
+        }
         if (key->key() == Qt::Key_Escape && DrawingPad) {
             AbandonAreaDrawing();
             return;

@@ -196,6 +196,14 @@ public:
     void ShowAbout();
     void DeletePlaceAsked(int placeId);
     QMenu* PopupMenuPallo = nullptr;
+    // The menu of a reserved place's reservation on the shown day: change it, move it, its history.
+    QMenu* PopupMenuVaraus = nullptr;
+    // "Siirrä varaus…": the reservation that the next click on a place moves there (0: none).
+    int MovingReservation = 0;
+    // The reservation of the place on the shown day (the earliest when several); 0 when none.
+    int ShownReservationOf(int placeId);
+    // Moves the reservation to the place, asking about shared days as a booking does.
+    void MoveReservationTo(int reservation, int placeId);
     // Wires the map's places to this window and the management window.
     void ConnectMap(TKartta& map);
 

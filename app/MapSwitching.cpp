@@ -2,6 +2,8 @@
 // places' mouse and the info panel's place details.
 #include "app/Forms.h"
 #include "app/Main.h"
+#include "data/booking/BookingTab.h"
+#include "data/booking/LoginRecord.h"
 
 #include "app/FormVapaat.h"
 #include "base/DialogSeam.h"
@@ -20,15 +22,16 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QStatusBar>
 #include <QThread>
 #include <QTimer>
+#include <QToolTip>
 
 namespace {
 QString CurrentMapField(const char* field) {
@@ -88,7 +91,6 @@ void Tmain::LoadMap(const QString& requested) {
     const QString currentDir = QDir::currentPath();
     TFormSQL* sql = Forms().FormSQL;
     const int mapId = sql ? sql->CurrentMapId() : 0;
-    bool refreshed = false;
     auto load = [&](const QString& imagePath) {
         return map->LoadPlacesAndImage(
             imagePath.toStdString(), mapId,
@@ -97,11 +99,7 @@ void Tmain::LoadMap(const QString& requested) {
                 if (!sql) return std::nullopt;
                 return sql->EarliestActiveStart();
             },
-            [this, &refreshed](const QDate& day) {
-                const QDateTime shown(day, SelectedDate().time());
-                refreshed = refreshed || shown != SelectedDate(); // a new day refreshes the view
-                SetSelectedDate(shown);
-            });
+            [this](const QDate& day) { SetSelectedDate(QDateTime(day, SelectedDate().time())); });
     };
     bool loaded = false, done = false;
     if (fileName.isEmpty() || !QFileInfo::exists(path)) {
@@ -155,8 +153,9 @@ void Tmain::LoadMap(const QString& requested) {
     if (info) info->HideNow();
     TimerUpdate->start();
     FillTypeCombo();
-    // The new map's places get the shown day's states also when the day stays the same.
-    if (!refreshed) RefreshView();
+    // The new map's places get the shown day's states, now that the map knows its id (a day set
+    // during the load found none yet).
+    RefreshView();
     MapView->setFocus();
 }
 
@@ -386,6 +385,74 @@ void Tmain::CreatePopupMenu() {
             [this] { OpenBooking(PopupMenuPallo->property("tag").toInt()); });
     connect(item("popupPiirto", QStringLiteral("P&iirto")), &QAction::triggered, this,
             [this] { RedrawPlaceArea(PopupMenuPallo->property("tag").toInt()); });
+
+    PopupMenuVaraus = new QMenu(this);
+    PopupMenuVaraus->setObjectName(QStringLiteral("PopupMenuVaraus"));
+    PopupMenuVaraus->setAttribute(Qt::WA_NoMouseReplay);
+    auto reservationItem = [this](const char* name, const QString& caption) {
+        QAction* a = PopupMenuVaraus->addAction(caption); // the language file gives it in English
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    connect(PopupMenuVaraus, &QMenu::aboutToShow, this, [this] {
+        if (TPaikka* place = Map ? Map->Places.Find(pressedPlace_) : nullptr) place->Dragging = false;
+        pressedPlace_ = 0;
+    });
+    connect(reservationItem("popupMuutaVaraus", QStringLiteral("Muuta varausta…")), &QAction::triggered, this,
+            [this] {
+                if (TFormSQL* sql = Forms().FormSQL)
+                    sql->TabSheetTeeVaraus->StartChange(PopupMenuVaraus->property("tag").toInt());
+            });
+    connect(reservationItem("popupSiirraVaraus", QStringLiteral("Siirrä varaus…")), &QAction::triggered, this,
+            [this] {
+                // The next click on a place moves the reservation there; Escape or a click beside the places
+                // gives up.
+                MovingReservation = PopupMenuVaraus->property("tag").toInt();
+                MapView->setCursor(Qt::DragMoveCursor);
+                QToolTip::showText(QCursor::pos(),
+                                   Translate(QStringLiteral("Napsauta paikkaa, jolle varaus siirretään")),
+                                   MapView);
+            });
+    connect(reservationItem("popupHistoria", QStringLiteral("Historia")), &QAction::triggered, this, [this] {
+        if (TFormSQL* sql = Forms().FormSQL) sql->ShowHistory(PopupMenuVaraus->property("tag").toInt());
+    });
+}
+
+int Tmain::ShownReservationOf(int placeId) {
+    TFormSQL* sql = Forms().FormSQL;
+    if (!sql) return 0;
+    const QString d = SqlDate(SelectedDate().date());
+    const ResultSet r =
+        sql->Lookup(Statement("SELECT id FROM varaukset WHERE paikka=") + Value(placeId) +
+                    " AND pvm <= " + Value(d) + " AND loppupvm >= " + Value(d) + " ORDER BY pvm, id LIMIT 1");
+    return r.rows.empty() ? 0 : r.rows[0].Text(0).toInt();
+}
+
+void Tmain::MoveReservationTo(int reservation, int placeId) {
+    TFormSQL* sql = Forms().FormSQL;
+    if (!sql) return;
+    std::vector<int> accepted;
+    for (;;) {
+        const TReservations::TChanged moved =
+            sql->Reservations().Move(reservation, placeId, CurrentLogin().CurrentUserId, accepted);
+        if (moved.gone) {
+            ShowMessage(Translate(QStringLiteral("Varaus nro. ")) + QString::number(reservation) +
+                        Translate(QStringLiteral(" on jo poistettu")));
+            break;
+        }
+        if (moved.placeMissing) {
+            ShowMessage(Translate(QStringLiteral("Paikkaa ei löydy")));
+            break;
+        }
+        if (moved.done) {
+            sql->RememberUndo(reservation, Translate(QStringLiteral("Siirretty")));
+            break;
+        }
+        if (!AskYesNo(TBookingTab::CollisionQuestion(moved.collisions))) break;
+        for (const TReservationCollision& c : moved.collisions)
+            accepted.push_back(c.id);
+    }
+    RefreshView();
 }
 
 void Tmain::DeletePlaceAsked(int placeId) {
@@ -416,6 +483,12 @@ void Tmain::ConnectMap(TKartta& map) {
     };
     c.refreshNow = [m] { m->Refresh(true); };
     c.showPlaceInfo = [this](TPaikka& place) { ShowPlaceInfo(place); };
+    c.showReservationPopup = [this](int id, QPoint screen) {
+        const int reservation = ShownReservationOf(id);
+        if (reservation <= 0) return;
+        PopupMenuVaraus->setProperty("tag", reservation);
+        PopupMenuVaraus->popup(screen);
+    };
     c.hideInfo = [this] { HideInfo(); };
     c.newPlaceIcon = [this] { return Forms().FormSQL->TypeIconByName(ComboBoxMuokkaa->currentText()); };
     c.insertPlaceRow = [this, m](const TPaikka& place) {
@@ -448,6 +521,15 @@ bool Tmain::MapMouseEvent(QEvent* event) {
         const QPoint at = e->position().toPoint();
         // A release that went elsewhere (to a menu, another window) ends the press it belonged to.
         FinishPendingPress(at);
+        if (MovingReservation > 0) {
+            // "Siirrä varaus…": this click names the place, or gives the move up.
+            const int reservation = std::exchange(MovingReservation, 0);
+            MapView->setCursor(Qt::CrossCursor);
+            QToolTip::hideText();
+            if (TPaikka* place = Map->PlaceAt(at); place && e->button() == Qt::LeftButton)
+                MoveReservationTo(reservation, place->Id);
+            return true;
+        }
         if (TPaikka* place = Map->PlaceAt(at)) {
             pressedPlace_ = place->Id;
             place->MouseDown(e->button(), at - place->Square().topLeft(), e->globalPosition().toPoint(),

@@ -225,6 +225,20 @@ const QStringList& DesignMessageLines() {
         u"Muuta=Muuta"_s,
         u"Historia=Historia"_s,
         u"Kumoa=Kumoa"_s,
+        u"Napsauta paikkaa, jolle varaus siirretään=Napsauta paikkaa, jolle varaus siirretään"_s,
+        u"Jaa varaus nro.=Jaa varaus nro."_s,
+        u"Jaa=Jaa"_s,
+        u"Peruuta=Peruuta"_s,
+        u"Toinen osa alkaa=Toinen osa alkaa"_s,
+        u"Ensimmäisen osan hinta=Ensimmäisen osan hinta"_s,
+        u"Toisen osan hinta=Toisen osan hinta"_s,
+        u"Jakopäivän pitää olla varauksen ensimmäisen päivän jälkeen ja viimeistään sen viimeisenä päivänä=Jakopäivän pitää olla varauksen ensimmäisen päivän jälkeen ja viimeistään sen viimeisenä päivänä"_s,
+        u"Jaettu=Jaettu"_s,
+        u"Vaihda paikka=Vaihda paikka"_s,
+        u"Varaus, jonka kanssa vaihdetaan (nro.)=Varaus, jonka kanssa vaihdetaan (nro.)"_s,
+        u"Varausta ei löydy:=Varausta ei löydy:"_s,
+        u"Varaukset ovat samalla paikalla=Varaukset ovat samalla paikalla"_s,
+        u"Paikat vaihdettu=Paikat vaihdettu"_s,
     };
     return lines;
 }

@@ -141,13 +141,17 @@ public:
     // The user's reservation changes since the program started, the last one first to be undone:
     // each is the history row its change wrote.
     struct TUndoStep {
-        qint64 historyId = 0;
-        int reservation = 0;
+        std::vector<qint64> historyIds; // one change may touch several reservations (a swap, a split)
+        std::vector<int> reservations;
         QString what; // what the message names as undone
     };
     std::vector<TUndoStep> UndoSteps;
-    // Remembers the change just stored for the reservation (its last history row).
-    void RememberUndo(int reservation, const QString& what);
+    // Remembers the change just stored for the reservations (each one's last history row): one
+    // Ctrl+Z undoes it for all of them.
+    void RememberUndo(int reservation, const QString& what) {
+        RememberUndo(std::vector<int>{reservation}, what);
+    }
+    void RememberUndo(const std::vector<int>& reservations, const QString& what);
     // Ctrl+Z: undoes the last remembered change, says what it undid or why it cannot.
     void UndoLast();
     // The reservation's history in a window of its own ("Historia"); a deleted one's too.

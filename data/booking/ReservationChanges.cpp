@@ -5,6 +5,7 @@
 #include "data/booking/BookingTab.h"
 #include "data/booking/LoginRecord.h"
 #include "data/booking/ReservationsTab.h"
+#include "data/db/Transaction.h"
 #include "i18n/MessageTable.h"
 #include "ui/controls/Messages.h"
 #include "ui/controls/NamedControls.h"
@@ -17,9 +18,15 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-void TFormSQL::RememberUndo(int reservation, const QString& what) {
-    const qint64 history = Reservations().LastChangeOf(reservation);
-    if (history > 0) UndoSteps.push_back({history, reservation, what});
+void TFormSQL::RememberUndo(const std::vector<int>& reservations, const QString& what) {
+    TUndoStep step;
+    step.what = what;
+    for (int reservation : reservations)
+        if (const qint64 history = Reservations().LastChangeOf(reservation); history > 0) {
+            step.historyIds.push_back(history);
+            step.reservations.push_back(reservation);
+        }
+    if (!step.historyIds.empty()) UndoSteps.push_back(step);
 }
 
 void TFormSQL::UndoLast() {
@@ -28,17 +35,28 @@ void TFormSQL::UndoLast() {
         return;
     }
     const TUndoStep step = UndoSteps.back();
-    // Days that another reservation now shares are asked about, as a booking's are.
-    std::vector<int> accepted;
+    QStringList numbers;
+    for (int r : step.reservations)
+        numbers << QString::number(r);
+    // Days that another reservation now shares are asked about, as a booking's are; the step's own
+    // reservations make way for each other. All of the step is undone, or none of it.
+    std::vector<int> accepted = step.reservations;
     TReservations::TUndoResult undone;
     for (;;) {
-        undone = Reservations().Undo(step.historyId, CurrentLogin().CurrentUserId, accepted);
+        {
+            TTransaction transaction(Connection()); // left undone unless every part is undone
+            for (auto h = step.historyIds.rbegin(); h != step.historyIds.rend(); ++h) {
+                undone = Reservations().Undo(*h, CurrentLogin().CurrentUserId, accepted);
+                if (undone.result != TReservations::TUndone::Done) break;
+            }
+            if (undone.result == TReservations::TUndone::Done) transaction.Commit();
+        }
         if (undone.result != TReservations::TUndone::Collides) break;
         if (!AskYesNo(TBookingTab::CollisionQuestion(undone.collisions))) return;
         for (const TReservationCollision& c : undone.collisions)
             accepted.push_back(c.id);
     }
-    const QString number = QString::number(step.reservation);
+    const QString number = numbers.join(QStringLiteral(", "));
     switch (undone.result) {
     case TReservations::TUndone::Done:
         UndoSteps.pop_back();
@@ -64,7 +82,7 @@ void TFormSQL::UndoLast() {
         return;
     }
     if (OnReservationsChanged) OnReservationsChanged();
-    if (TabVaraukset->isVisible()) TabVaraukset->ShowReservation(step.reservation);
+    if (TabVaraukset->isVisible()) TabVaraukset->ShowReservation(step.reservations.front());
 }
 
 namespace {

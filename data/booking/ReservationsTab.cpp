@@ -1,5 +1,6 @@
 #include "data/booking/ReservationsTab.h"
 
+#include "base/DialogSeam.h"
 #include "data/booking/BookingTab.h"
 #include "data/booking/FormSQL.h"
 #include "data/booking/LoginRecord.h"
@@ -14,10 +15,13 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDialog>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTextEdit>
@@ -83,6 +87,12 @@ TReservationsTab::TReservationsTab(TFormSQL* sql) : TManagementTab(sql, "TabVara
     ButtonHistoria = NewButton(this, "ButtonHistoria", QStringLiteral("Historia"));
     ButtonHistoria->setToolTip(QStringLiteral("Mitä valitulle varaukselle on tehty, kuka ja milloin"));
     ButtonHistoria->setEnabled(false);
+    ButtonJaaVaraus = NewButton(this, "ButtonJaaVaraus", QStringLiteral("Jaa"));
+    ButtonJaaVaraus->setToolTip(QStringLiteral("Jaa valittu varaus kahdeksi valitusta päivästä"));
+    ButtonJaaVaraus->setEnabled(false);
+    ButtonVaihdaVaraus = NewButton(this, "ButtonVaihdaVaraus", QStringLiteral("Vaihda paikka"));
+    ButtonVaihdaVaraus->setToolTip(QStringLiteral("Vaihda valitun ja toisen varauksen paikat keskenään"));
+    ButtonVaihdaVaraus->setEnabled(false);
     TulostaVaraukset = NewImageButton(this, "TulostaVaraukset", QString(), QStringLiteral("Tulosta"));
     TulostaVaraukset->setIcon(PrinterIcon());
     ImageExeliinVaraukset =
@@ -126,6 +136,8 @@ TReservationsTab::TReservationsTab(TFormSQL* sql) : TManagementTab(sql, "TabVara
         saved->addWidget(w);
     saved->addStretch(1);
     saved->addWidget(ButtonMuutaVaraus);
+    saved->addWidget(ButtonJaaVaraus);
+    saved->addWidget(ButtonVaihdaVaraus);
     saved->addWidget(ButtonHistoria);
     saved->addWidget(ButtonPoistaVaraus);
     grid->addLayout(saved, row++, 0, 1, 2);
@@ -192,6 +204,8 @@ TReservationsTab::TReservationsTab(TFormSQL* sql) : TManagementTab(sql, "TabVara
     connect(DBGridVaraukset, &QAbstractItemView::doubleClicked, this, change);
     DBGridVaraukset->installEventFilter(this);
     onEnter_ = change;
+    connect(ButtonJaaVaraus, &QPushButton::clicked, this, &TReservationsTab::SplitChosen);
+    connect(ButtonVaihdaVaraus, &QPushButton::clicked, this, &TReservationsTab::SwapChosen);
     connect(ButtonHistoria, &QPushButton::clicked, this, [this] {
         if (const int n = CurrentNumber(); n > 0) Sql->ShowHistory(n);
     });
@@ -228,6 +242,8 @@ void TReservationsTab::ArmRowButtons(bool armed) {
     ButtonPoistaVaraus->setEnabled(armed);
     ButtonMuutaVaraus->setEnabled(armed);
     ButtonHistoria->setEnabled(armed);
+    ButtonJaaVaraus->setEnabled(armed);
+    ButtonVaihdaVaraus->setEnabled(armed);
     ButtonTallennaLisatieto->setEnabled(armed);
     if (armed) ImageVaraukselleTiedosto->show();
 }
@@ -431,4 +447,146 @@ void TReservationsTab::ReadAgain() {
     list->Open();
     // The row the user had picked is still picked, where it is still listed.
     if (n > 0 && list->Locate(Translate(QStringLiteral("nro")), QString::number(n))) ArmRowButtons(armed);
+}
+
+namespace {
+// A price in cents, read as the lists write it ("350", "12.5", "12,50"); none when it is no price.
+std::optional<qint64> Cents(const QString& text) {
+    bool ok = false;
+    const double value = QString(text).replace(u',', u'.').trimmed().toDouble(&ok);
+    if (!ok || value < 0) return std::nullopt;
+    return qRound64(value * 100);
+}
+
+QString PriceText(qint64 cents) {
+    return cents % 100 == 0 ? QString::number(cents / 100) : QString::number(double(cents) / 100, 'f', 2);
+}
+} // namespace
+
+void TReservationsTab::SplitChosen() {
+    const int n = CurrentNumber();
+    if (n <= 0) return;
+    const ResultSet r =
+        Sql->Lookup(Statement("SELECT pvm,loppupvm,hinta FROM varaukset WHERE id=") + Value(n));
+    if (r.rows.empty()) {
+        ReportGone(n);
+        return;
+    }
+    const QDate first = QDate::fromString(r.rows[0].Text(0).left(10), Qt::ISODate);
+    const QDate last = QDate::fromString(r.rows[0].Text(1).left(10), Qt::ISODate);
+    const std::optional<qint64> total = Cents(r.rows[0].Text(2));
+    QDialog window(this);
+    window.setObjectName(QStringLiteral("FormJako"));
+    window.setWindowTitle(Translate(QStringLiteral("Jaa varaus nro.")) + u' ' + QString::number(n));
+    auto* day = new QDateEdit(first.addDays(std::max<qint64>(1, first.daysTo(last) / 2 + 1)), &window);
+    day->setObjectName(QStringLiteral("DateTimePickerJako"));
+    day->setDisplayFormat(QStringLiteral("d.M.yyyy"));
+    day->setCalendarPopup(true);
+    auto* price1 = new QLineEdit(&window);
+    price1->setObjectName(QStringLiteral("EditHinta1"));
+    auto* price2 = new QLineEdit(&window);
+    price2->setObjectName(QStringLiteral("EditHinta2"));
+    // The price divided by the days of each part, exact in cents.
+    auto propose = [&] {
+        if (!total) return;
+        const qint64 days = first.daysTo(last) + 1,
+                     before = std::clamp<qint64>(first.daysTo(day->date()), 0, days);
+        const qint64 firstCents = qRound64(double(*total) * double(before) / double(days));
+        price1->setText(PriceText(firstCents));
+        price2->setText(PriceText(*total - firstCents));
+    };
+    propose();
+    connect(day, &QDateEdit::dateChanged, &window, propose);
+    auto* ok = new QPushButton(Translate(QStringLiteral("Jaa")), &window);
+    ok->setObjectName(QStringLiteral("ButtonJaa"));
+    auto* cancel = new QPushButton(Translate(QStringLiteral("Peruuta")), &window);
+    cancel->setObjectName(QStringLiteral("ButtonPeruuta"));
+    connect(ok, &QPushButton::clicked, &window, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, &window, &QDialog::reject);
+    auto* form = new QFormLayout(&window);
+    form->addRow(Translate(QStringLiteral("Toinen osa alkaa")), day);
+    form->addRow(Translate(QStringLiteral("Ensimmäisen osan hinta")), price1);
+    form->addRow(Translate(QStringLiteral("Toisen osan hinta")), price2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    form->addRow(buttons);
+    const int answer = Dialogs().ExecWindow(&window);
+    activateWindow(); // the keyboard back to the list's window
+    if (answer != QDialog::Accepted) return;
+    if (!Cents(price1->text()) || !Cents(price2->text())) {
+        ShowMessage(Translate(QStringLiteral("Annathan luvun numeroina!")));
+        return;
+    }
+    const TReservations::TSplit split = Sql->Reservations().Split(
+        n, day->date(), price1->text().trimmed(), price2->text().trimmed(), CurrentLogin().CurrentUserId);
+    if (split.gone) {
+        ReportGone(n);
+        return;
+    }
+    if (split.badDay) {
+        ShowMessage(Translate(QStringLiteral("Jakopäivän pitää olla varauksen ensimmäisen päivän jälkeen ja "
+                                             "viimeistään sen viimeisenä päivänä")));
+        return;
+    }
+    Sql->RememberUndo(std::vector<int>{n, split.newId}, Translate(QStringLiteral("Jaettu")));
+    if (Sql->OnReservationsChanged) Sql->OnReservationsChanged();
+    Sql->RefreshReservations(Statement(" AND varaukset.id IN (") + Value(n) + "," + Value(split.newId) + ")");
+    SetHeading(Translate(QStringLiteral("Varaus nro. ")) + QString::number(n) + QStringLiteral(", ") +
+               QString::number(split.newId));
+}
+
+void TReservationsTab::SwapChosen() {
+    const int n = CurrentNumber();
+    if (n <= 0) return;
+    QDialog window(this);
+    window.setObjectName(QStringLiteral("FormVaihto"));
+    window.setWindowTitle(Translate(QStringLiteral("Vaihda paikka")));
+    auto* other = new QLineEdit(&window);
+    other->setObjectName(QStringLiteral("EditToinenVaraus"));
+    auto* ok = new QPushButton(Translate(QStringLiteral("Vaihda paikka")), &window);
+    ok->setObjectName(QStringLiteral("ButtonVaihda"));
+    auto* cancel = new QPushButton(Translate(QStringLiteral("Peruuta")), &window);
+    cancel->setObjectName(QStringLiteral("ButtonPeruuta"));
+    connect(ok, &QPushButton::clicked, &window, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, &window, &QDialog::reject);
+    auto* form = new QFormLayout(&window);
+    form->addRow(Translate(QStringLiteral("Varaus, jonka kanssa vaihdetaan (nro.)")), other);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    form->addRow(buttons);
+    const int answer = Dialogs().ExecWindow(&window);
+    activateWindow(); // the keyboard back to the list's window
+    if (answer != QDialog::Accepted) return;
+    bool isNumber = false;
+    const int second = other->text().trimmed().toInt(&isNumber);
+    if (!isNumber || second <= 0) {
+        ShowMessage(Translate(QStringLiteral("Annathan luvun numeroina!")));
+        return;
+    }
+    std::vector<int> accepted;
+    for (;;) {
+        const TReservations::TSwap swap =
+            Sql->Reservations().Swap(n, second, CurrentLogin().CurrentUserId, accepted);
+        if (swap.gone) {
+            ShowMessage(Translate(QStringLiteral("Varausta ei löydy:")) + u' ' + QString::number(second));
+            return;
+        }
+        if (swap.samePlace) {
+            ShowMessage(Translate(QStringLiteral("Varaukset ovat samalla paikalla")));
+            return;
+        }
+        if (swap.done) break;
+        if (!AskYesNo(TBookingTab::CollisionQuestion(swap.collisions))) return;
+        for (const TReservationCollision& c : swap.collisions)
+            accepted.push_back(c.id);
+    }
+    Sql->RememberUndo(std::vector<int>{n, second}, Translate(QStringLiteral("Paikat vaihdettu")));
+    if (Sql->OnReservationsChanged) Sql->OnReservationsChanged();
+    Sql->RefreshReservations(Statement(" AND varaukset.id IN (") + Value(n) + "," + Value(second) + ")");
+    SetHeading(Translate(QStringLiteral("Varaus nro. ")) + QString::number(n) + QStringLiteral(", ") +
+               QString::number(second));
 }

@@ -47,6 +47,12 @@ public:
     QPushButton* ButtonPoistaVaraus;
     QPushButton* ButtonMuutaVaraus;
     QPushButton* ButtonHistoria;
+    QPushButton* ButtonJaaVaraus;
+    QPushButton* ButtonVaihdaVaraus;
+    // "Jaa": the chosen reservation split at a day asked for, the price divided by days (editable).
+    void SplitChosen();
+    // "Vaihda paikka": the chosen reservation and the one whose number is asked for swap places.
+    void SwapChosen();
     QToolButton* TulostaVaraukset;
     QToolButton* ImageExeliinVaraukset;
     QToolButton* ImageVaraukselleTiedosto;

@@ -172,6 +172,113 @@ TReservations::TChanged TReservations::Change(int id, const TNewReservation& row
     });
 }
 
+TReservations::TChanged TReservations::Move(int id, int place, int employee,
+                                            const std::vector<int>& acceptedOverlaps) {
+    return Retried([&]() -> TChanged {
+        // The row is read and changed in one transaction: what another desk changed meanwhile stays.
+        TTransaction transaction(db_);
+        const ResultSet r =
+            db_.Execute(Statement("SELECT asiakas,alue,tyyppi,pvm,loppupvm,hinta,ryhmankoko,lisatieto1 FROM "
+                                  "varaukset WHERE id=") +
+                        Value(id) + " FOR UPDATE");
+        if (r.rows.empty()) {
+            TChanged gone;
+            gone.gone = true;
+            return gone;
+        }
+        const auto row = r.rows[0];
+        const TNewReservation moved{row.Text(0), row.Text(1),         QString::number(place),
+                                    row.Text(2), DateOf(row.Text(3)), DateOf(row.Text(4)),
+                                    employee,    row.Text(5),         row.Text(6),
+                                    row.Text(7)};
+        const TChanged changed = Change(id, moved, acceptedOverlaps);
+        if (changed.done) transaction.Commit();
+        return changed;
+    });
+}
+
+TReservations::TSplit TReservations::Split(int id, const QDate& secondFirst, const QString& firstPrice,
+                                           const QString& secondPrice, int employee) {
+    return Retried([&]() -> TSplit {
+        TTransaction transaction(db_);
+        TSplit split;
+        const ResultSet r =
+            db_.Execute(Statement("SELECT asiakas,alue,paikka,tyyppi,pvm,loppupvm,ryhmankoko,lisatieto1 FROM "
+                                  "varaukset WHERE id=") +
+                        Value(id) + " FOR UPDATE");
+        if (r.rows.empty()) {
+            split.gone = true;
+            return split;
+        }
+        const auto row = r.rows[0];
+        const QDate first = DateOf(row.Text(4)), last = DateOf(row.Text(5));
+        if (!secondFirst.isValid() || secondFirst <= first || secondFirst > last) {
+            split.badDay = true;
+            return split;
+        }
+        HoldPlace(row.Text(2).toInt());
+        const QString before = RowJson(id);
+        db_.Execute(Statement("UPDATE varaukset SET loppupvm=") + Value(SqlDate(secondFirst.addDays(-1))) +
+                    ",hinta=" + Value(firstPrice) + " WHERE id=" + Value(id));
+        History(id, "jako", employee, before);
+        const ResultSet inserted =
+            db_.Execute(ReservationInsert(row.Text(0), row.Text(1), row.Text(2), row.Text(3), secondFirst,
+                                          last, employee, secondPrice, row.Text(6), row.Text(7)));
+        split.newId = int(inserted.insertId);
+        // The new part is as paid as the whole was.
+        db_.Execute(Statement("UPDATE varaukset v, varaukset w SET v.maksettu=w.maksettu WHERE v.id=") +
+                    Value(split.newId) + " AND w.id=" + Value(id));
+        History(split.newId, "lisays", employee, QString());
+        db_.Execute(Statement("UPDATE paikka SET varausversio=varausversio+1 WHERE id=") +
+                    Value(row.Text(2)));
+        transaction.Commit();
+        return split;
+    });
+}
+
+TReservations::TSwap TReservations::Swap(int first, int second, int employee,
+                                         const std::vector<int>& acceptedOverlaps) {
+    return Retried([&]() -> TSwap {
+        TTransaction transaction(db_);
+        TSwap swap;
+        const ResultSet r =
+            db_.Execute(Statement("SELECT id,paikka,pvm,loppupvm FROM varaukset WHERE id IN (") +
+                        Value(first) + "," + Value(second) + ") ORDER BY id FOR UPDATE");
+        if (r.rows.size() != 2 || first == second) {
+            swap.gone = true;
+            return swap;
+        }
+        auto of = [&](int id) { return r.rows[0].Text(0).toInt() == id ? r.rows[0] : r.rows[1]; };
+        const auto a = of(first), b = of(second);
+        const int placeA = a.Text(1).toInt(), placeB = b.Text(1).toInt();
+        if (placeA == placeB) {
+            swap.samePlace = true;
+            return swap;
+        }
+        for (int p : {std::min(placeA, placeB), std::max(placeA, placeB)})
+            HoldPlace(p);
+        // Each on the other's place: the two themselves make way for each other.
+        std::vector<int> accepted = acceptedOverlaps;
+        accepted.push_back(first);
+        accepted.push_back(second);
+        swap.collisions = OtherCollisions(placeB, DateOf(a.Text(2)), DateOf(a.Text(3)), first, accepted);
+        for (const TReservationCollision& c :
+             OtherCollisions(placeA, DateOf(b.Text(2)), DateOf(b.Text(3)), second, accepted))
+            swap.collisions.push_back(c);
+        if (!swap.collisions.empty()) return swap;
+        const QString beforeA = RowJson(first), beforeB = RowJson(second);
+        db_.Execute(Statement("UPDATE varaukset SET paikka=") + Value(placeB) + " WHERE id=" + Value(first));
+        db_.Execute(Statement("UPDATE varaukset SET paikka=") + Value(placeA) + " WHERE id=" + Value(second));
+        History(first, "vaihto", employee, beforeA);
+        History(second, "vaihto", employee, beforeB);
+        for (int p : {placeA, placeB})
+            db_.Execute(Statement("UPDATE paikka SET varausversio=varausversio+1 WHERE id=") + Value(p));
+        transaction.Commit();
+        swap.done = true;
+        return swap;
+    });
+}
+
 qint64 TReservations::LastChangeOf(int id) {
     const ResultSet r =
         db_.Execute(Statement("SELECT MAX(id) FROM varaushistoria WHERE varaus=") + Value(id));
@@ -195,15 +302,23 @@ TReservations::TUndoResult TReservations::Undo(qint64 historyId, int employee,
         TUndoResult undo;
         const ResultSet h = db_.Execute(
             Statement("SELECT varaus,toimenpide,vanha FROM varaushistoria WHERE id=") + Value(historyId));
-        if (h.rows.empty() || h.rows[0].Text(2).isEmpty()) return undo;
+        if (h.rows.empty()) return undo;
         undo.reservation = h.rows[0].Text(0).toInt();
         undo.action = h.rows[0].Text(1);
-        const QJsonObject before = QJsonDocument::fromJson(h.rows[0].Text(2).toUtf8()).object();
         // Anything stored about the reservation since: that change is someone's work, not undone here.
         if (LastChangeOf(undo.reservation) != historyId) {
             undo.result = TUndone::ChangedSince;
             return undo;
         }
+        if (h.rows[0].Text(2).isEmpty()) {
+            // An insert (the second part of a split): undone by removing it.
+            HistoryOfRemoval(employee, Statement("id=") + Value(undo.reservation));
+            db_.Execute(Statement("DELETE FROM varaukset WHERE id=") + Value(undo.reservation));
+            transaction.Commit();
+            undo.result = TUndone::Done;
+            return undo;
+        }
+        const QJsonObject before = QJsonDocument::fromJson(h.rows[0].Text(2).toUtf8()).object();
         const int place = int(before.value(QStringLiteral("paikka")).toDouble());
         if (!HoldPlace(place)) {
             undo.result = TUndone::PlaceMissing;

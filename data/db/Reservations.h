@@ -66,6 +66,30 @@ public:
     };
     TChanged Change(int id, const TNewReservation& row, const std::vector<int>& acceptedOverlaps = {});
 
+    // The reservation, unchanged otherwise, on another place (checked as Change checks).
+    TChanged Move(int id, int place, int employee, const std::vector<int>& acceptedOverlaps = {});
+
+    // Splits the reservation at the first day of its second part: the reservation keeps the days
+    // before it, a new one (same customer, place, category, type, group and note) takes the rest.
+    // The prices are the user's (the list proposes them divided by days).
+    struct TSplit {
+        int newId = 0;
+        bool gone = false;
+        bool badDay = false; // not a day after the first and no later than the last
+    };
+    TSplit Split(int id, const QDate& secondFirst, const QString& firstPrice, const QString& secondPrice,
+                 int employee);
+
+    // Two reservations change places in one step, both or neither. Days they would share with
+    // other reservations on their new places are returned unless accepted.
+    struct TSwap {
+        bool done = false;
+        bool gone = false;      // one of them is not stored any more
+        bool samePlace = false; // nothing to swap
+        std::vector<TReservationCollision> collisions;
+    };
+    TSwap Swap(int first, int second, int employee, const std::vector<int>& acceptedOverlaps = {});
+
     // The history row written last for the reservation (0: none): the mark of what a desk saw.
     qint64 LastChangeOf(int id);
     // The reservation put back as the history row found it before its change: a change, a paid
@@ -78,6 +102,7 @@ public:
         QString action; // the undone row's action ("muutos", "maksettu", "poisto", …)
         std::vector<TReservationCollision> collisions;
     };
+    // A history row of an insert (nothing before it) is undone by removing the reservation.
     TUndoResult Undo(qint64 historyId, int employee, const std::vector<int>& acceptedOverlaps = {});
 
     // The reservation's history, oldest first: when, who (the employee's name), what, and the row

@@ -434,6 +434,8 @@ void TPaikka::MouseDown(Qt::MouseButton button, QPoint at, QPoint screen, const 
         return;
     }
     if (button == Qt::LeftButton && context.openBooking) context.openBooking(Id);
+    if (button == Qt::RightButton && Reserved && context.showReservationPopup)
+        context.showReservationPopup(Id, screen);
 }
 
 void TPaikka::MouseMove(QPoint at, const TPlaceContext& context) {

@@ -27,6 +27,8 @@ struct TPlaceContext {
     std::function<void(int id)> openBooking;
     std::function<void(int id, int x, int y)> movePlaceRow;
     std::function<void(int id, const QString& title, QPoint screen)> showPopup;
+    // A right click on a reserved place outside edit mode: the menu of the shown day's reservation.
+    std::function<void(int id, QPoint screen)> showReservationPopup;
     std::function<void()> refreshNow;
     // The mouse rests on a place, or leaves it.
     std::function<void(TPaikka& place)> showPlaceInfo;

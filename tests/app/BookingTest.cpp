@@ -616,3 +616,113 @@ TEST_F(List, DeletesAndPaidClicksAreUndoneUnlessAnotherDeskChangedTheReservation
     history->window()->close();
     EXPECT_EQ(ErrorWindows(*dialogs), 0);
 }
+
+TEST_F(List, AReservationIsMovedFromItsPlacesMenuOnTheMapAndTheMoveUndone) {
+    dir.Db().Execute(
+        Statement("INSERT INTO paikka(id,nimi,x,y,tyyppi,kartta) VALUES (6,'Laituri',150,120,2,2)"));
+    sql->close();
+    Choose(1); // the second map: places 2 (reservations 44 and 45 today) and 6 (free)
+    for (int i = 0; i < 20; ++i)
+        main->Map->Refresh(false);
+    auto chooseFromMenu = [&](int placeId, const char* item) {
+        const QPoint square = main->Map->Places.Find(placeId)->Square().center();
+        User::Press(main->MapView, square, Qt::RightButton);
+        ASSERT_TRUE(main->PopupMenuVaraus->isVisible());
+        User::Release(main->MapView, square, Qt::RightButton);
+        QAction* action = main->PopupMenuVaraus->findChild<QAction*>(item);
+        ASSERT_NE(action, nullptr);
+        User::Click(main->PopupMenuVaraus, Qt::LeftButton, {},
+                    main->PopupMenuVaraus->actionGeometry(action).center());
+    };
+    const QString today = SqlDate(QDate::currentDate()), before = SqlDate(QDate::currentDate().addDays(-3));
+    // "Siirrä varaus…", then a click on the other place: the day's first reservation moves there.
+    chooseFromMenu(2, "popupSiirraVaraus");
+    EXPECT_EQ(main->MovingReservation, 44);
+    User::Click(main->MapView, Qt::LeftButton, {}, main->Map->Places.Find(6)->Square().center());
+    EXPECT_EQ(Rows("SELECT paikka FROM varaukset WHERE id=44"), QStringList{"6"});
+    EXPECT_EQ(Rows("SELECT paikka FROM varaukset WHERE id=45"), QStringList{"2"});
+    EXPECT_TRUE(main->Map->Places.Find(6)->Reserved); // the map follows at once
+    // Today (three days on), 45 onto the same place shares today with 44: asked; No keeps it.
+    for (int i = 0; i < 3; ++i)
+        User::Click(main->ImageHuominen);
+    ASSERT_EQ(main->SelectedDate().date(), QDate::currentDate());
+    chooseFromMenu(2, "popupSiirraVaraus");
+    EXPECT_EQ(main->MovingReservation, 45);
+    dialogs->answers.push_back(false);
+    User::Click(main->MapView, Qt::LeftButton, {}, main->Map->Places.Find(6)->Square().center());
+    ASSERT_FALSE(dialogs->Texts().isEmpty());
+    EXPECT_TRUE(dialogs->Texts().back().contains("Varaus nro. 44"));
+    EXPECT_EQ(Rows("SELECT paikka FROM varaukset WHERE id=45"), QStringList{"2"});
+    // Escape gives a move up.
+    chooseFromMenu(6, "popupSiirraVaraus");
+    EXPECT_EQ(main->MovingReservation, 44);
+    User::Key(main->MapView, Qt::Key_Escape);
+    EXPECT_EQ(main->MovingReservation, 0);
+    // "Kumoa" in the main window's menu undoes the move; back on place 2 it shares today with 45,
+    // as it did before: asked, and Yes.
+    dialogs->answers.push_back(true);
+    User::ChooseMenu(main->menuBar(), {main->Menu("menuKaytto")}, main->MenuItem("menuKumoa"));
+    EXPECT_EQ(dialogs->Texts().back(), "Kumottu: Siirretty Varaus nro. 44");
+    EXPECT_EQ(Rows("SELECT paikka,pvm,loppupvm FROM varaukset WHERE id=44"),
+              QStringList{"2|" + before + "|" + today});
+    EXPECT_EQ(Rows("SELECT toimenpide FROM varaushistoria WHERE varaus=44 ORDER BY id"),
+              (QStringList{"siirto", "kumous"}));
+    EXPECT_EQ(ErrorWindows(*dialogs), 0);
+}
+
+TEST_F(List, ASplitAndASwapAreEachOneStepAndOneUndo) {
+    dir.Db().Execute(Statement("UPDATE varaukset SET hinta='130' WHERE id=41"));
+    User::Click(list->ButtonkaikkiVaraukset);
+    ClickCell(RowOf("41"), "Yritys");
+    // Split on its first day: refused, nothing changes.
+    auto splitAt = [&](QDate day, QStringList* prices) {
+        dialogs->answers.push_back(ScriptedDialogs::WindowScript([&, day, prices](QWidget* window) {
+            TypeDate(window->findChild<QDateEdit*>("DateTimePickerJako"), day);
+            if (prices)
+                *prices = {window->findChild<QLineEdit*>("EditHinta1")->text(),
+                           window->findChild<QLineEdit*>("EditHinta2")->text()};
+            // Enter in the day accepts as "Jaa" does.
+            if (window->isVisible()) User::Click(window->findChild<QPushButton*>("ButtonJaa"));
+            return 0;
+        }));
+        User::Click(list->ButtonJaaVaraus);
+    };
+    splitAt(QDate(2026, 4, 20), nullptr);
+    EXPECT_EQ(
+        dialogs->Texts().back(),
+        "Jakopäivän pitää olla varauksen ensimmäisen päivän jälkeen ja viimeistään sen viimeisenä päivänä");
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM varaukset"), QStringList{"5"});
+    // At 27 April: 7 days and 6 days, the price divided by them.
+    QStringList prices;
+    splitAt(QDate(2026, 4, 27), &prices);
+    EXPECT_EQ(prices, (QStringList{"70", "60"}));
+    EXPECT_EQ(
+        Rows("SELECT id,asiakas,paikka,pvm,loppupvm,hinta FROM varaukset WHERE id=41 OR id>45 ORDER BY id"),
+        (QStringList{"41|2|1|2026-04-20|2026-04-26|70", "46|2|1|2026-04-27|2026-05-02|60"}));
+    // One Ctrl+Z undoes the split whole.
+    ClickCell(0, "Yritys");
+    User::Key(sql, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(dialogs->Texts().back(), "Kumottu: Jaettu Varaus nro. 41, 46");
+    EXPECT_EQ(Rows("SELECT id,pvm,loppupvm,hinta FROM varaukset WHERE id=41 OR id>45 ORDER BY id"),
+              QStringList{"41|2026-04-20|2026-05-02|130"});
+    // 41 and 42 swap places in one step, and one Ctrl+Z swaps them back.
+    User::Click(list->ButtonkaikkiVaraukset);
+    ClickCell(RowOf("41"), "Yritys");
+    dialogs->answers.push_back(ScriptedDialogs::WindowScript([](QWidget* window) {
+        auto* other = window->findChild<QLineEdit*>("EditToinenVaraus");
+        User::Click(other);
+        User::Type(other, "42");
+        User::Click(window->findChild<QPushButton*>("ButtonVaihda"));
+        return 0;
+    }));
+    User::Click(list->ButtonVaihdaVaraus);
+    EXPECT_EQ(Rows("SELECT id,paikka FROM varaukset WHERE id IN (41,42) ORDER BY id"),
+              (QStringList{"41|5", "42|1"}));
+    ClickCell(0, "Yritys");
+    dialogs->answers.push_back(true); // back on "Ranta" 42 shares days with 43, as it did before
+    User::Key(sql, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(dialogs->Texts().back(), "Kumottu: Paikat vaihdettu Varaus nro. 41, 42");
+    EXPECT_EQ(Rows("SELECT id,paikka FROM varaukset WHERE id IN (41,42) ORDER BY id"),
+              (QStringList{"41|1", "42|5"}));
+    EXPECT_EQ(ErrorWindows(*dialogs), 0);
+}
