@@ -239,6 +239,17 @@ const QStringList& DesignMessageLines() {
         u"Varausta ei löydy:=Varausta ei löydy:"_s,
         u"Varaukset ovat samalla paikalla=Varaukset ovat samalla paikalla"_s,
         u"Paikat vaihdettu=Paikat vaihdettu"_s,
+        u"Asiakasta ei löydy=Asiakasta ei löydy"_s,
+        u"Asiakkaasta tallennetut tiedot=Asiakkaasta tallennetut tiedot"_s,
+        u"Asiakasryhmät=Asiakasryhmät"_s,
+        u"Varaukset=Varaukset"_s,
+        u"Liitetyt tiedostot=Liitetyt tiedostot"_s,
+        u"(poistettu asiakas)=(poistettu asiakas)"_s,
+        u"Vie asiakkaan tiedot=Vie asiakkaan tiedot"_s,
+        u"Asiakkaan tiedot tallennettiin tiedostoon:=Asiakkaan tiedot tallennettiin tiedostoon:"_s,
+        u"Poistetaanko asiakkaan henkilötiedot pysyvästi? Varaukset jäävät kirjanpitoa varten. Asiakas nro.=Poistetaanko asiakkaan henkilötiedot pysyvästi? Varaukset jäävät kirjanpitoa varten. Asiakas nro."_s,
+        u"Henkilötiedot poistettu, asiakas nro.=Henkilötiedot poistettu, asiakas nro."_s,
+        u"Näitä tiedostoja ei voitu poistaa:=Näitä tiedostoja ei voitu poistaa:"_s,
     };
     return lines;
 }

@@ -1,12 +1,15 @@
 #include "data/booking/CustomerListPage.h"
 
 #include "base/Desktop.h"
+#include "base/DialogSeam.h"
 #include "data/booking/BookingTab.h"
 #include "data/booking/CustomerEditTab.h"
 #include "data/booking/CustomersTab.h"
 #include "data/booking/FormSQL.h"
 #include "data/booking/GroupCheckList.h"
 #include "data/db/CustomerRows.h"
+#include "data/site/AttachedFiles.h"
+#include "data/site/CustomerData.h"
 #include "data/site/FormTiedosto.h"
 #include "data/site/Reports.h"
 #include "i18n/MessageTable.h"
@@ -17,6 +20,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -24,6 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -51,6 +56,14 @@ TCustomerListPage::TCustomerListPage(TFormSQL* sql) : TManagementTab(sql, "AdvTa
     MuokkaaAsiakasta->setEnabled(false);
     PoistaAsiakas = NewButton(this, "PoistaAsiakas", QStringLiteral("Poista"));
     PoistaAsiakas->setEnabled(false);
+    ButtonVieTiedot = NewButton(this, "ButtonVieTiedot", QStringLiteral("Vie asiakkaan tiedot"));
+    ButtonVieTiedot->setToolTip(QStringLiteral("Kaikki asiakkaasta tallennettu yhteen arkistoon"));
+    ButtonVieTiedot->setEnabled(false);
+    ButtonPoistaHenkilotiedot =
+        NewButton(this, "ButtonPoistaHenkilotiedot", QStringLiteral("Poista henkilötiedot"));
+    ButtonPoistaHenkilotiedot->setToolTip(
+        QStringLiteral("Asiakkaan henkilötiedot pois; varaukset jäävät kirjanpitoa varten"));
+    ButtonPoistaHenkilotiedot->setEnabled(false);
     DBGridAsiakkaat = Named(new TDBGrid(this), "DBGridAsiakkaat");
     LabelVA = NewLabel(this, "LabelVA", QStringLiteral("Varaukset asiakkaalle:"));
     Labelnumero = NewLabel(this, "Labelnumero", QString());
@@ -116,6 +129,11 @@ TCustomerListPage::TCustomerListPage(TFormSQL* sql) : TManagementTab(sql, "AdvTa
                                                       ImageTiedostoOn, ImageExcel, ImageMailto})
         search->addWidget(w);
     layout->addLayout(search);
+    auto* privacy = new QHBoxLayout;
+    privacy->addStretch(1);
+    privacy->addWidget(ButtonVieTiedot);
+    privacy->addWidget(ButtonPoistaHenkilotiedot);
+    layout->addLayout(privacy);
     auto* groups = new QHBoxLayout;
     groups->addWidget(CheckListBoxHaeAsRyhmat, 1);
     groups->addWidget(AdvGlowButtonHaeAsRyhmilla, 0, Qt::AlignTop);
@@ -150,9 +168,13 @@ TCustomerListPage::TCustomerListPage(TFormSQL* sql) : TManagementTab(sql, "AdvTa
     connect(DBGridAsiakkaat, &TDBGrid::ColumnEntered, this, [this] {
         MuokkaaAsiakasta->setEnabled(true);
         PoistaAsiakas->setEnabled(true);
+        ButtonVieTiedot->setEnabled(true);
+        ButtonPoistaHenkilotiedot->setEnabled(true);
         ImageTiedostoOn->show();
     });
     connect(DBGridAsiakkaat, &TDBGrid::CellClicked, this, [this] { CustomerClicked(); });
+    connect(ButtonVieTiedot, &QPushButton::clicked, this, &TCustomerListPage::ExportCustomer);
+    connect(ButtonPoistaHenkilotiedot, &QPushButton::clicked, this, &TCustomerListPage::EraseCustomer);
     connect(DBGridAsiakkaat, &QAbstractItemView::doubleClicked, this, [this] { CustomerDoubleClicked(); });
     connect(DBGridAsiakkaat, &TDBGrid::TitleClicked, this, [this](const QString& field) {
         // Only a column of the list itself can order it.
@@ -329,4 +351,39 @@ void TCustomerListPage::OpenFiles() {
     Sql->Files->OpenFor(TAttachmentOwner::Customer, id,
                         Sql->ZQueryAsiakkaat->FieldByName(QStringLiteral("kokonimi")).AsString(),
                         Translate(QStringLiteral("Lisää tiedosto asiakkaalle: ")));
+}
+
+namespace {
+QString AttachmentsFolder() {
+    return AttachmentFolder(QStringLiteral("./tietokanta.ini")).value_or(QString());
+}
+} // namespace
+
+void TCustomerListPage::ExportCustomer() {
+    const QString id = CurrentId();
+    if (id.isEmpty()) return;
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString file = Dialogs().SaveFile(this, Translate(QStringLiteral("Vie asiakkaan tiedot")),
+                                            QDir(folder).filePath(QStringLiteral("asiakas-%1.zip").arg(id)),
+                                            QStringLiteral("Zip (*.zip)"));
+    if (file.isEmpty()) return;
+    ExportCustomerData(Sql->Connection(), id.toInt(), AttachmentsFolder(), file);
+    ShowMessage(Translate(QStringLiteral("Asiakkaan tiedot tallennettiin tiedostoon:")) + u' ' +
+                QDir::toNativeSeparators(file));
+}
+
+void TCustomerListPage::EraseCustomer() {
+    const QString id = CurrentId();
+    if (id.isEmpty()) return;
+    if (!AskYesNo(Translate(QStringLiteral("Poistetaanko asiakkaan henkilötiedot pysyvästi? Varaukset jäävät "
+                                           "kirjanpitoa varten. Asiakas nro.")) +
+                  u' ' + id))
+        return;
+    const QStringList left = EraseCustomerData(Sql->Connection(), id.toInt(), AttachmentsFolder());
+    Sql->RefreshCustomers();
+    QString text = Translate(QStringLiteral("Henkilötiedot poistettu, asiakas nro.")) + u' ' + id;
+    if (!left.isEmpty())
+        text += u'\n' + Translate(QStringLiteral("Näitä tiedostoja ei voitu poistaa:")) + u' ' +
+                left.join(QStringLiteral(", "));
+    ShowMessage(text);
 }

@@ -38,6 +38,10 @@ public:
     QComboBox* ComboBoxLimit;
     QPushButton* MuokkaaAsiakasta;
     QPushButton* PoistaAsiakas;
+    QPushButton* ButtonVieTiedot;           // "Vie asiakkaan tiedot": everything stored, one archive
+    QPushButton* ButtonPoistaHenkilotiedot; // "Poista henkilötiedot": erased, the reservations kept
+    void ExportCustomer();
+    void EraseCustomer();
     TDBGrid* DBGridAsiakkaat;
     QLabel* LabelVA;
     QLabel* Labelnumero;

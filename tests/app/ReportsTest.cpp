@@ -5,6 +5,7 @@
 #include "data/booking/CustomerListPage.h"
 #include "data/booking/CustomersTab.h"
 #include "data/booking/ReservationsTab.h"
+#include "data/db/Reservations.h"
 #include "data/site/CategoriesTab.h"
 #include "data/site/PlacesTab.h"
 #include "data/site/PriceCategoriesPage.h"
@@ -337,3 +338,50 @@ TEST_F(Reports, EMailGoesToTheListedCustomersWithAddresses) {
     EXPECT_TRUE(mail.toEncoded().contains("d@z.fi%3Fbcc%3De@w.fi%26subject%3Dx%2C%20f@v.fi"));
 }
 } // namespace
+
+TEST_F(Reports, ACustomersDataIsHandedOverInOneArchiveAndErasedWhileTheReservationsStay) {
+    // Customer 1 ("Liisa Virta"): a reservation whose note and its history name her, an attached file.
+    TReservations(dir.Db()).SetNote(1, "Liisa Virta saapuu myöhään, puh 040 123", 0);
+    dir.Write("files/passi-virta.txt", "passi");
+    dir.Db().Execute(Statement(
+        "INSERT INTO tiedostot(asiakkaat,tiedosto,kommentti) VALUES (1,'passi-virta.txt','passi')"));
+    TCustomerListPage* page = sql->TabAsiakkaat->AdvTabSheetAsiakkaat;
+    TDBGrid* grid = page->DBGridAsiakkaat;
+    int row = -1;
+    for (int r = 0; r < sql->ZQueryAsiakkaat->RecordCount(); ++r)
+        if (sql->ZQueryAsiakkaat->Value(r, sql->ZQueryAsiakkaat->Result().ColumnIndex("id")) == "1") row = r;
+    ASSERT_GE(row, 0);
+    User::Click(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(row, "sukunimi").center());
+    // Handed over: one archive with a readable file and the attachment.
+    const QString archive = out.filePath("virta.zip");
+    dialogs->answers.push_back(archive);
+    User::Click(page->ButtonVieTiedot);
+    EXPECT_EQ(dialogs->Texts().back(),
+              "Asiakkaan tiedot tallennettiin tiedostoon: " + QDir::toNativeSeparators(archive));
+    const QString text = QString::fromUtf8(ZipEntry(archive, "asiakas.txt"));
+    for (const char* part : {"sukunimi: Virta", "postinumero: 00100", "loppupvm: 2026-06-07",
+                             "Liisa Virta saapuu myöhään", "toimenpide: lisatieto", "passi-virta.txt"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
+    EXPECT_EQ(ZipEntry(archive, "liitteet/passi-virta.txt"), "passi");
+    const QFile::Permissions others = QFile::ReadGroup | QFile::ReadOther;
+    EXPECT_EQ(QFileInfo(archive).permissions() & others, QFile::Permissions());
+    // Erased after a question: no table keeps her personal data; the reservation stays.
+    dialogs->answers.push_back(true);
+    User::Click(page->ButtonPoistaHenkilotiedot);
+    EXPECT_EQ(dialogs->Texts().back(), "Henkilötiedot poistettu, asiakas nro. 1");
+    EXPECT_EQ(Rows("SELECT CONCAT_WS('|',yritys,etunimi,sukunimi,email,postinumero,lisatietoja) FROM "
+                   "asiakkaat WHERE id=1"),
+              QStringList{"||(poistettu asiakas)|||"});
+    EXPECT_EQ(Rows("SELECT asiakas,paikka,pvm FROM varaukset WHERE id=1"), QStringList{"1|4|2026-06-01"});
+    for (const char* table : {"asiakkaat", "varaukset", "varaushistoria", "tiedostot"}) {
+        const ResultSet all =
+            dir.Db().Execute(Statement(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table))));
+        for (const auto& r : all.rows)
+            for (std::size_t c = 0; c < all.columns.size(); ++c)
+                for (const char* personal : {"Virta", "Liisa", "040 123", "00100", "passi-virta"})
+                    EXPECT_FALSE(r.Text(c).contains(QString::fromUtf8(personal)))
+                        << table << ": " << personal;
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.Path() + "/files/passi-virta.txt"));
+    EXPECT_EQ(ErrorWindows(*dialogs), 0);
+}

@@ -1,0 +1,129 @@
+#include "data/site/CustomerData.h"
+
+#include "base/Exceptions.h"
+#include "data/db/Transaction.h"
+#include "i18n/MessageTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <zip.h>
+
+namespace {
+const char* const personalColumns[] = {"yritys",      "etunimi",      "sukunimi",       "postiosoite",
+                                       "postinumero", "katuosoite",   "laskutusosoite", "puh",
+                                       "email",       "kansalaisuus", "lisatietoja",    "ytunnus"};
+
+QString Lines(const ResultSet& r, const QString& indent) {
+    QString text;
+    for (const auto& row : r.rows) {
+        for (int c = 0; c < int(r.columns.size()); ++c)
+            text += indent + r.columns[c] + QStringLiteral(": ") + row.Text(std::size_t(c)) + u'\n';
+        text += u'\n';
+    }
+    return text;
+}
+
+// An attached file's stored name as a plain name inside the folder: no path of its own.
+bool PlainName(const QString& name) {
+    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && name != QLatin1String("..") &&
+           name != QLatin1String(".");
+}
+} // namespace
+
+void ExportCustomerData(TConnection& db, int customer, const QString& attachmentFolder,
+                        const QString& archive) {
+    const ResultSet person = db.Execute(Statement("SELECT * FROM asiakkaat WHERE id=") + Value(customer));
+    if (person.rows.empty()) throw EInOutError(Translate(QStringLiteral("Asiakasta ei löydy")));
+    QString text =
+        Translate(QStringLiteral("Asiakkaasta tallennetut tiedot")) + u'\n' + u'\n' + Lines(person, {});
+    const ResultSet groups = db.Execute(Statement("SELECT asiakasryhmat.id,asiakasryhmat.nimi FROM "
+                                                  "asiakasryhmat WHERE FIND_IN_SET(asiakasryhmat.id,"
+                                                  "(SELECT asiakasryhmat FROM asiakkaat WHERE id=") +
+                                        Value(customer) + "))");
+    text += Translate(QStringLiteral("Asiakasryhmät")) + u'\n' + Lines(groups, QStringLiteral("  "));
+    const ResultSet reservations =
+        db.Execute(Statement("SELECT * FROM varaukset WHERE asiakas=") + Value(customer) + " ORDER BY id");
+    text += Translate(QStringLiteral("Varaukset")) + u'\n';
+    for (const auto& row : reservations.rows) {
+        for (int c = 0; c < int(reservations.columns.size()); ++c)
+            text += QStringLiteral("  ") + reservations.columns[c] + QStringLiteral(": ") +
+                    row.Text(std::size_t(c)) + u'\n';
+        const ResultSet history = db.Execute(
+            Statement("SELECT aika,toimenpide,tallentaja,vanha,uusi FROM varaushistoria WHERE varaus=") +
+            Value(row.Text(0)) + " ORDER BY id");
+        text += QStringLiteral("  ") + Translate(QStringLiteral("Historia")) + u'\n' +
+                Lines(history, QStringLiteral("    "));
+    }
+    const ResultSet files = db.Execute(
+        Statement("SELECT tiedosto,kommentti,lisatty FROM tiedostot WHERE asiakkaat=") + Value(customer));
+    text += Translate(QStringLiteral("Liitetyt tiedostot")) + u'\n' + Lines(files, QStringLiteral("  "));
+
+    // The archive is its owner's alone from the start.
+    {
+        QFile created(archive);
+        if (!created.open(QIODevice::WriteOnly))
+            throw EInOutError(Translate(QStringLiteral("Tiedostoon ei voi kirjoittaa:")) + u' ' + archive);
+        created.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    int error = 0;
+    zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_TRUNCATE, &error);
+    if (!zip) throw EInOutError(Translate(QStringLiteral("Tiedostoon ei voi kirjoittaa:")) + u' ' + archive);
+    const QByteArray utf8 = text.toUtf8();
+    auto fail = [&] {
+        zip_discard(zip);
+        QFile::remove(archive);
+        throw EInOutError(Translate(QStringLiteral("Tiedostoon ei voi kirjoittaa:")) + u' ' + archive);
+    };
+    zip_source_t* source = zip_source_buffer(zip, utf8.constData(), zip_uint64_t(utf8.size()), 0);
+    if (!source || zip_file_add(zip, "asiakas.txt", source, ZIP_FL_ENC_UTF_8) < 0) {
+        if (source) zip_source_free(source);
+        fail();
+    }
+    for (const auto& row : files.rows) {
+        const QString name = row.Text(0);
+        const QString path = QDir(attachmentFolder).filePath(name);
+        if (!PlainName(name) || !QFileInfo(path).isFile()) continue; // only files inside the folder
+        zip_source_t* file = zip_source_file(zip, QFile::encodeName(path).constData(), 0, -1);
+        const QByteArray entry = (QStringLiteral("liitteet/") + name).toUtf8();
+        if (!file || zip_file_add(zip, entry.constData(), file, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+            if (file) zip_source_free(file);
+            fail();
+        }
+    }
+    if (zip_close(zip) != 0) fail();
+}
+
+QStringList EraseCustomerData(TConnection& db, int customer, const QString& attachmentFolder) {
+    QStringList files;
+    {
+        TTransaction transaction(db);
+        for (const auto& row :
+             db.Execute(Statement("SELECT tiedosto FROM tiedostot WHERE asiakkaat=") + Value(customer)).rows)
+            files << row.Text(0);
+        Statement erase("UPDATE asiakkaat SET ");
+        for (const char* column : personalColumns)
+            erase += QStringLiteral("%1='',").arg(QLatin1String(column));
+        erase += Statement("sukunimi=") + Value(Translate(QStringLiteral("(poistettu asiakas)"))) +
+                 " WHERE id=" + Value(customer);
+        db.Execute(erase);
+        // The notes of its reservations may name the person: emptied, in their history too.
+        db.Execute(Statement("UPDATE varaukset SET lisatieto1='',lisatieto2='' WHERE asiakas=") +
+                   Value(customer));
+        db.Execute(
+            Statement(
+                "UPDATE varaushistoria SET vanha=IF(vanha IS NULL,NULL,JSON_SET(vanha,'$.lisatieto1','')),"
+                "uusi=IF(uusi IS NULL,NULL,JSON_SET(uusi,'$.lisatieto1','')) WHERE varaus IN "
+                "(SELECT id FROM varaukset WHERE asiakas=") +
+            Value(customer) + ") OR JSON_VALUE(vanha,'$.asiakas')=" + Value(customer) +
+            " OR JSON_VALUE(uusi,'$.asiakas')=" + Value(customer));
+        db.Execute(Statement("DELETE FROM tiedostot WHERE asiakkaat=") + Value(customer));
+        transaction.Commit();
+    }
+    QStringList left;
+    for (const QString& name : files) {
+        const QString path = QDir(attachmentFolder).filePath(name);
+        if (PlainName(name) && QFileInfo::exists(path) && !QFile::remove(path)) left << path;
+    }
+    return left;
+}
