@@ -565,6 +565,31 @@ void Tmain::TabChanged() {
             CalendarTable->DayDetails = [](int placeId, const QDate& day) {
                 return Forms().FormSQL ? Forms().FormSQL->ReservationDetails(placeId, day) : QString();
             };
+            // A reservation dragged on the table: its place and days are changed as a change is.
+            CalendarTable->ReservationAt = [](int placeId, const QDate& day) {
+                TCalTable::TSpan span;
+                const QString d = SqlDate(day);
+                const ResultSet r = Forms().FormSQL->Lookup(
+                    Statement("SELECT id,pvm,loppupvm FROM varaukset WHERE paikka=") + Value(placeId) +
+                    " AND pvm <= " + Value(d) + " AND loppupvm >= " + Value(d) + " ORDER BY pvm,id LIMIT 1");
+                if (r.rows.empty()) return span;
+                span.id = r.rows[0].Text(0).toInt();
+                span.first = QDate::fromString(r.rows[0].Text(1).left(10), Qt::ISODate);
+                span.last = QDate::fromString(r.rows[0].Text(2).left(10), Qt::ISODate);
+                return span;
+            };
+            CalendarTable->PeriodFree = [](int reservation, int placeId, const QDate& first,
+                                           const QDate& last) {
+                for (const TReservationCollision& c :
+                     Forms().FormSQL->Reservations().Collisions(placeId, first, last))
+                    if (c.id != reservation) return false;
+                return true;
+            };
+            CalendarTable->OnReservationDropped = [this](int reservation, int placeId, const QDate& first,
+                                                         const QDate& last) {
+                MoveReservationTo(reservation, placeId, first, last);
+            };
+            CalendarTable->OnDropRefused = [](const QString& why) { ShowMessage(Translate(why)); };
             CalendarTable->OnBooking = [](int placeId, const QDate& day) {
                 if (TFormSQL* sql = Forms().FormSQL) sql->StartBooking(placeId, day);
             };

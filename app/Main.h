@@ -203,7 +203,7 @@ public:
     // The reservation of the place on the shown day (the earliest when several); 0 when none.
     int ShownReservationOf(int placeId);
     // Moves the reservation to the place, asking about shared days as a booking does.
-    void MoveReservationTo(int reservation, int placeId);
+    void MoveReservationTo(int reservation, int placeId, const QDate& first = {}, const QDate& last = {});
     // Wires the map's places to this window and the management window.
     void ConnectMap(TKartta& map);
 

@@ -428,13 +428,13 @@ int Tmain::ShownReservationOf(int placeId) {
     return r.rows.empty() ? 0 : r.rows[0].Text(0).toInt();
 }
 
-void Tmain::MoveReservationTo(int reservation, int placeId) {
+void Tmain::MoveReservationTo(int reservation, int placeId, const QDate& first, const QDate& last) {
     TFormSQL* sql = Forms().FormSQL;
     if (!sql) return;
     std::vector<int> accepted;
     for (;;) {
-        const TReservations::TChanged moved =
-            sql->Reservations().Move(reservation, placeId, CurrentLogin().CurrentUserId, accepted);
+        const TReservations::TChanged moved = sql->Reservations().Move(
+            reservation, placeId, CurrentLogin().CurrentUserId, accepted, first, last);
         if (moved.gone) {
             ShowMessage(Translate(QStringLiteral("Varaus nro. ")) + QString::number(reservation) +
                         Translate(QStringLiteral(" on jo poistettu")));
@@ -445,7 +445,8 @@ void Tmain::MoveReservationTo(int reservation, int placeId) {
             break;
         }
         if (moved.done) {
-            sql->RememberUndo(reservation, Translate(QStringLiteral("Siirretty")));
+            sql->RememberUndo(reservation, Translate(first.isValid() ? QStringLiteral("Muutettu")
+                                                                     : QStringLiteral("Siirretty")));
             break;
         }
         if (!AskYesNo(TBookingTab::CollisionQuestion(moved.collisions))) break;

@@ -250,6 +250,7 @@ const QStringList& DesignMessageLines() {
         u"Poistetaanko asiakkaan henkilötiedot pysyvästi? Varaukset jäävät kirjanpitoa varten. Asiakas nro.=Poistetaanko asiakkaan henkilötiedot pysyvästi? Varaukset jäävät kirjanpitoa varten. Asiakas nro."_s,
         u"Henkilötiedot poistettu, asiakas nro.=Henkilötiedot poistettu, asiakas nro."_s,
         u"Näitä tiedostoja ei voitu poistaa:=Näitä tiedostoja ei voitu poistaa:"_s,
+        u"Varausta ei voi siirtää taulukon ulkopuolelle=Varausta ei voi siirtää taulukon ulkopuolelle"_s,
     };
     return lines;
 }

@@ -173,7 +173,8 @@ TReservations::TChanged TReservations::Change(int id, const TNewReservation& row
 }
 
 TReservations::TChanged TReservations::Move(int id, int place, int employee,
-                                            const std::vector<int>& acceptedOverlaps) {
+                                            const std::vector<int>& acceptedOverlaps, const QDate& first,
+                                            const QDate& last) {
     return Retried([&]() -> TChanged {
         // The row is read and changed in one transaction: what another desk changed meanwhile stays.
         TTransaction transaction(db_);
@@ -187,9 +188,15 @@ TReservations::TChanged TReservations::Move(int id, int place, int employee,
             return gone;
         }
         const auto row = r.rows[0];
-        const TNewReservation moved{row.Text(0), row.Text(1),         QString::number(place),
-                                    row.Text(2), DateOf(row.Text(3)), DateOf(row.Text(4)),
-                                    employee,    row.Text(5),         row.Text(6),
+        const TNewReservation moved{row.Text(0),
+                                    row.Text(1),
+                                    QString::number(place),
+                                    row.Text(2),
+                                    first.isValid() ? first : DateOf(row.Text(3)),
+                                    last.isValid() ? last : DateOf(row.Text(4)),
+                                    employee,
+                                    row.Text(5),
+                                    row.Text(6),
                                     row.Text(7)};
         const TChanged changed = Change(id, moved, acceptedOverlaps);
         if (changed.done) transaction.Commit();

@@ -66,8 +66,10 @@ public:
     };
     TChanged Change(int id, const TNewReservation& row, const std::vector<int>& acceptedOverlaps = {});
 
-    // The reservation, unchanged otherwise, on another place (checked as Change checks).
-    TChanged Move(int id, int place, int employee, const std::vector<int>& acceptedOverlaps = {});
+    // The reservation, unchanged otherwise, on another place and (when given) other days, checked as
+    // Change checks.
+    TChanged Move(int id, int place, int employee, const std::vector<int>& acceptedOverlaps = {},
+                  const QDate& first = {}, const QDate& last = {});
 
     // Splits the reservation at the first day of its second part: the reservation keeps the days
     // before it, a new one (same customer, place, category, type, group and note) takes the rest.

@@ -156,3 +156,62 @@ TEST_F(Site, TheMapIsPrintedFromTheMenu) {
     EXPECT_EQ(ErrorWindows(*dialogs), 0);
 }
 } // namespace
+
+TEST_F(Calendar, AReservationDraggedOnTheTableMovesOrChangesItsDaysAskingAboutCollisions) {
+    dir.Db().Execute(Statement("INSERT INTO paikka(id,nimi,x,y,tyyppi,kartta) VALUES (7,'7',200,150,2,1)"));
+    User::ChooseTab(main->PageControlVaraaja, main->TabSheetKartta);
+    Choose(1);
+    Choose(0); // the first map again, with its new place
+    User::ChooseTab(main->PageControlVaraaja, main->TabSheetTaulu);
+    ASSERT_EQ(table->RowCount(), 4);
+    ASSERT_EQ(table->GetRowKey(3), 7);
+    const QString id = Rows("SELECT id FROM varaukset").value(0);
+    auto stored = [&] { return Rows("SELECT paikka,pvm,loppupvm FROM varaukset WHERE id=" + id).value(0); };
+    auto days = [&](int place, int from, int to) {
+        return QString::number(place) + "|" + SqlDate(today.addDays(from)) + "|" + SqlDate(today.addDays(to));
+    };
+    auto drag = [&](QPoint from, QPoint to) {
+        User::Press(table->viewport(), from);
+        User::Move(table->viewport(), (from + to) / 2);
+        User::Move(table->viewport(), to);
+    };
+    // The column of a day (the table begins on the shown day).
+    auto col = [&](int fromToday) { return int(table->StartDate.daysTo(today.addDays(fromToday))) + 1; };
+    // Its last day (today + 2) dragged two days on: extended, the target shown free.
+    drag(Centre(col(2), 2), Centre(col(4), 2));
+    EXPECT_TRUE(table->Drag.free);
+    User::Release(table->viewport(), Centre(col(4), 2));
+    EXPECT_EQ(stored(), days(1, -1, 4));
+    // A middle day dragged to the next row: moved to place 7, its days kept.
+    drag(Centre(col(1), 2), Centre(col(1), 3));
+    User::Release(table->viewport(), Centre(col(1), 3));
+    EXPECT_EQ(stored(), days(7, -1, 4));
+    // Back onto a day another reservation holds: shown red, asked, and No changes nothing.
+    dir.Db().Execute(
+        Statement("INSERT INTO varaukset(asiakas,alue,paikka,tyyppi,pvm,loppupvm) VALUES (1,1,1,2,") +
+        Value(SqlDate(today.addDays(1))) + "," + Value(SqlDate(today.addDays(1))) + ")");
+    main->RefreshView();
+    drag(Centre(col(1), 3), Centre(col(1), 2));
+    EXPECT_FALSE(table->Drag.free);
+    dialogs->answers.push_back(false);
+    User::Release(table->viewport(), Centre(col(1), 2));
+    EXPECT_TRUE(dialogs->Texts().back().startsWith("Valitulla aikavälillä on varaus"));
+    EXPECT_EQ(stored(), days(7, -1, 4));
+    // Escape gives a drag up; a drop past the rows and reversed days are refused, with a message.
+    drag(Centre(col(1), 3), Centre(col(5), 3));
+    User::Key(table->viewport(), Qt::Key_Escape);
+    User::Release(table->viewport(), Centre(col(5), 3));
+    EXPECT_EQ(stored(), days(7, -1, 4));
+    drag(Centre(col(1), 3), Centre(col(1), 3) + QPoint(0, 5 * TCalTable::RowHeight));
+    User::Release(table->viewport(), Centre(col(1), 3) + QPoint(0, 5 * TCalTable::RowHeight));
+    EXPECT_EQ(dialogs->Texts().back(), "Varausta ei voi siirtää taulukon ulkopuolelle");
+    drag(Centre(col(4), 3), Centre(col(-3), 3)); // the last day before the first
+    User::Release(table->viewport(), Centre(col(-3), 3));
+    EXPECT_EQ(dialogs->Texts().back(), "Loppupvm. pitää olla suurempi kuin Alkupvm.");
+    EXPECT_EQ(stored(), days(7, -1, 4));
+    // Each drop is one change to undo (back on place 1 it shares a day with the other: asked, Yes).
+    dialogs->answers.push_back(true);
+    User::ChooseMenu(main->menuBar(), {main->Menu("menuKaytto")}, main->MenuItem("menuKumoa"));
+    EXPECT_EQ(stored(), days(1, -1, 4));
+    EXPECT_EQ(ErrorWindows(*dialogs), 0);
+}

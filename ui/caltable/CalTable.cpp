@@ -4,6 +4,7 @@
 #include "ui/controls/Messages.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,6 +17,7 @@ TCalTable::TCalTable(QWidget* parent) : QAbstractScrollArea(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setMouseTracking(false);
+    setFocusPolicy(Qt::ClickFocus); // Escape reaches a drag
     StartDate = QDate::currentDate();
     SetRowCount(10);
     SetColumnCount(10);
@@ -187,14 +189,69 @@ void TCalTable::paintEvent(QPaintEvent*) {
     canvas.restore();
     for (int row = 0; row < std::min(FixedRows, RowCount()); ++row)
         drawRow(row);
+    // The dragged reservation's target days: green when free, red when they collide.
+    if (Drag.kind != TDragKind::None && Drag.row >= FixedRows && Drag.first <= Drag.last) {
+        canvas.setClipRect(
+            QRect(TitleWidth, FixedRows * RowHeight, viewport()->width(), viewport()->height()));
+        const int from = int(StartDate.daysTo(Drag.first)) + 1, to = int(StartDate.daysTo(Drag.last)) + 1;
+        const QRect target = CellRect(from, Drag.row).united(CellRect(to, Drag.row));
+        QColor fill = Drag.free ? QColor(0, 200, 0, 110) : QColor(230, 0, 0, 110);
+        canvas.fillRect(target, fill);
+        canvas.setPen(QPen(Drag.free ? QColor(0, 140, 0) : QColor(200, 0, 0), 2));
+        canvas.drawRect(target.adjusted(1, 1, -1, -1));
+    }
 }
 
 void TCalTable::mousePressEvent(QMouseEvent* event) {
     const QPoint cell = CellAt(event->position().toPoint());
     if (cell.y() >= 0 && cell.y() < FixedRows) DragAnchor = int(event->position().x());
+    // A left press on a booked day takes hold of its reservation.
+    if (event->button() == Qt::LeftButton && cell.y() >= FixedRows && cell.x() >= 1 &&
+        Cells[std::size_t(cell.x())][std::size_t(cell.y())] != Background() && ReservationAt) {
+        const int key = GetRowKey(cell.y());
+        const TSpan span = key > 0 ? ReservationAt(key, DayOf(cell.x())) : TSpan();
+        if (span.id <= 0) return;
+        const QDate day = DayOf(cell.x());
+        Drag = {};
+        Drag.kind = span.first == span.last ? TDragKind::Move
+                    : day == span.first     ? TDragKind::First
+                    : day == span.last      ? TDragKind::Last
+                                            : TDragKind::Move;
+        Drag.span = span;
+        Drag.fromRow = Drag.row = cell.y();
+        Drag.fromColumn = cell.x();
+        Drag.first = span.first;
+        Drag.last = span.last;
+    }
 }
 
 void TCalTable::mouseMoveEvent(QMouseEvent* event) {
+    if (Drag.kind != TDragKind::None) {
+        const QPoint at = event->position().toPoint();
+        // Rows and days counted from where the drag began, also past the table's edge.
+        int row = at.y() / RowHeight;
+        row = row >= FixedRows ? row + verticalScrollBar()->value() - FixedRows : row;
+        if (at.y() < 0) row = -1;
+        const int column = at.x() < TitleWidth ? 0 : 1 + (at.x() - TitleWidth) / DayWidth;
+        const int days = column - Drag.fromColumn;
+        Drag.first = Drag.span.first;
+        Drag.last = Drag.span.last;
+        Drag.row = Drag.fromRow;
+        if (Drag.kind == TDragKind::Move) {
+            Drag.row = row;
+            Drag.first = Drag.span.first.addDays(days);
+            Drag.last = Drag.span.last.addDays(days);
+        } else if (Drag.kind == TDragKind::First) {
+            Drag.first = Drag.span.first.addDays(days);
+        } else {
+            Drag.last = Drag.span.last.addDays(days);
+        }
+        const int key = GetRowKey(Drag.row);
+        Drag.free = Drag.row >= FixedRows && key > 0 && Drag.first <= Drag.last && PeriodFree &&
+                    PeriodFree(Drag.span.id, key, Drag.first, Drag.last);
+        viewport()->update();
+        return;
+    }
     if (DragAnchor <= 0) return;
     const int dx = int(event->position().x()) - DragAnchor;
     if (std::abs(dx) < DayWidth) return;
@@ -206,7 +263,35 @@ void TCalTable::mouseMoveEvent(QMouseEvent* event) {
     viewport()->update();
 }
 
+void TCalTable::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && Drag.kind != TDragKind::None) {
+        Drag = {};
+        viewport()->update();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
 void TCalTable::mouseReleaseEvent(QMouseEvent* event) {
+    if (Drag.kind != TDragKind::None) {
+        const TReservationDrag drop = Drag;
+        Drag = {};
+        viewport()->update();
+        const int key = GetRowKey(drop.row);
+        const bool moved =
+            drop.row != drop.fromRow || drop.first != drop.span.first || drop.last != drop.span.last;
+        if (!moved || event->button() != Qt::LeftButton) return;
+        if (drop.row < FixedRows || key <= 0) {
+            if (OnDropRefused) OnDropRefused(QStringLiteral("Varausta ei voi siirtää taulukon ulkopuolelle"));
+            return;
+        }
+        if (drop.first > drop.last) {
+            if (OnDropRefused) OnDropRefused(QStringLiteral("Loppupvm. pitää olla suurempi kuin Alkupvm."));
+            return;
+        }
+        if (OnReservationDropped) OnReservationDropped(drop.span.id, key, drop.first, drop.last);
+        return;
+    }
     if (Dragged) {
         if (!Cleared) ClearAll();
         Dragged = false;

@@ -37,6 +37,30 @@ public:
     // What the mouse resting on a place's day shows: that day's reservation (empty: nothing).
     std::function<QString(int placeId, const QDate& day)> DayDetails;
 
+    // Dragging a reservation: its days to another row or day move it; its first or last day
+    // extends or shortens it. The table asks which reservation a booked day belongs to, whether
+    // the target days are free (shown green, or red when they collide) and, at the drop, to store
+    // the new place and days. Escape gives the drag up.
+    struct TSpan {
+        int id = 0;
+        QDate first, last;
+    };
+    std::function<TSpan(int placeId, const QDate& day)> ReservationAt;
+    std::function<bool(int reservation, int placeId, const QDate& first, const QDate& last)> PeriodFree;
+    std::function<void(int reservation, int placeId, const QDate& first, const QDate& last)>
+        OnReservationDropped;
+    // A drop that is no place and days (past the table's rows, or the days reversed): told, nothing stored.
+    std::function<void(const QString& why)> OnDropRefused;
+    enum class TDragKind { None, Move, First, Last };
+    struct TReservationDrag {
+        TDragKind kind = TDragKind::None;
+        TSpan span;
+        int fromRow = 0, fromColumn = 0;
+        int row = 0;       // the target row (may be outside the place rows)
+        QDate first, last; // the target days
+        bool free = true;
+    } Drag;
+
     int ColumnCount() const { return int(Cells.size()); }
     int RowCount() const { return int(RowKeys.size()); }
     QRgb Background() const;
@@ -69,6 +93,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void FitColumns();
