@@ -38,4 +38,8 @@ void ListenForHandover(std::function<void()> request) {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGUSR1, &action, nullptr);
+    // Ended from outside (the desktop's logout or shutdown, a terminal's Ctrl+C, kill): the program
+    // ends as when the folder is handed over, its database closed, never cut off mid-write.
+    for (int ending : {SIGTERM, SIGHUP, SIGINT})
+        ::sigaction(ending, &action, nullptr);
 }

@@ -122,7 +122,8 @@ TEST_F(Booking, ThePeriodCollidesWhenItSharesADayWithAReservation) {
     TypeDate(tab->DateTimePickerAlkuPvm, QDate(2026, 4, 2));
     TypeDate(tab->DateTimePickerLoppupvm, QDate(2026, 4, 1));
     User::Click(tab->ButtonTallennaVaraus);
-    EXPECT_EQ(dialogs->Texts().back(), "Loppupvm. pitää olla suurempi kuin Alkupvm.");
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1),
+              "Loppupvm. pitää olla suurempi kuin Alkupvm.");
     EXPECT_EQ(Rows("SELECT count(*) FROM varaukset"), QStringList{"1"});
     // A click on the availability label shows the reservations.
     User::Click(tab->LabelOnkoVapaa);
@@ -188,18 +189,18 @@ TEST_F(Booking, ASaveWithoutItsChoicesOrWithBadNumbersStoresNothing) {
     ClickPlace(1);
     Retype(tab->EditHinta, "kallis");
     User::Click(tab->ButtonTallennaVaraus);
-    EXPECT_EQ(dialogs->Texts().back(), "Annathan luvun numeroina!");
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1), "Annathan luvun numeroina!");
     Retype(tab->EditHinta, "120");
     Retype(tab->EditRK, "neljä");
     User::Click(tab->ButtonTallennaVaraus);
-    EXPECT_EQ(dialogs->Texts().back(), "Annathan luvun numeroina!");
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1), "Annathan luvun numeroina!");
     EXPECT_EQ(Rows("SELECT count(*) FROM varaukset"), QStringList{"0"});
     // No customers at all.
     dir.Db().Execute(Statement("DELETE FROM asiakkaat"));
     User::ChooseTab(sql->PageAsiakkaat, list);
     User::ChooseTab(sql->PageAsiakkaat, tab);
     User::Click(tab->ButtonTallennaVaraus);
-    EXPECT_EQ(dialogs->Texts().back(), "Valitse asiakas");
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1), "Valitse asiakas");
     EXPECT_EQ(Rows("SELECT count(*) FROM varaukset"), QStringList{"0"});
 }
 
@@ -210,7 +211,7 @@ TEST_F(Booking, HallintaOnAnEmptySiteBooksNoPlaceZero) {
     EXPECT_EQ(tab->Labelvarauksennro->text(), "0");
     User::ChooseTab(sql->PageAsiakkaat, tab);
     User::Click(tab->ButtonTallennaVaraus);
-    EXPECT_EQ(dialogs->Texts().back(), "Paikkaa ei löydy");
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1), "Paikkaa ei löydy");
     EXPECT_EQ(Rows("SELECT count(*) FROM varaukset"), QStringList{"0"});
 }
 
@@ -222,8 +223,9 @@ TEST_F(Booking, ADeskThatBookedMeanwhileIsSeenAtSave) {
     dialogs->answers.push_back(false);
     User::Click(tab->ButtonTallennaVaraus);
     const QString day = today.toString("d.M.yyyy");
-    EXPECT_EQ(dialogs->Texts().back(), "Valitulla aikavälillä on varaus\nVaraus nro. 1: Matti Meikäläinen, " +
-                                           day + " – " + day + "\nTallennetaanko silti?");
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1),
+              "Valitulla aikavälillä on varaus\nVaraus nro. 1: Matti Meikäläinen, " + day + " – " + day +
+                  "\nTallennetaanko silti?");
     EXPECT_EQ(TextColour(tab->LabelOnkoVapaa), red);
     EXPECT_EQ(Rows("SELECT count(*) FROM varaukset"), QStringList{"1"});
     // Saved anyway when the user wants the overlap.
@@ -433,13 +435,13 @@ TEST_F(List, NotesAreSavedAndReservationsDeletedOnThePickedRowAfterAQuestion) {
     dialogs->answers.push_back(false);
     User::Click(list->ButtonPoistaVaraus);
     ASSERT_EQ(dialogs->Texts().size(), before + 1);
-    EXPECT_EQ(dialogs->Texts().back(),
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1),
               "Poistetaanko varaus nro. 42\nPaikka: Ranta\nAsiakas: Oy X Liisa Virta");
     EXPECT_EQ(Rows("SELECT count(*) FROM varaukset WHERE id=42"), QStringList{"1"});
     // Yes deletes it, and only then says so.
     dialogs->answers.push_back(true);
     User::Click(list->ButtonPoistaVaraus);
-    EXPECT_EQ(dialogs->Texts().back(), "POISTETTU VARAUS NRO. 42");
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1), "POISTETTU VARAUS NRO. 42");
     EXPECT_EQ(Rows("SELECT count(*) FROM varaukset WHERE id=42"), QStringList{"0"});
     EXPECT_EQ(list->LabelVaraukset->text(), "Kaikki Varaukset");
     EXPECT_EQ(Numbers().size(), 4);
@@ -464,7 +466,8 @@ TEST_F(List, ANoteTypedAndNotSavedIsNeverReplacedSilently) {
     // Another filter: the user is asked; Yes saves it to the reservation it was typed for.
     dialogs->answers.push_back(true);
     User::Click(list->ButtonNaytaKaikkiAkt);
-    EXPECT_EQ(dialogs->Texts().back(), "Tallennetaanko muutettu lisätieto varaukselle nro. 41?");
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1),
+              "Tallennetaanko muutettu lisätieto varaukselle nro. 41?");
     EXPECT_EQ(Rows("SELECT lisatieto1 FROM varaukset WHERE id=41"), QStringList{"sahko"});
     // Typed again on another row and answered No: nothing is saved.
     User::Click(list->ButtonkaikkiVaraukset);
@@ -473,14 +476,16 @@ TEST_F(List, ANoteTypedAndNotSavedIsNeverReplacedSilently) {
     User::Type(list->DBMemoVarauksenLisatiedot, "ei");
     dialogs->answers.push_back(false);
     ClickCell(RowOf("43"), "Yritys");
-    EXPECT_EQ(dialogs->Texts().back(), "Tallennetaanko muutettu lisätieto varaukselle nro. 42?");
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1),
+              "Tallennetaanko muutettu lisätieto varaukselle nro. 42?");
     EXPECT_EQ(Rows("SELECT lisatieto1 FROM varaukset WHERE id=42"), QStringList{""});
     // A note longer than its column is refused with a message, the stored one kept.
     ClickCell(RowOf("41"), "Yritys");
     list->DBMemoVarauksenLisatiedot->setPlainText(QString(70000, 'x'));
     list->DBMemoVarauksenLisatiedot->document()->setModified(true);
     User::Click(list->ButtonTallennaLisatieto);
-    EXPECT_EQ(dialogs->Texts().back(), "Lisätieto on liian pitkä tallennettavaksi. Lyhennä sitä.");
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1),
+              "Lisätieto on liian pitkä tallennettavaksi. Lyhennä sitä.");
     EXPECT_EQ(Rows("SELECT lisatieto1 FROM varaukset WHERE id=41"), QStringList{"sahko"});
     EXPECT_EQ(ErrorWindows(*dialogs), 0);
 }
@@ -560,17 +565,18 @@ TEST_F(List, AReservationIsChangedFromTheListCheckedLikeABookingAndUndone) {
     EXPECT_EQ(tab->LabelOnkoVapaa->text(), "Valitulla aikavälillä on varaus");
     dialogs->answers.push_back(false);
     User::Click(tab->ButtonTallennaVaraus);
-    EXPECT_TRUE(dialogs->Texts().back().contains("Varaus nro. 42")) << dialogs->Texts().back().toStdString();
+    EXPECT_TRUE(dialogs->Texts().value(dialogs->Texts().size() - 1).contains("Varaus nro. 42"))
+        << dialogs->Texts().value(dialogs->Texts().size() - 1).toStdString();
     EXPECT_EQ(Stored(*this, 41), "5|2026-04-20|2026-05-05");
     // Ctrl+Z puts it back where it was, and says so.
     User::ChooseTab(sql->PageAsiakkaat, list);
     User::Click(list->DBGridVaraukset->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     User::Key(sql, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(dialogs->Texts().back(), "Kumottu: Muutettu Varaus nro. 41");
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1), "Kumottu: Muutettu Varaus nro. 41");
     EXPECT_EQ(Stored(*this, 41), "1|2026-04-20|2026-05-02");
     // Nothing left to undo.
     User::Key(sql, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(dialogs->Texts().back(), "Ei kumottavaa muutosta");
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1), "Ei kumottavaa muutosta");
     EXPECT_EQ(ErrorWindows(*dialogs), 0);
 }
 
@@ -584,7 +590,7 @@ TEST_F(List, DeletesAndPaidClicksAreUndoneUnlessAnotherDeskChangedTheReservation
     // Its days are shared with 42 (as they were before the delete): asked, and Yes restores it.
     dialogs->answers.push_back(true);
     User::ChooseMenu(main->menuBar(), {main->Menu("menuKaytto")}, main->MenuItem("menuKumoa"));
-    EXPECT_EQ(dialogs->Texts().back(), "Kumottu: Poistettu Varaus nro. 43");
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1), "Kumottu: Poistettu Varaus nro. 43");
     EXPECT_EQ(Stored(*this, 43), "5|2026-06-01|2026-06-10");
     EXPECT_EQ(Rows("SELECT maksettu,hinta FROM varaukset WHERE id=43"), QStringList{"True|3"});
     // A paid click undone.
@@ -598,7 +604,7 @@ TEST_F(List, DeletesAndPaidClicksAreUndoneUnlessAnotherDeskChangedTheReservation
     ClickCell(RowOf("41"), "Maksettu");
     TReservations(dir.Db()).SetNote(41, "toinen työpiste", 0); // the other desk's connection
     User::Key(sql, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(dialogs->Texts().back(),
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1),
               "Varausta on muutettu sen jälkeen toisaalla, muutosta ei kumottu: Varaus nro. 41");
     EXPECT_EQ(Rows("SELECT maksettu,lisatieto1 FROM varaukset WHERE id=41"),
               QStringList{"True|toinen työpiste"});
@@ -625,6 +631,9 @@ TEST_F(List, AReservationIsMovedFromItsPlacesMenuOnTheMapAndTheMoveUndone) {
     for (int i = 0; i < 20; ++i)
         main->Map->Refresh(false);
     auto chooseFromMenu = [&](int placeId, const char* item) {
+        // The squares where the last day's states put them (the map places them as it refreshes).
+        for (int i = 0; i < 20; ++i)
+            main->Map->Refresh(false);
         const QPoint square = main->Map->Places.Find(placeId)->Square().center();
         User::Press(main->MapView, square, Qt::RightButton);
         ASSERT_TRUE(main->PopupMenuVaraus->isVisible());
@@ -638,6 +647,8 @@ TEST_F(List, AReservationIsMovedFromItsPlacesMenuOnTheMapAndTheMoveUndone) {
     // "Siirrä varaus…", then a click on the other place: the day's first reservation moves there.
     chooseFromMenu(2, "popupSiirraVaraus");
     EXPECT_EQ(main->MovingReservation, 44);
+    for (int i = 0; i < 20; ++i)
+        main->Map->Refresh(false);
     User::Click(main->MapView, Qt::LeftButton, {}, main->Map->Places.Find(6)->Square().center());
     EXPECT_EQ(Rows("SELECT paikka FROM varaukset WHERE id=44"), QStringList{"6"});
     EXPECT_EQ(Rows("SELECT paikka FROM varaukset WHERE id=45"), QStringList{"2"});
@@ -649,9 +660,11 @@ TEST_F(List, AReservationIsMovedFromItsPlacesMenuOnTheMapAndTheMoveUndone) {
     chooseFromMenu(2, "popupSiirraVaraus");
     EXPECT_EQ(main->MovingReservation, 45);
     dialogs->answers.push_back(false);
+    for (int i = 0; i < 20; ++i)
+        main->Map->Refresh(false);
     User::Click(main->MapView, Qt::LeftButton, {}, main->Map->Places.Find(6)->Square().center());
     ASSERT_FALSE(dialogs->Texts().isEmpty());
-    EXPECT_TRUE(dialogs->Texts().back().contains("Varaus nro. 44"));
+    EXPECT_TRUE(dialogs->Texts().value(dialogs->Texts().size() - 1).contains("Varaus nro. 44"));
     EXPECT_EQ(Rows("SELECT paikka FROM varaukset WHERE id=45"), QStringList{"2"});
     // Escape gives a move up.
     chooseFromMenu(6, "popupSiirraVaraus");
@@ -662,7 +675,7 @@ TEST_F(List, AReservationIsMovedFromItsPlacesMenuOnTheMapAndTheMoveUndone) {
     // as it did before: asked, and Yes.
     dialogs->answers.push_back(true);
     User::ChooseMenu(main->menuBar(), {main->Menu("menuKaytto")}, main->MenuItem("menuKumoa"));
-    EXPECT_EQ(dialogs->Texts().back(), "Kumottu: Siirretty Varaus nro. 44");
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1), "Kumottu: Siirretty Varaus nro. 44");
     EXPECT_EQ(Rows("SELECT paikka,pvm,loppupvm FROM varaukset WHERE id=44"),
               QStringList{"2|" + before + "|" + today});
     EXPECT_EQ(Rows("SELECT toimenpide FROM varaushistoria WHERE varaus=44 ORDER BY id"),
@@ -689,7 +702,7 @@ TEST_F(List, ASplitAndASwapAreEachOneStepAndOneUndo) {
     };
     splitAt(QDate(2026, 4, 20), nullptr);
     EXPECT_EQ(
-        dialogs->Texts().back(),
+        dialogs->Texts().value(dialogs->Texts().size() - 1),
         "Jakopäivän pitää olla varauksen ensimmäisen päivän jälkeen ja viimeistään sen viimeisenä päivänä");
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM varaukset"), QStringList{"5"});
     // At 27 April: 7 days and 6 days, the price divided by them.
@@ -702,7 +715,7 @@ TEST_F(List, ASplitAndASwapAreEachOneStepAndOneUndo) {
     // One Ctrl+Z undoes the split whole.
     ClickCell(0, "Yritys");
     User::Key(sql, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(dialogs->Texts().back(), "Kumottu: Jaettu Varaus nro. 41, 46");
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1), "Kumottu: Jaettu Varaus nro. 41, 46");
     EXPECT_EQ(Rows("SELECT id,pvm,loppupvm,hinta FROM varaukset WHERE id=41 OR id>45 ORDER BY id"),
               QStringList{"41|2026-04-20|2026-05-02|130"});
     // 41 and 42 swap places in one step, and one Ctrl+Z swaps them back.
@@ -721,7 +734,8 @@ TEST_F(List, ASplitAndASwapAreEachOneStepAndOneUndo) {
     ClickCell(0, "Yritys");
     dialogs->answers.push_back(true); // back on "Ranta" 42 shares days with 43, as it did before
     User::Key(sql, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(dialogs->Texts().back(), "Kumottu: Paikat vaihdettu Varaus nro. 41, 42");
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1),
+              "Kumottu: Paikat vaihdettu Varaus nro. 41, 42");
     EXPECT_EQ(Rows("SELECT id,paikka FROM varaukset WHERE id IN (41,42) ORDER BY id"),
               (QStringList{"41|1", "42|5"}));
     EXPECT_EQ(ErrorWindows(*dialogs), 0);

@@ -195,7 +195,8 @@ TEST_F(Calendar, AReservationDraggedOnTheTableMovesOrChangesItsDaysAskingAboutCo
     EXPECT_FALSE(table->Drag.free);
     dialogs->answers.push_back(false);
     User::Release(table->viewport(), Centre(col(1), 2));
-    EXPECT_TRUE(dialogs->Texts().back().startsWith("Valitulla aikavälillä on varaus"));
+    EXPECT_TRUE(
+        dialogs->Texts().value(dialogs->Texts().size() - 1).startsWith("Valitulla aikavälillä on varaus"));
     EXPECT_EQ(stored(), days(7, -1, 4));
     // Escape gives a drag up; a drop past the rows and reversed days are refused, with a message.
     drag(Centre(col(1), 3), Centre(col(5), 3));
@@ -204,10 +205,12 @@ TEST_F(Calendar, AReservationDraggedOnTheTableMovesOrChangesItsDaysAskingAboutCo
     EXPECT_EQ(stored(), days(7, -1, 4));
     drag(Centre(col(1), 3), Centre(col(1), 3) + QPoint(0, 5 * TCalTable::RowHeight));
     User::Release(table->viewport(), Centre(col(1), 3) + QPoint(0, 5 * TCalTable::RowHeight));
-    EXPECT_EQ(dialogs->Texts().back(), "Varausta ei voi siirtää taulukon ulkopuolelle");
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1),
+              "Varausta ei voi siirtää taulukon ulkopuolelle");
     drag(Centre(col(4), 3), Centre(col(-3), 3)); // the last day before the first
     User::Release(table->viewport(), Centre(col(-3), 3));
-    EXPECT_EQ(dialogs->Texts().back(), "Loppupvm. pitää olla suurempi kuin Alkupvm.");
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1),
+              "Loppupvm. pitää olla suurempi kuin Alkupvm.");
     EXPECT_EQ(stored(), days(7, -1, 4));
     // Each drop is one change to undo (back on place 1 it shares a day with the other: asked, Yes).
     dialogs->answers.push_back(true);

@@ -111,7 +111,7 @@ TEST_F(Categories, TheTabOpensOnTheCurrentPlacesTypeAndSavesIntoThatType) {
     PickType("1");
     Retype(types->EditTilanNmi, "Kenttä");
     User::Click(types->ButtonTallennaTilanMuokkaus);
-    EXPECT_EQ(dialogs->Texts().back(), "Alueen muotoa tai nimeä ei voi vaihtaa");
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1), "Alueen muotoa tai nimeä ei voi vaihtaa");
     EXPECT_EQ(Rows("SELECT nimi FROM tyyppi WHERE id=1"), QStringList{"Alue"});
     EXPECT_EQ(ErrorWindows(*dialogs), 0);
 }
@@ -156,7 +156,7 @@ TEST_F(Categories, TheShapeComboListsEachKindOnceAndDrawnKindsGetPiirra) {
     User::Click(types->ComboBoxMuoto->lineEdit());
     User::Key(types->ComboBoxMuoto->lineEdit(), Qt::Key_End);
     User::Type(types->ComboBoxMuoto->lineEdit(), "x");
-    EXPECT_EQ(dialogs->Texts().back(), "Valitse oikea muoto");
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1), "Valitse oikea muoto");
     EXPECT_EQ(types->ComboBoxMuoto->currentText(), "Vektorix");
     EXPECT_FALSE(types->AdvGlowButtonPoly->isVisible());
     // A shape name that matches no kind stores kind 0.
@@ -217,7 +217,7 @@ TEST_F(Categories, ThePolygonEditorTakesAThousandCorners) {
     User::Click(types->AdvGlowButtonPoly);
     ASSERT_EQ(poly->Corners().size(), 1000u);
     User::Click(poly->ImageEditArea, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(dialogs->Texts().back(), "Pisteitä on jo maksimimäärä");
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1), "Pisteitä on jo maksimimäärä");
     EXPECT_EQ(poly->Corners().size(), 1000u);
     User::Click(poly->ButtonTallenna);
     EXPECT_EQ(types->EditPoly->text(), outline);
@@ -300,18 +300,19 @@ TEST_F(Categories, DeletingTypes) {
     // The area type, and a type that places use, stay.
     PickType("1");
     User::Click(types->buttonPoistaTila);
-    EXPECT_EQ(dialogs->Texts().back(), "Aluetta ei voi poistaa");
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1), "Aluetta ei voi poistaa");
     PickType("2");
     User::Click(types->buttonPoistaTila);
     EXPECT_EQ(
-        dialogs->Texts().back(),
+        dialogs->Texts().value(dialogs->Texts().size() - 1),
         "Poistettavalle tilalle löytyi 2 paikkaa. Tilan poisto ei sallittu, paikat pitää poistaa ensin");
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM tyyppi"), QStringList{"5"});
     // A type that reservations name: the question says so; No keeps it.
     PickType("6");
     dialogs->answers.push_back(false);
     User::Click(types->buttonPoistaTila);
-    EXPECT_EQ(dialogs->Texts().back(), "Haluatko poistaa tilan nro. 6\nVarauksia, jotka käyttävät tätä: 1");
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1),
+              "Haluatko poistaa tilan nro. 6\nVarauksia, jotka käyttävät tätä: 1");
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM tyyppi WHERE id=6"), QStringList{"1"});
     // Deleted, the highest type's id is not given again while a reservation names it.
     PickType("6");
@@ -325,7 +326,7 @@ TEST_F(Categories, DeletingTypes) {
     PickType("9");
     dialogs->answers.push_back(true);
     User::Click(types->buttonPoistaTila);
-    EXPECT_EQ(dialogs->Texts().back(), "Haluatko poistaa tilan nro. 9");
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1), "Haluatko poistaa tilan nro. 9");
     EXPECT_EQ(NextTypeId(), "6");
     EXPECT_EQ(types->Label3->text(), "Lisää uusi tila:");
     EXPECT_EQ(ErrorWindows(*dialogs), 0);
@@ -348,7 +349,7 @@ TEST_F(Categories, PriceCategoriesAndTheBookingsSquareMetrePrice) {
     User::Click(prices->EditAlueenHinta);
     // A decimal price: the key says so and still reaches the box; the save refuses it.
     User::Type(prices->EditAlueenHinta, "12,5");
-    EXPECT_EQ(dialogs->Texts().back(), "Käytä vain kokonaisia neliöitä");
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1), "Käytä vain kokonaisia neliöitä");
     EXPECT_EQ(prices->EditAlueenHinta->text(), "12,5");
     User::Click(prices->ButtonTallennaUusiAlue);
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM alue"), QStringList{"1"});
@@ -362,7 +363,7 @@ TEST_F(Categories, PriceCategoriesAndTheBookingsSquareMetrePrice) {
         User::Key(prices->EditAlueenHinta, Qt::Key_Delete);
         User::Type(prices->EditAlueenHinta, b.price);
         User::Click(prices->ButtonTallennaUusiAlue);
-        EXPECT_EQ(dialogs->Texts().back(), b.message);
+        EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1), b.message);
         EXPECT_EQ(Rows("SELECT COUNT(*) FROM alue"), QStringList{"1"});
     }
     Retype(prices->EditAlueenHinta, "25");
@@ -380,7 +381,7 @@ TEST_F(Categories, PriceCategoriesAndTheBookingsSquareMetrePrice) {
     // An empty name is refused for a new one.
     User::Click(prices->AdvGlowButtonuusihinta);
     User::Click(prices->ButtonTallennaUusiAlue);
-    EXPECT_EQ(dialogs->Texts().back(), "Tyhjä");
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1), "Tyhjä");
     // The booking prices the place's area with it.
     User::ChooseTab(sql->PageAsiakkaat, sql->TabSheetTeeVaraus);
     TBookingTab* booking = sql->TabSheetTeeVaraus;
@@ -441,7 +442,8 @@ TEST_F(Categories, EditingAndDeletingPriceCategories) {
     PickPrice("2");
     dialogs->answers.push_back(false);
     User::Click(prices->buttonPoistaAlue);
-    EXPECT_EQ(dialogs->Texts().back(), "Haluatko poistaa alueen nro. 2\nVarauksia, jotka käyttävät tätä: 2");
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1),
+              "Haluatko poistaa alueen nro. 2\nVarauksia, jotka käyttävät tätä: 2");
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM alue"), QStringList{"2"});
     dialogs->answers.push_back(true);
     User::Click(prices->buttonPoistaAlue);

@@ -189,7 +189,7 @@ TEST_F(Tools, TheScaleIsMeasuredInScreenPixelsTimesTheZoom) {
     dir.Db().Execute(Statement("UPDATE kartat SET mittakaava='' WHERE id=1"));
     info->EditPiirrettyMatka->clear();
     User::Click(info->AdvGlowButtonMittakaavaTallenna);
-    EXPECT_EQ(dialogs->Texts().back(), "Annathan luvun numeroina!");
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1), "Annathan luvun numeroina!");
     typeLength("0");
     EXPECT_TRUE(main->ToolActive);
     EXPECT_TRUE(info->AdvGlowButtonMittakaavaTallenna->isVisible());
@@ -275,7 +275,7 @@ TEST_F(Tools, MassDeleteAsksForThePlacesInTheRectangle) {
     dialogs->answers.push_back(false);
     pick();
     // The question says how many reservations the places have: they stay.
-    EXPECT_EQ(dialogs->Texts().back(),
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1),
               "Haluatko poistaa paikat:1, 3, 7, 12.\nVarauksia, jotka käyttävät tätä: 1");
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM paikka WHERE kartta=1"), QStringList{"4"});
     EXPECT_FALSE(main->Map->Places.Find(3)->Selected);
@@ -300,7 +300,7 @@ TEST_F(Tools, MassDeleteAndTheStretchNeedTheWriteRight) {
         const auto before = dialogs->Texts().size();
         User::ChooseMenu(main->menuBar(), {main->Menu("menuTyokalut")}, main->MenuItem(item));
         ASSERT_EQ(dialogs->Texts().size(), before + 1) << item;
-        EXPECT_EQ(dialogs->Texts().back(), "Ei oikeutta muokkaukseen");
+        EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1), "Ei oikeutta muokkaukseen");
         Drag(Screen(5, 5), Screen(395, 295)); // pans the map, picks nothing
     }
     EXPECT_FALSE(main->Picker);
@@ -408,7 +408,8 @@ TEST_F(Tools, ARedrawStoresItsMarkerAndEscapeOrHylkaaAbandonsADrawingAfterAQuest
     // Escape asks; No goes on drawing.
     dialogs->answers.push_back(false);
     User::Key(main->MapView, Qt::Key_Escape);
-    EXPECT_EQ(dialogs->Texts().back(), "Hylätäänkö piirros? Tallennettu alue jää ennalleen.");
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1),
+              "Hylätäänkö piirros? Tallennettu alue jää ennalleen.");
     ASSERT_TRUE(main->DrawingPad);
     EXPECT_EQ(info->CurrentPanel, info->PanelAlueInfo);
     // Yes abandons it: the stored outline stays and the window works.

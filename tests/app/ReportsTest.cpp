@@ -248,8 +248,9 @@ TEST_F(Reports, AnEmptyListGivesItsHeadingsAndNoSpreadsheetProgramIsSaid) {
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(SheetCells(opened[0].toLocalFile()), (std::vector<QStringList>{{"id", "nimi", "hinta", "x"}}));
     // The message names the file written; the file is its owner's alone.
-    EXPECT_EQ(dialogs->Texts().back(), "Koneellasi ei ole exceliä\nTaulukko tallennettiin tiedostoon: " +
-                                           QDir::toNativeSeparators(opened[0].toLocalFile()));
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1),
+              "Koneellasi ei ole exceliä\nTaulukko tallennettiin tiedostoon: " +
+                  QDir::toNativeSeparators(opened[0].toLocalFile()));
     const QFile::Permissions others =
         QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
     EXPECT_EQ(QFileInfo(opened[0].toLocalFile()).permissions() & others, QFile::Permissions());
@@ -356,7 +357,7 @@ TEST_F(Reports, ACustomersDataIsHandedOverInOneArchiveAndErasedWhileTheReservati
     const QString archive = out.filePath("virta.zip");
     dialogs->answers.push_back(archive);
     User::Click(page->ButtonVieTiedot);
-    EXPECT_EQ(dialogs->Texts().back(),
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1),
               "Asiakkaan tiedot tallennettiin tiedostoon: " + QDir::toNativeSeparators(archive));
     const QString text = QString::fromUtf8(ZipEntry(archive, "asiakas.txt"));
     for (const char* part : {"sukunimi: Virta", "postinumero: 00100", "loppupvm: 2026-06-07",
@@ -368,7 +369,7 @@ TEST_F(Reports, ACustomersDataIsHandedOverInOneArchiveAndErasedWhileTheReservati
     // Erased after a question: no table keeps her personal data; the reservation stays.
     dialogs->answers.push_back(true);
     User::Click(page->ButtonPoistaHenkilotiedot);
-    EXPECT_EQ(dialogs->Texts().back(), "Henkilötiedot poistettu, asiakas nro. 1");
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1), "Henkilötiedot poistettu, asiakas nro. 1");
     EXPECT_EQ(Rows("SELECT CONCAT_WS('|',yritys,etunimi,sukunimi,email,postinumero,lisatietoja) FROM "
                    "asiakkaat WHERE id=1"),
               QStringList{"||(poistettu asiakas)|||"});

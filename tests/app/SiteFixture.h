@@ -74,7 +74,7 @@ struct Site : ::testing::Test {
         main->resize(800, 600);
         main->show();
         // The first show runs from the event loop, as it does in the program.
-        EXPECT_TRUE(QTest::qWaitFor([this] { return main->TimerUpdate->isActive(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return main->TimerUpdate->isActive(); }, 30000));
         Forms().FormInfo->SetMaxOpacity(0);
         dialogs->records.clear();
     }

@@ -101,6 +101,7 @@ TEST_F(Backup, RestoreLatestPutsBackTheArchiveAndRestoringAgainUndoesIt) {
               " TOBackUp-20240131-142305.zip\r\n TOBackUp-20240131-142305-before-restore.zip\r\n");
     answers = {true};
     Click(window->AdvGlowButton2);
+    EXPECT_FALSE(LeftoversOfARestore()); // the folder it replaced is removed in the background
     EXPECT_EQ(Snapshot(program.path()), changed);
     EXPECT_EQ(Read(program.filePath("BackUpit.txt")),
               " TOBackUp-20240131-142305.zip\r\n TOBackUp-20240131-142305-before-restore.zip\r\n"

@@ -309,55 +309,64 @@ TEST(Connection, ToolCreatesTheSchemaOnAServer) {
 }
 
 TEST(Connection, EverySaveAcknowledgedBeforeAKillIsThereAfterIt) {
-    // A program folder of its own, with an embedded database.
-    QTemporaryDir folder;
-    QFile ini(folder.filePath("tietokanta.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[paikallinen]\nTietokanta=kaatuminen\nProtokolla=mysqld-5\n");
-    ini.close();
-    QProcess create;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("TONTORA_ADMIN_PASSWORD", "salainen");
-    create.setProcessEnvironment(environment);
-    create.start(TONTORA_DB_TOOL, {"--folder=" + folder.path(), "create", "--admin=admin"});
-    ASSERT_TRUE(create.waitForFinished(60000));
-    ASSERT_EQ(create.exitCode(), 0) << create.readAllStandardError().toStdString();
+    // Cut off (SIGKILL), or ended from outside as a logout ends it (SIGTERM): the latter ends cleanly.
+    for (const int ending : {SIGKILL, SIGTERM}) {
+        SCOPED_TRACE(ending == SIGKILL ? "SIGKILL" : "SIGTERM");
+        // A program folder of its own, with an embedded database.
+        QTemporaryDir folder;
+        QFile ini(folder.filePath("tietokanta.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[paikallinen]\nTietokanta=kaatuminen\nProtokolla=mysqld-5\n");
+        ini.close();
+        QProcess create;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TONTORA_ADMIN_PASSWORD", "salainen");
+        create.setProcessEnvironment(environment);
+        create.start(TONTORA_DB_TOOL, {"--folder=" + folder.path(), "create", "--admin=admin"});
+        ASSERT_TRUE(create.waitForFinished(60000));
+        ASSERT_EQ(create.exitCode(), 0) << create.readAllStandardError().toStdString();
 
-    // Saving one reservation after another, killed in the middle of a burst.
-    QProcess saver;
-    saver.start(TONTORA_RESERVATION_SAVER, {"save", folder.path()});
-    QStringList acknowledged;
-    QByteArray pending;
-    while (acknowledged.size() < 400 && saver.waitForReadyRead(30000)) {
-        pending += saver.readAllStandardOutput();
-        while (pending.contains('\n')) {
-            const int end = int(pending.indexOf('\n'));
-            const QString line = QString::fromUtf8(pending.left(end));
-            pending.remove(0, end + 1);
-            if (line.startsWith("saved ")) acknowledged << line.mid(6);
+        // Saving one reservation after another, killed in the middle of a burst.
+        QProcess saver;
+        saver.start(TONTORA_RESERVATION_SAVER, {"save", folder.path()});
+        QStringList acknowledged;
+        QByteArray pending;
+        while (acknowledged.size() < 400 && saver.waitForReadyRead(30000)) {
+            pending += saver.readAllStandardOutput();
+            while (pending.contains('\n')) {
+                const int end = int(pending.indexOf('\n'));
+                const QString line = QString::fromUtf8(pending.left(end));
+                pending.remove(0, end + 1);
+                if (line.startsWith("saved ")) acknowledged << line.mid(6);
+            }
         }
-    }
-    ASSERT_GE(acknowledged.size(), 400) << saver.readAllStandardError().toStdString();
-    ::kill(pid_t(saver.processId()), SIGKILL);
-    saver.waitForFinished(10000);
-    // Whatever the saver printed before it died was acknowledged by the server.
-    pending += saver.readAllStandardOutput();
-    for (const QByteArray& line : pending.split('\n'))
-        if (line.startsWith("saved ")) acknowledged << QString::fromUtf8(line.mid(6));
+        ASSERT_GE(acknowledged.size(), 400) << saver.readAllStandardError().toStdString();
+        ::kill(pid_t(saver.processId()), ending);
+        ASSERT_TRUE(saver.waitForFinished(20000));
+        if (ending == SIGTERM) {
+            EXPECT_EQ(saver.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(saver.exitCode(), 0);
+        }
+        // Whatever the saver printed before it died was acknowledged by the server.
+        pending += saver.readAllStandardOutput();
+        for (const QByteArray& line : pending.split('\n'))
+            if (line.startsWith("saved ")) acknowledged << QString::fromUtf8(line.mid(6));
 
-    // Opened again, the database holds every acknowledged reservation and its table checks OK.
-    QProcess check;
-    check.start(TONTORA_RESERVATION_SAVER, {"check", folder.path()});
-    ASSERT_TRUE(check.waitForFinished(120000));
-    ASSERT_EQ(check.exitCode(), 0) << check.readAllStandardError().toStdString();
-    QStringList stored, status;
-    for (const QByteArray& line : check.readAllStandardOutput().split('\n')) {
-        if (line.startsWith("id ")) stored << QString::fromUtf8(line.mid(3));
-        if (line.startsWith("check ")) status << QString::fromUtf8(line.mid(6));
+        // Opened again, the database holds every acknowledged reservation and its table checks OK.
+        QProcess check;
+        check.start(TONTORA_RESERVATION_SAVER, {"check", folder.path()});
+        ASSERT_TRUE(check.waitForFinished(120000));
+        ASSERT_EQ(check.exitCode(), 0) << check.readAllStandardError().toStdString();
+        QStringList stored, status;
+        for (const QByteArray& line : check.readAllStandardOutput().split('\n')) {
+            if (line.startsWith("id ")) stored << QString::fromUtf8(line.mid(3));
+            if (line.startsWith("check ")) status << QString::fromUtf8(line.mid(6));
+        }
+        for (const QString& id : acknowledged)
+            EXPECT_TRUE(stored.contains(id)) << "lost reservation " << id.toStdString();
+        EXPECT_EQ(status, QStringList({"varaukset status OK", "varaushistoria status OK",
+                                       "asiakkaat status OK", "paikka status OK"}));
     }
-    for (const QString& id : acknowledged) EXPECT_TRUE(stored.contains(id)) << "lost reservation " << id.toStdString();
-    EXPECT_EQ(status, QStringList({"varaukset status OK", "varaushistoria status OK", "asiakkaat status OK",
-                                   "paikka status OK"}));
 }
 
 TEST(Connection, ADatabaseOfAnEarlierVersionTakesCustomerTextsOfAnyLength) {
