@@ -53,12 +53,14 @@ template <typename Work> auto TReservations::Retried(Work&& work) -> decltype(wo
 
 std::vector<TReservationCollision> TReservations::Collisions(int place, const QDate& first,
                                                              const QDate& last) {
+    // A locking read: what other desks committed until now, whatever this transaction read before
+    // (a change reads its reservation before it takes its places' turn).
     const ResultSet r = db_.Execute(
         Statement("SELECT varaukset.id,varaukset.pvm,varaukset.loppupvm,asiakkaat.yritys,asiakkaat.etunimi,"
                   "asiakkaat.sukunimi FROM varaukset LEFT JOIN asiakkaat ON asiakkaat.id=varaukset.asiakas "
                   "WHERE varaukset.paikka=") +
         Value(place) + " AND NOT (varaukset.pvm > " + Value(SqlDate(last)) + " OR varaukset.loppupvm < " +
-        Value(SqlDate(first)) + ") ORDER BY varaukset.pvm,varaukset.id");
+        Value(SqlDate(first)) + ") ORDER BY varaukset.pvm,varaukset.id LOCK IN SHARE MODE");
     std::vector<TReservationCollision> collisions;
     for (const auto& row : r.rows)
         collisions.push_back(

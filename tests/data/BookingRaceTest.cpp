@@ -20,6 +20,10 @@ struct Desk {
         process.closeWriteChannel();
         if (!process.waitForFinished(10000)) process.kill();
     }
+    void Move(int reservation, int place, long long at) {
+        process.write(QStringLiteral("move %1 %2 %3\n").arg(reservation).arg(place).arg(at).toUtf8());
+        process.waitForBytesWritten(10000);
+    }
     void Go(int place, QDate first, QDate last, long long at) {
         process.write(QStringLiteral("go %1 %2 %3 %4\n")
                           .arg(place)
@@ -82,4 +86,46 @@ TEST(BookingRace, TwoDesksSavingOverlappingDaysAtOnceNeverBothStore) {
                   .rows[0]
                   .Text(0),
               QString::number(rounds));
+}
+
+TEST(BookingRace, AMoveAndANewBookingOfTheSameDaysAtOnceNeverBothStore) {
+    QString database;
+    auto db = NewServerDatabase(&database);
+    db->Execute(Statement("INSERT INTO asiakkaat(id,sukunimi) VALUES (1,'Virta')"));
+    db->Execute(Statement("INSERT INTO alue(id,nimi,hinta,x) VALUES (1,'Kausi','350','0')"));
+    db->Execute(Statement("INSERT INTO tyyppi(id,nimi,kuva,poly,muoto) VALUES (2,'Teltta','','',1)"));
+    db->Execute(
+        Statement("INSERT INTO paikka(id,nimi,x,y,tyyppi,kartta) VALUES (7,'7',1,1,2,1),(8,'8',2,2,2,1)"));
+    const int port = TestServerSettings().port;
+    Desk a(port, database), b(port, database);
+    const int rounds = 40;
+    int stored = 0;
+    for (int round = 0; round < rounds; ++round) {
+        // A reservation on place 8 moves to place 7 while the other desk books place 7 for days it
+        // shares with it.
+        const QDate base = QDate(2027, 1, 1).addDays(round * 10);
+        const ResultSet r = db->Execute(
+            Statement(
+                "INSERT INTO varaukset(asiakas,alue,paikka,tyyppi,pvm,loppupvm,hinta) VALUES (1,1,8,2,") +
+            Value(SqlDate(base)) + "," + Value(SqlDate(base.addDays(3))) + ",'100')");
+        const int moving = int(r.insertId);
+        const long long at =
+            (std::chrono::steady_clock::now() + std::chrono::milliseconds(30)).time_since_epoch().count();
+        const long long stagger = (round % 3 - 1) * 200000LL;
+        a.Move(moving, 7, at);
+        b.Go(7, base.addDays(2), base.addDays(5), at + stagger);
+        const QString answers[] = {a.Answer(), b.Answer()};
+        for (const QString& answer : answers) {
+            EXPECT_TRUE(answer.startsWith("saved ") || answer.startsWith("collided "))
+                << answer.toStdString();
+            stored += answer.startsWith("saved ");
+        }
+        EXPECT_TRUE(answers[0].startsWith("collided ") != answers[1].startsWith("collided "))
+            << answers[0].toStdString() << " / " << answers[1].toStdString();
+    }
+    EXPECT_EQ(stored, rounds);
+    const ResultSet overlapping = db->Execute(Statement(
+        "SELECT COUNT(*) FROM varaukset a JOIN varaukset b ON a.paikka=b.paikka AND a.id<b.id AND NOT "
+        "(a.pvm > b.loppupvm OR a.loppupvm < b.pvm)"));
+    EXPECT_EQ(overlapping.rows[0].Text(0), "0");
 }

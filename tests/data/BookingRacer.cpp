@@ -3,6 +3,7 @@
 // "saved ID", "collided ID…" or "error CODE".
 //
 //   booking_racer PORT DATABASE      then lines "go PLACE FIRST LAST STEADY_NANOSECONDS"
+//                                    or "move RESERVATION PLACE STEADY_NANOSECONDS" (moves it there)
 #include "base/Exceptions.h"
 #include "data/db/Reservations.h"
 
@@ -33,8 +34,13 @@ int main(int argc, char** argv) {
             std::string go, first, last;
             int place = 0;
             long long at = 0;
-            words >> go >> place >> first >> last >> at;
-            if (go != "go") continue;
+            words >> go;
+            int reservation = 0;
+            if (go == "move")
+                words >> reservation >> place >> at;
+            else
+                words >> place >> first >> last >> at;
+            if (go != "go" && go != "move") continue;
             // Both desks leave the barrier at the same moment.
             while (std::chrono::steady_clock::now().time_since_epoch().count() < at) {
             }
@@ -49,6 +55,19 @@ int main(int argc, char** argv) {
                                 QString(),
                                 QString()};
             try {
+                if (go == "move") {
+                    const TReservations::TChanged moved = reservations.Move(reservation, place, 1);
+                    if (moved.done) {
+                        std::printf("saved %d\n", reservation);
+                    } else {
+                        std::printf("collided");
+                        for (const TReservationCollision& c : moved.collisions)
+                            std::printf(" %d", c.id);
+                        std::printf("\n");
+                    }
+                    std::fflush(stdout);
+                    continue;
+                }
                 const TReservations::TSaved saved = reservations.Insert(row);
                 if (saved.id > 0) {
                     std::printf("saved %d\n", saved.id);
