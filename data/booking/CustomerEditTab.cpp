@@ -84,10 +84,6 @@ TCustomerEditTab::TCustomerEditTab(TFormSQL* sql) : TManagementTab(sql, "LisaaAs
     connect(DBListBoxVA, &QListWidget::itemChanged, this, changed);
 }
 
-bool TCustomerEditTab::eventFilter(QObject* watched, QEvent* event) {
-    return TManagementTab::eventFilter(watched, event);
-}
-
 void TCustomerEditTab::StartNewCustomer() {
     AdvGlowButtontyhjennaClick();
     Sql->PageAsiakkaat->setCurrentWidget(this);

@@ -41,9 +41,6 @@ public:
     QPushButton* AdvGlowButtontyhjenna;
     QLabel* asiakkaan_ID; // hidden: the customer being edited
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     TCustomerFields Fields() const;
     void SetFields(const TCustomerFields& fields);

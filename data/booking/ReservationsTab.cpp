@@ -458,6 +458,25 @@ std::optional<qint64> Cents(const QString& text) {
     return qRound64(value * 100);
 }
 
+// The window's fields answered: its action button (accept) and "Peruuta" below them, the keyboard
+// back to the owner's window after it; whether the action was chosen.
+bool AskInWindow(QDialog& window, QFormLayout& form, const QString& action, const char* actionName) {
+    auto* ok = new QPushButton(action, &window);
+    ok->setObjectName(QString::fromLatin1(actionName));
+    auto* cancel = new QPushButton(Translate(QStringLiteral("Peruuta")), &window);
+    cancel->setObjectName(QStringLiteral("ButtonPeruuta"));
+    QObject::connect(ok, &QPushButton::clicked, &window, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, &window, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    form.addRow(buttons);
+    const int answer = Dialogs().ExecWindow(&window);
+    if (window.parentWidget()) window.parentWidget()->window()->activateWindow();
+    return answer == QDialog::Accepted;
+}
+
 QString PriceText(qint64 cents) {
     return cents % 100 == 0 ? QString::number(cents / 100) : QString::number(double(cents) / 100, 'f', 2);
 }
@@ -497,24 +516,11 @@ void TReservationsTab::SplitChosen() {
     };
     propose();
     connect(day, &QDateEdit::dateChanged, &window, propose);
-    auto* ok = new QPushButton(Translate(QStringLiteral("Jaa")), &window);
-    ok->setObjectName(QStringLiteral("ButtonJaa"));
-    auto* cancel = new QPushButton(Translate(QStringLiteral("Peruuta")), &window);
-    cancel->setObjectName(QStringLiteral("ButtonPeruuta"));
-    connect(ok, &QPushButton::clicked, &window, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, &window, &QDialog::reject);
     auto* form = new QFormLayout(&window);
     form->addRow(Translate(QStringLiteral("Toinen osa alkaa")), day);
     form->addRow(Translate(QStringLiteral("Ensimmäisen osan hinta")), price1);
     form->addRow(Translate(QStringLiteral("Toisen osan hinta")), price2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    form->addRow(buttons);
-    const int answer = Dialogs().ExecWindow(&window);
-    activateWindow(); // the keyboard back to the list's window
-    if (answer != QDialog::Accepted) return;
+    if (!AskInWindow(window, *form, Translate(QStringLiteral("Jaa")), "ButtonJaa")) return;
     if (!Cents(price1->text()) || !Cents(price2->text())) {
         ShowMessage(Translate(QStringLiteral("Annathan luvun numeroina!")));
         return;
@@ -545,22 +551,9 @@ void TReservationsTab::SwapChosen() {
     window.setWindowTitle(Translate(QStringLiteral("Vaihda paikka")));
     auto* other = new QLineEdit(&window);
     other->setObjectName(QStringLiteral("EditToinenVaraus"));
-    auto* ok = new QPushButton(Translate(QStringLiteral("Vaihda paikka")), &window);
-    ok->setObjectName(QStringLiteral("ButtonVaihda"));
-    auto* cancel = new QPushButton(Translate(QStringLiteral("Peruuta")), &window);
-    cancel->setObjectName(QStringLiteral("ButtonPeruuta"));
-    connect(ok, &QPushButton::clicked, &window, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, &window, &QDialog::reject);
     auto* form = new QFormLayout(&window);
     form->addRow(Translate(QStringLiteral("Varaus, jonka kanssa vaihdetaan (nro.)")), other);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    form->addRow(buttons);
-    const int answer = Dialogs().ExecWindow(&window);
-    activateWindow(); // the keyboard back to the list's window
-    if (answer != QDialog::Accepted) return;
+    if (!AskInWindow(window, *form, Translate(QStringLiteral("Vaihda paikka")), "ButtonVaihda")) return;
     bool isNumber = false;
     const int second = other->text().trimmed().toInt(&isNumber);
     if (!isNumber || second <= 0) {

@@ -288,6 +288,19 @@ TReservations::TSwap TReservations::Swap(int first, int second, int employee,
     });
 }
 
+void TReservations::EraseNotesOfCustomer(int customer) {
+    TTransaction transaction(db_);
+    db_.Execute(Statement("UPDATE varaukset SET lisatieto1='',lisatieto2='' WHERE asiakas=") +
+                Value(customer));
+    db_.Execute(
+        Statement("UPDATE varaushistoria SET vanha=IF(vanha IS NULL,NULL,JSON_SET(vanha,'$.lisatieto1','')),"
+                  "uusi=IF(uusi IS NULL,NULL,JSON_SET(uusi,'$.lisatieto1','')) WHERE varaus IN "
+                  "(SELECT id FROM varaukset WHERE asiakas=") +
+        Value(customer) + ") OR JSON_VALUE(vanha,'$.asiakas')=" + Value(customer) +
+        " OR JSON_VALUE(uusi,'$.asiakas')=" + Value(customer));
+    transaction.Commit();
+}
+
 qint64 TReservations::LastChangeOf(int id) {
     const ResultSet r =
         db_.Execute(Statement("SELECT MAX(id) FROM varaushistoria WHERE varaus=") + Value(id));

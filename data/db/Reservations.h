@@ -92,6 +92,11 @@ public:
     };
     TSwap Swap(int first, int second, int employee, const std::vector<int>& acceptedOverlaps = {});
 
+    // The customer's personal data leaves the reservations: the notes of its reservations emptied,
+    // and those notes in every history row of them. No history row is written: it would keep what
+    // is erased.
+    void EraseNotesOfCustomer(int customer);
+
     // The history row written last for the reservation (0: none): the mark of what a desk saw.
     qint64 LastChangeOf(int id);
     // The reservation put back as the history row found it before its change: a change, a paid

@@ -1,6 +1,7 @@
 #include "data/site/CustomerData.h"
 
 #include "base/Exceptions.h"
+#include "data/db/Reservations.h"
 #include "data/db/Transaction.h"
 #include "i18n/MessageTable.h"
 
@@ -108,15 +109,7 @@ QStringList EraseCustomerData(TConnection& db, int customer, const QString& atta
                  " WHERE id=" + Value(customer);
         db.Execute(erase);
         // The notes of its reservations may name the person: emptied, in their history too.
-        db.Execute(Statement("UPDATE varaukset SET lisatieto1='',lisatieto2='' WHERE asiakas=") +
-                   Value(customer));
-        db.Execute(
-            Statement(
-                "UPDATE varaushistoria SET vanha=IF(vanha IS NULL,NULL,JSON_SET(vanha,'$.lisatieto1','')),"
-                "uusi=IF(uusi IS NULL,NULL,JSON_SET(uusi,'$.lisatieto1','')) WHERE varaus IN "
-                "(SELECT id FROM varaukset WHERE asiakas=") +
-            Value(customer) + ") OR JSON_VALUE(vanha,'$.asiakas')=" + Value(customer) +
-            " OR JSON_VALUE(uusi,'$.asiakas')=" + Value(customer));
+        TReservations(db).EraseNotesOfCustomer(customer);
         db.Execute(Statement("DELETE FROM tiedostot WHERE asiakkaat=") + Value(customer));
         transaction.Commit();
     }

@@ -680,6 +680,15 @@ TEST_F(List, AReservationIsMovedFromItsPlacesMenuOnTheMapAndTheMoveUndone) {
               QStringList{"2|" + before + "|" + today});
     EXPECT_EQ(Rows("SELECT toimenpide FROM varaushistoria WHERE varaus=44 ORDER BY id"),
               (QStringList{"siirto", "kumous"}));
+    // The menu's "Historia" shows those steps, "Muuta varausta…" opens the change of it.
+    chooseFromMenu(2, "popupHistoria");
+    auto* history = sql->findChild<QTreeWidget*>("ListHistoria");
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->topLevelItemCount(), 2);
+    history->window()->close();
+    chooseFromMenu(2, "popupMuutaVaraus");
+    EXPECT_EQ(sql->PageAsiakkaat->currentWidget(), tab);
+    EXPECT_EQ(tab->Label7->text(), "Muutetaan varausta nro 44, Paikka ");
     EXPECT_EQ(ErrorWindows(*dialogs), 0);
 }
 
