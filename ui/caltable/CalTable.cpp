@@ -234,6 +234,8 @@ void TCalTable::mouseMoveEvent(QMouseEvent* event) {
         if (at.y() < 0) row = -1;
         const int column = at.x() < TitleWidth ? 0 : 1 + (at.x() - TitleWidth) / DayWidth;
         const int days = column - Drag.fromColumn;
+        const int shownRow = Drag.row;
+        const QDate shownFirst = Drag.first, shownLast = Drag.last;
         Drag.first = Drag.span.first;
         Drag.last = Drag.span.last;
         Drag.row = Drag.fromRow;
@@ -246,9 +248,13 @@ void TCalTable::mouseMoveEvent(QMouseEvent* event) {
         } else {
             Drag.last = Drag.span.last.addDays(days);
         }
+        // Most moves stay within one day cell: the target is asked about only when it changes.
+        if (Drag.row == shownRow && Drag.first == shownFirst && Drag.last == shownLast && Drag.checked)
+            return;
         const int key = GetRowKey(Drag.row);
         Drag.free = Drag.row >= FixedRows && key > 0 && Drag.first <= Drag.last && PeriodFree &&
                     PeriodFree(Drag.span.id, key, Drag.first, Drag.last);
+        Drag.checked = true;
         viewport()->update();
         return;
     }

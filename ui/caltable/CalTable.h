@@ -59,6 +59,7 @@ public:
         int row = 0;       // the target row (may be outside the place rows)
         QDate first, last; // the target days
         bool free = true;
+        bool checked = false; // free tells of the target days shown
     } Drag;
 
     int ColumnCount() const { return int(Cells.size()); }
