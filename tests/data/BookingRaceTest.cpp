@@ -2,8 +2,10 @@
 // the check and the save are one step per place, so the second desk always sees the first one's
 // booking and is asked; answered No, no two stored reservations of the place share a day.
 #include "DatabaseFixture.h"
+#include "data/db/Transaction.h"
 
 #include <QProcess>
+#include <QThread>
 #include <chrono>
 #include <gtest/gtest.h>
 
@@ -19,6 +21,10 @@ struct Desk {
     ~Desk() {
         process.closeWriteChannel();
         if (!process.waitForFinished(10000)) process.kill();
+    }
+    void Swap(int first, int second) {
+        process.write(QStringLiteral("swap %1 %2 0\n").arg(first).arg(second).toUtf8());
+        process.waitForBytesWritten(10000);
     }
     void Move(int reservation, int place, long long at) {
         process.write(QStringLiteral("move %1 %2 %3\n").arg(reservation).arg(place).arg(at).toUtf8());
@@ -128,4 +134,68 @@ TEST(BookingRace, AMoveAndANewBookingOfTheSameDaysAtOnceNeverBothStore) {
         "SELECT COUNT(*) FROM varaukset a JOIN varaukset b ON a.paikka=b.paikka AND a.id<b.id AND NOT "
         "(a.pvm > b.loppupvm OR a.loppupvm < b.pvm)"));
     EXPECT_EQ(overlapping.rows[0].Text(0), "0");
+}
+
+// A desk killed (kill -9) in the middle of a swap, after both reservations' rows were updated and
+// before the swap's history rows were written: the server undoes the whole swap, and a swap that
+// runs to its end changes both.
+TEST(BookingRace, ASwapKilledHalfwayLeavesBothReservationsAsTheyWere) {
+    QString database;
+    auto db = NewServerDatabase(&database);
+    db->Execute(Statement("INSERT INTO asiakkaat(id,sukunimi) VALUES (1,'Virta')"));
+    db->Execute(Statement("INSERT INTO alue(id,nimi,hinta,x) VALUES (1,'Kausi','350','0')"));
+    db->Execute(Statement("INSERT INTO tyyppi(id,nimi,kuva,poly,muoto) VALUES (2,'Teltta','','',1)"));
+    db->Execute(
+        Statement("INSERT INTO paikka(id,nimi,x,y,tyyppi,kartta) VALUES (7,'7',1,1,2,1),(8,'8',2,2,2,1)"));
+    db->Execute(
+        Statement("INSERT INTO varaukset(id,asiakas,alue,paikka,tyyppi,pvm,loppupvm,hinta) VALUES "
+                  "(1,1,1,7,2,'2027-06-01','2027-06-05','100'),(2,1,1,8,2,'2027-06-03','2027-06-09','90')"));
+    auto places = [&] {
+        const ResultSet r = db->Execute(Statement("SELECT paikka FROM varaukset ORDER BY id"));
+        QStringList list;
+        for (const auto& row : r.rows)
+            list << row.Text(0);
+        return list.join(u',').toStdString();
+    };
+    auto swapHistory = [&] {
+        return db->Execute(Statement("SELECT COUNT(*) FROM varaushistoria WHERE toimenpide='vaihto'"))
+            .rows[0]
+            .Text(0)
+            .toStdString();
+    };
+    const int port = TestServerSettings().port;
+    {
+        // Rows after the last history row held here: the swap waits at its first history row.
+        ConnectionSettings settings = TestServerSettings();
+        settings.database = database;
+        TConnection holder;
+        holder.Connect(settings);
+        TTransaction hold(holder);
+        holder.Execute(Statement("SELECT id FROM varaushistoria WHERE id > 0 FOR UPDATE"));
+        Desk desk(port, database);
+        desk.Swap(1, 2);
+        bool waiting = false;
+        for (int i = 0; i < 200 && !waiting; ++i) {
+            const ResultSet r =
+                db->Execute(Statement("SELECT COUNT(*) FROM information_schema.processlist WHERE info LIKE "
+                                      "'INSERT INTO varaushistoria%'"));
+            waiting = r.rows[0].Text(0) == "1";
+            if (!waiting) QThread::msleep(50);
+        }
+        ASSERT_TRUE(waiting) << "the swap never reached its history rows";
+        desk.process.kill();
+        desk.process.waitForFinished(10000);
+    }
+    // The killed desk's transaction is undone once its lock wait ends; a locking read waits for it.
+    const ResultSet after =
+        db->Execute(Statement("SELECT paikka FROM varaukset ORDER BY id LOCK IN SHARE MODE"));
+    ASSERT_EQ(after.rows.size(), 2u);
+    EXPECT_EQ(places(), "7,8");
+    EXPECT_EQ(swapHistory(), "0");
+
+    Desk desk(port, database);
+    desk.Swap(1, 2);
+    EXPECT_EQ(desk.Answer(), "swapped");
+    EXPECT_EQ(places(), "8,7");
+    EXPECT_EQ(swapHistory(), "2");
 }

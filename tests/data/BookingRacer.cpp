@@ -4,6 +4,7 @@
 //
 //   booking_racer PORT DATABASE      then lines "go PLACE FIRST LAST STEADY_NANOSECONDS"
 //                                    or "move RESERVATION PLACE STEADY_NANOSECONDS" (moves it there)
+//                                    or "swap RESERVATION RESERVATION 0" (they change places)
 #include "base/Exceptions.h"
 #include "data/db/Reservations.h"
 
@@ -36,11 +37,11 @@ int main(int argc, char** argv) {
             long long at = 0;
             words >> go;
             int reservation = 0;
-            if (go == "move")
+            if (go == "move" || go == "swap")
                 words >> reservation >> place >> at;
             else
                 words >> place >> first >> last >> at;
-            if (go != "go" && go != "move") continue;
+            if (go != "go" && go != "move" && go != "swap") continue;
             // Both desks leave the barrier at the same moment.
             while (std::chrono::steady_clock::now().time_since_epoch().count() < at) {
             }
@@ -55,6 +56,12 @@ int main(int argc, char** argv) {
                                 QString(),
                                 QString()};
             try {
+                if (go == "swap") {
+                    const TReservations::TSwap swapped = reservations.Swap(reservation, place, 1);
+                    std::printf(swapped.done ? "swapped\n" : "not swapped\n");
+                    std::fflush(stdout);
+                    continue;
+                }
                 if (go == "move") {
                     const TReservations::TChanged moved = reservations.Move(reservation, place, 1);
                     if (moved.done) {
