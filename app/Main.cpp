@@ -502,6 +502,7 @@ void Tmain::RefreshView() {
     if (!Map || !sql) return;
     const QString mapId = Map->MapId > 0 ? QString::number(Map->MapId) : QString();
     Map->RefreshDay(SelectedDate().date(), mapId, [sql](const Statement& s) { return sql->Lookup(s); });
+    FollowPlaceInfo();
     // The free places were asked for the day they were opened on: another day ends the question,
     // the same day (after a save, say) asks it again.
     if (FormVapaat && FormVapaat->isVisible()) {

@@ -106,6 +106,7 @@ public:
     void AbandonAreaDrawing();
     // The running tool's panel shown again (another window or panel took the info panel).
     void ShowToolPanel();
+    void FollowPlaceInfo();
     void StartScaleMeasuring();
     // The measured line is so many metres (nothing is stored, and the tool goes on, for 0 or less).
     void SaveScale(double metres);

@@ -294,9 +294,8 @@ void Tmain::OpenBooking(int placeId) {
         Forms().FormSQL->StartBooking(placeId, SelectedDate().date());
 }
 
-void Tmain::ShowPlaceInfo(const TPaikka& place) {
-    TFormInfo* info = Forms().FormInfo;
-    if (!info || info->MaxOpacity() <= 0) return;
+namespace {
+TPlaceDetails DetailsOf(const TPaikka& place) {
     TPlaceDetails d;
     d.IdText = place.IdText();
     d.PlaceName = place.PlaceName;
@@ -314,7 +313,14 @@ void Tmain::ShowPlaceInfo(const TPaikka& place) {
     d.WebAddress = place.WebAddress;
     d.AreaText = place.AreaText;
     d.PhotoFile = place.PhotoFile;
-    info->SetPlaceDetails(d);
+    return d;
+}
+} // namespace
+
+void Tmain::ShowPlaceInfo(const TPaikka& place) {
+    TFormInfo* info = Forms().FormInfo;
+    if (!info || info->MaxOpacity() <= 0) return;
+    info->SetPlaceDetails(DetailsOf(place));
     info->SelectPanel(info->PanelTiedot);
     info->SetFadeOutDelay(50);
     info->ShowFading(this);
@@ -347,6 +353,15 @@ void Tmain::ShowAreaPanel() {
 }
 void Tmain::ShowScalePanel() {
     ShowPanel(this, &TFormInfo::PanelMittakaava, true);
+}
+
+void Tmain::FollowPlaceInfo() {
+    // The place the mouse rests on keeps its panel open over a refresh: it shows the new day's or
+    // the just saved reservation, not the one read when the mouse arrived.
+    TFormInfo* info = Forms().FormInfo;
+    if (!info || !Map || !hoveredPlace_ || !info->isVisible() || info->CurrentPanel != info->PanelTiedot)
+        return;
+    if (const TPaikka* place = Map->Places.Find(hoveredPlace_)) info->SetPlaceDetails(DetailsOf(*place));
 }
 
 void Tmain::HideInfo() {

@@ -644,6 +644,7 @@ TEST_F(List, AReservationIsMovedFromItsPlacesMenuOnTheMapAndTheMoveUndone) {
                     main->PopupMenuVaraus->actionGeometry(action).center());
     };
     const QString today = SqlDate(QDate::currentDate()), before = SqlDate(QDate::currentDate().addDays(-3));
+    Forms().FormInfo->SetMaxOpacity(200); // the place panel shown
     // "Siirrä varaus…", then a click on the other place: the day's first reservation moves there.
     chooseFromMenu(2, "popupSiirraVaraus");
     EXPECT_EQ(main->MovingReservation, 44);
@@ -653,6 +654,11 @@ TEST_F(List, AReservationIsMovedFromItsPlacesMenuOnTheMapAndTheMoveUndone) {
     EXPECT_EQ(Rows("SELECT paikka FROM varaukset WHERE id=44"), QStringList{"6"});
     EXPECT_EQ(Rows("SELECT paikka FROM varaukset WHERE id=45"), QStringList{"2"});
     EXPECT_TRUE(main->Map->Places.Find(6)->Reserved); // the map follows at once
+    // So does the panel of the place the mouse rests on: it was free when the mouse came.
+    ASSERT_TRUE(Forms().FormInfo->isVisible());
+    EXPECT_EQ(Forms().FormInfo->LabelVarausAika->text(),
+              QDate::currentDate().addDays(-3).toString("d.M.yyyy") + " - " +
+                  QDate::currentDate().toString("d.M.yyyy"));
     // Today (three days on), 45 onto the same place shares today with 44: asked; No keeps it.
     for (int i = 0; i < 3; ++i)
         User::Click(main->ImageHuominen);

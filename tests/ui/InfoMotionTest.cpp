@@ -40,6 +40,7 @@ TEST(InfoMotion, FadeFollowsTheSineCurveWithItsDelays) {
     // sin(level / 200 * pi / 2) * 200 for the levels 20, 40, ... 180, then the maximum itself.
     EXPECT_EQ(w.opacities, (std::vector<int>{31, 62, 91, 118, 141, 162, 178, 190, 198, 200}));
     EXPECT_EQ(m.FadeLevel, 180); // the last level inside the fade
+    EXPECT_FALSE(w.hidden);
     // Fading out waits three ticks, then steps from the last level.
     w.opacities.clear();
     m.StartFadeOut();
@@ -48,6 +49,10 @@ TEST(InfoMotion, FadeFollowsTheSineCurveWithItsDelays) {
     EXPECT_TRUE(w.opacities.empty());
     while (m.FadeRunning) m.FadeTick();
     EXPECT_EQ(w.opacities, (std::vector<int>{171, 118, 47, 0})); // levels 130, 80, 30
+    // Faded out, the window is hidden: at opacity 0 it would still be drawn where the desktop has
+    // no transparency, and take the map's clicks where it has.
+    EXPECT_TRUE(w.hidden);
+    w.hidden = false;
     EXPECT_EQ(m.Curve(100), 141); // sin(pi/4) * 200 = 141.42
     m.SetMaxOpacity(0);
     EXPECT_TRUE(w.hidden);

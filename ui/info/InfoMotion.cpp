@@ -32,6 +32,9 @@ void TInfoMotion::FadeTick() {
         setOpacity(level >= MaxOpacity ? MaxOpacity : 0);
         FadeTicks = 0;
         FadeRunning = false;
+        // Faded out, the panel goes: where the desktop draws no transparency it would stay in sight,
+        // and elsewhere it would still take the clicks meant for the map beneath it.
+        if (level <= 0 && hide) hide();
         return;
     }
     FadeLevel = level;
