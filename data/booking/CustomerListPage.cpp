@@ -375,12 +375,22 @@ void TCustomerListPage::ExportCustomer() {
 void TCustomerListPage::EraseCustomer() {
     const QString id = CurrentId();
     if (id.isEmpty()) return;
+    // The question names the person too: what goes cannot be brought back.
+    TQuery* customers = Sql->ZQueryAsiakkaat;
+    const QString person = QStringList{customers->FieldByName(QStringLiteral("yritys")).AsString(),
+                                       customers->FieldByName(QStringLiteral("etunimi")).AsString(),
+                                       customers->FieldByName(QStringLiteral("sukunimi")).AsString()}
+                               .filter(QRegularExpression(QStringLiteral("\\S")))
+                               .join(u' ');
     if (!AskYesNo(Translate(QStringLiteral("Poistetaanko asiakkaan henkilötiedot pysyvästi? Varaukset jäävät "
                                            "kirjanpitoa varten. Asiakas nro.")) +
-                  u' ' + id))
+                  u' ' + id + (person.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(person))))
         return;
     const QStringList left = EraseCustomerData(Sql->Connection(), id.toInt(), AttachmentsFolder());
     Sql->RefreshCustomers();
+    // The erased customer stays the current row, with its reservations below: the buttons act on it,
+    // never on whichever row the refresh left first.
+    customers->Locate(QStringLiteral("id"), id);
     QString text = Translate(QStringLiteral("Henkilötiedot poistettu, asiakas nro.")) + u' ' + id;
     if (!left.isEmpty())
         text += u'\n' + Translate(QStringLiteral("Näitä tiedostoja ei voitu poistaa:")) + u' ' +

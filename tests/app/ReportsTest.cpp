@@ -369,7 +369,11 @@ TEST_F(Reports, ACustomersDataIsHandedOverInOneArchiveAndErasedWhileTheReservati
     // Erased after a question: no table keeps her personal data; the reservation stays.
     dialogs->answers.push_back(true);
     User::Click(page->ButtonPoistaHenkilotiedot);
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 2),
+              "Poistetaanko asiakkaan henkilötiedot pysyvästi? Varaukset jäävät kirjanpitoa varten. Asiakas "
+              "nro. 1 (Mäkelä-Äijälä Oy Liisa Virta)");
     EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1), "Henkilötiedot poistettu, asiakas nro. 1");
+    EXPECT_EQ(sql->ZQueryAsiakkaat->FieldByName("id").AsString(), "1"); // still the current row
     EXPECT_EQ(Rows("SELECT CONCAT_WS('|',yritys,etunimi,sukunimi,email,postinumero,lisatietoja) FROM "
                    "asiakkaat WHERE id=1"),
               QStringList{"||(poistettu asiakas)|||"});

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
+#include <vector>
 
 namespace {
 QPointer<QWidget> owner;
@@ -18,8 +20,32 @@ void ShowInfoLine(InfoLine line, const QString& text) {
 }
 } // namespace
 
+namespace {
+// The windows the user worked in, the latest first. A dialog that just closed (a file dialog, say)
+// leaves no active window until the desktop gives its window the focus back: the box then belongs
+// to the latest of them still open.
+std::vector<QPointer<QWidget>> worked;
+
+void FollowActiveWindows() {
+    static bool following = false;
+    if (following || !qApp) return;
+    following = true;
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow* window) {
+        if (!window) return;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->windowHandle() != window) continue;
+            std::erase_if(worked, [w](const QPointer<QWidget>& p) { return !p || p == w; });
+            worked.insert(worked.begin(), w);
+            if (worked.size() > 8) worked.pop_back();
+            return;
+        }
+    });
+}
+} // namespace
+
 void SetMessageOwner(QWidget* window) {
     owner = window;
+    FollowActiveWindows();
 }
 QWidget* MessageOwner() {
     return owner;
@@ -30,7 +56,10 @@ namespace {
 // active window (at start, in the background), the main window.
 QWidget* BoxOwner() {
     QWidget* active = QApplication::activeWindow();
-    return active && active->isVisible() ? active : owner.data();
+    if (active && active->isVisible()) return active;
+    for (const QPointer<QWidget>& w : worked)
+        if (w && w->isVisible()) return w;
+    return owner.data();
 }
 } // namespace
 
