@@ -251,6 +251,20 @@ const QStringList& DesignMessageLines() {
         u"Henkilötiedot poistettu, asiakas nro.=Henkilötiedot poistettu, asiakas nro."_s,
         u"Näitä tiedostoja ei voitu poistaa:=Näitä tiedostoja ei voitu poistaa:"_s,
         u"Varausta ei voi siirtää taulukon ulkopuolelle=Varausta ei voi siirtää taulukon ulkopuolelle"_s,
+        u"Kausi=Kausi"_s,
+        u"Alkaa=Alkaa"_s,
+        u"Loppuu=Loppuu"_s,
+        u"Yöhinta=Yöhinta"_s,
+        u"Viikonloppuyö=Viikonloppuyö"_s,
+        u"Anna hinta euroina, enintään kaksi desimaalia=Anna hinta euroina, enintään kaksi desimaalia"_s,
+        u"Kaudet menevät päällekkäin:=Kaudet menevät päällekkäin:"_s,
+        u"Poistetaanko kausi=Poistetaanko kausi"_s,
+        u"Hintaa ei voi laskea: paikan neliöt puuttuvat=Hintaa ei voi laskea: paikan neliöt puuttuvat"_s,
+        u"perushinta=perushinta"_s,
+        u"viikonloppu=viikonloppu"_s,
+        u"yö=yö"_s,
+        u"yötä=yötä"_s,
+        u"Yhteensä=Yhteensä"_s,
     };
     return lines;
 }

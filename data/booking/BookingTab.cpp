@@ -6,6 +6,7 @@
 #include "data/booking/FormSQL.h"
 #include "data/booking/LoginRecord.h"
 #include "data/booking/ReservationsTab.h"
+#include "data/db/Prices.h"
 #include "data/db/ReservationRows.h"
 #include "data/site/CategoriesTab.h"
 #include "i18n/MessageTable.h"
@@ -100,6 +101,8 @@ TBookingTab::TBookingTab(TFormSQL* sql) : TManagementTab(sql, "TabSheetTeeVaraus
     squareMetres->addStretch(1);
     SetSquareMetreGroupVisible(false);
     ButtonTallennaVaraus = NewButton(this, "ButtonTallennaVaraus", QStringLiteral("Tallenna Varaus"));
+    LabelHintaErittely = NewLabel(this, "LabelHintaErittely", QString());
+    LabelHintaErittely->hide();
 
     auto* grid = new QGridLayout(this);
     int row = 0;
@@ -130,6 +133,7 @@ TBookingTab::TBookingTab(TFormSQL* sql) : TManagementTab(sql, "TabSheetTeeVaraus
     grid->addWidget(LabelHinta, row, 0);
     grid->addWidget(EditHinta, row, 1);
     grid->addWidget(Label10, row++, 2);
+    grid->addWidget(LabelHintaErittely, row++, 1, 1, 3);
     grid->addWidget(LabelLisatiedot, row, 0, Qt::AlignTop);
     grid->addWidget(MemoLisatiedot, row++, 1, 1, 3);
     grid->addWidget(ButtonTallennaVaraus, row++, 1);
@@ -150,8 +154,14 @@ TBookingTab::TBookingTab(TFormSQL* sql) : TManagementTab(sql, "TabSheetTeeVaraus
         Sql->ZQueryAlueet->MoveTo(row);
         AreaChosen();
     });
-    connect(DateTimePickerAlkuPvm, &QDateEdit::dateChanged, this, [this] { CheckPeriod(); });
-    connect(DateTimePickerLoppupvm, &QDateEdit::dateChanged, this, [this] { CheckPeriod(); });
+    connect(DateTimePickerAlkuPvm, &QDateEdit::dateChanged, this, [this] {
+        CheckPeriod();
+        ShowNightPrice();
+    });
+    connect(DateTimePickerLoppupvm, &QDateEdit::dateChanged, this, [this] {
+        CheckPeriod();
+        ShowNightPrice();
+    });
     connect(EditNeliot, &QLineEdit::textEdited, this, &TBookingTab::RecalculatePrice);
     connect(EditEurPerNelio, &QLineEdit::textEdited, this, &TBookingTab::RecalculatePrice);
     EditNeliot->installEventFilter(this);
@@ -165,6 +175,7 @@ TBookingTab::TBookingTab(TFormSQL* sql) : TManagementTab(sql, "TabSheetTeeVaraus
             RecalculatePrice();
         }
         CheckPeriod();
+        ShowNightPrice();
     });
     connect(ButtonLisaaUusiAsiakas, &QPushButton::clicked, this,
             [this] { Sql->LisaaAsiakas->StartNewCustomer(); });
@@ -223,6 +234,7 @@ void TBookingTab::StartBooking(int placeId, const QDate& first, const QDate& las
         DateTimePickerLoppupvm->setDate(last);
     }
     PrepareBookingTab(Statement());
+    ShowNightPrice();
     const bool reserved =
         last == first ? PlaceReservationsOn(placeId, first) : PlaceReservationsInPeriod(placeId, first, last);
     ShowAvailability(reserved);
@@ -316,9 +328,47 @@ void TBookingTab::AreaChosen() {
     }
     EditHinta->setText(
         EditNeliot->text().isEmpty() ? price : ::SquareMetrePrice(EditNeliot->text(), price).value_or(price));
+    ShowNightPrice();
+}
+
+bool TBookingTab::ShowNightPrice() {
+    const QString id = DBLookupComboBoxAlue->KeyValue();
+    const std::optional<TPriceCategory> category =
+        id.isEmpty() ? std::nullopt : TPrices(Sql->Connection()).Category(id.toInt());
+    if (!category || !category->ByNight()) {
+        LabelHintaErittely->hide();
+        return false;
+    }
+    LabelHintaErittely->show();
+    const QDate first = DateTimePickerAlkuPvm->date(), last = DateTimePickerLoppupvm->date();
+    const std::optional<TStayPrice> stay = PriceStay(*category, first, last, EditNeliot->text());
+    if (!stay) {
+        LabelHintaErittely->setText(
+            last < first ? QString()
+                         : Translate(QStringLiteral("Hintaa ei voi laskea: paikan neliöt puuttuvat")));
+        return true;
+    }
+    const QString euro = QStringLiteral(" €");
+    QStringList lines;
+    for (const TPriceLine& line : stay->lines) {
+        QString what = line.season.isEmpty() ? Translate(QStringLiteral("perushinta")) : line.season;
+        if (line.weekend) what += QStringLiteral(", ") + Translate(QStringLiteral("viikonloppu"));
+        lines << QStringLiteral("%1 %2 × %3 (%4) = %5")
+                     .arg(line.nights)
+                     .arg(Translate(line.nights == 1 ? QStringLiteral("yö") : QStringLiteral("yötä")))
+                     .arg(CentsDisplay(line.unitCents) + euro, what, CentsDisplay(line.cents) + euro);
+    }
+    lines << Translate(QStringLiteral("Yhteensä")) + u' ' + CentsDisplay(stay->cents) + euro;
+    LabelHintaErittely->setText(lines.join(u'\n'));
+    // A change keeps its agreed price until its days, place or category change.
+    const bool sameTerms = changing_ && Labelvarauksennro->text().toInt() == was_.place &&
+                           first == was_.first && last == was_.last && id == was_.category;
+    if (!sameTerms) EditHinta->setText(CentsText(stay->cents));
+    return true;
 }
 
 void TBookingTab::RecalculatePrice() {
+    if (ShowNightPrice()) return;
     if (EditNeliot->text().isEmpty() || EditEurPerNelio->text().isEmpty()) return;
     if (const std::optional<QString> price = SquareMetrePrice(EditNeliot->text(), EditEurPerNelio->text()))
         EditHinta->setText(*price);

@@ -59,6 +59,8 @@ public:
     QLabel* Labelneliohinta;
     QLineEdit* EditEurPerNelio;
     QLabel* Labeleurpernelio;
+    // A category priced by the night: the stay's nights at each price, and their sum.
+    QLabel* LabelHintaErittely;
     QPushButton* ButtonTallennaVaraus;
 
     // Opens the booking of a place on a day (the window's StartBooking), or over a period.
@@ -76,6 +78,10 @@ public:
     void AreaChosen();
     // The square metres or the square-metre price changed: the price follows.
     void RecalculatePrice();
+    // For a category priced by the night: the breakdown shown and its sum proposed as the price
+    // (while a change keeps its reservation's terms, its stored price stays). False for other
+    // categories, which price as before.
+    bool ShowNightPrice();
     void ButtonTallennaVarausClick();
     // Opens the tab in change mode on a stored reservation ("Muutetaan varausta nro N"): its
     // customer, place, days, type, category, group size, price and note filled in; the save then

@@ -135,6 +135,17 @@ void UpgradeToTransactions(TConnection& connection) {
         connection.Execute(Statement(QStringLiteral("ALTER TABLE %1 ENGINE=InnoDB").arg(table)));
     }
 }
+// Prices by night and by season.
+void UpgradePrices(TConnection& connection) {
+    if (!HasColumn(connection, "alue", "yoittain"))
+        connection.Execute(Statement("ALTER TABLE alue ADD COLUMN yoittain VARCHAR(10) NULL, ADD COLUMN "
+                                     "viikonloppuhinta DECIMAL(12,2) NULL"));
+    connection.Execute(Statement(
+        "CREATE TABLE IF NOT EXISTS kaudet (id INT NOT NULL AUTO_INCREMENT, alue INT NOT NULL, nimi "
+        "VARCHAR(255) NULL, alkaa DATE NOT NULL, loppuu DATE NOT NULL, hinta DECIMAL(12,2) NOT NULL, "
+        "viikonloppuhinta DECIMAL(12,2) NULL, PRIMARY KEY (id), KEY kaudet_alue (alue, alkaa)) "
+        "ENGINE=InnoDB"));
+}
 } // namespace
 
 void UpgradeSchema(TConnection& connection) {
@@ -142,4 +153,5 @@ void UpgradeSchema(TConnection& connection) {
     connection.Execute(Statement("UPDATE muodot SET nimi='Vektori' WHERE id=4 AND nimi='Monikulmio'"));
     UpgradeCustomerTexts(connection);
     UpgradeToTransactions(connection);
+    UpgradePrices(connection);
 }

@@ -107,7 +107,23 @@ CREATE TABLE alue (
   nimi VARCHAR(255) NULL,
   hinta VARCHAR(50) NULL,
   x VARCHAR(10) NULL,
+  yoittain VARCHAR(10) NULL,
+  viikonloppuhinta DECIMAL(12,2) NULL,
   PRIMARY KEY (id)
+) ENGINE=InnoDB;
+
+-- Seasons of a price category priced by night: each night between alkaa and loppuu (both
+-- included) costs hinta, a Friday or Saturday night viikonloppuhinta when it is set.
+CREATE TABLE kaudet (
+  id INT NOT NULL AUTO_INCREMENT,
+  alue INT NOT NULL,
+  nimi VARCHAR(255) NULL,
+  alkaa DATE NOT NULL,
+  loppuu DATE NOT NULL,
+  hinta DECIMAL(12,2) NOT NULL,
+  viikonloppuhinta DECIMAL(12,2) NULL,
+  PRIMARY KEY (id),
+  KEY kaudet_alue (alue, alkaa)
 ) ENGINE=InnoDB;
 
 CREATE TABLE kartat (

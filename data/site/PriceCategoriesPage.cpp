@@ -1,6 +1,8 @@
 #include "data/site/PriceCategoriesPage.h"
 
 #include "data/booking/FormSQL.h"
+#include "data/db/Prices.h"
+#include "data/db/Transaction.h"
 #include "data/site/Reports.h"
 #include "i18n/MessageTable.h"
 #include "ui/controls/DBGrid.h"
@@ -8,11 +10,13 @@
 #include "ui/controls/NamedControls.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QRegularExpression>
+#include <QTreeWidget>
 
 TPriceCategoriesPage::TPriceCategoriesPage(TFormSQL* sql) : TManagementTab(sql, "hinnat") {
     setToolTip(QStringLiteral("Hintojen muokkaus"));
@@ -37,6 +41,28 @@ TPriceCategoriesPage::TPriceCategoriesPage(TFormSQL* sql) : TManagementTab(sql, 
     AdvGlowButtonuusihinta = NewButton(this, "AdvGlowButtonuusihinta", QStringLiteral("Tyhjennä"));
     ImageAlueetExceliin =
         NewImageButton(this, "ImageAlueetExceliin", QStringLiteral("XLS"), QStringLiteral("Vie Exceliin"));
+    CheckBoxYoittain = Named(new QCheckBox(QStringLiteral("Hinta yötä kohden"), this), "CheckBoxYoittain");
+    EditViikonloppuhinta = NewEdit(this, "EditViikonloppuhinta");
+    ListKaudet = Named(new QTreeWidget(this), "ListKaudet");
+    ListKaudet->setRootIsDecorated(false);
+    ListKaudet->setHeaderLabels({Translate(QStringLiteral("Kausi")), Translate(QStringLiteral("Alkaa")),
+                                 Translate(QStringLiteral("Loppuu")), Translate(QStringLiteral("Yöhinta")),
+                                 Translate(QStringLiteral("Viikonloppuyö"))});
+    EditKaudenNimi = NewEdit(this, "EditKaudenNimi");
+    auto dateEdit = [this](const char* name) {
+        auto* edit = Named(new QDateEdit(this), name);
+        edit->setCalendarPopup(true);
+        edit->setDisplayFormat(QStringLiteral("d.M.yyyy"));
+        edit->setDate(QDate::currentDate());
+        return edit;
+    };
+    DateEditKausiAlkaa = dateEdit("DateEditKausiAlkaa");
+    DateEditKausiLoppuu = dateEdit("DateEditKausiLoppuu");
+    EditKaudenHinta = NewEdit(this, "EditKaudenHinta");
+    EditKaudenVklHinta = NewEdit(this, "EditKaudenVklHinta");
+    ButtonLisaaKausi = NewButton(this, "ButtonLisaaKausi", QStringLiteral("Lisää kausi"));
+    ButtonPoistaKausi = NewButton(this, "ButtonPoistaKausi", QStringLiteral("Poista kausi"));
+    ButtonKopioiKausi = NewButton(this, "ButtonKopioiKausi", QStringLiteral("Kopioi seuraavalle vuodelle"));
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(DBGridAlueet, 0, 0, 8, 1);
@@ -54,6 +80,31 @@ TPriceCategoriesPage::TPriceCategoriesPage(TFormSQL* sql) : TManagementTab(sql, 
         buttons->addWidget(b);
     buttons->addStretch(1);
     grid->addLayout(buttons, 4, 1, 1, 3);
+    grid->addWidget(CheckBoxYoittain, 5, 2, 1, 2);
+    grid->addWidget(NewLabel(this, "LabelViikonloppuhinta", QStringLiteral("Viikonloppuyö (pe, la)")), 6, 1);
+    grid->addWidget(EditViikonloppuhinta, 6, 2);
+    grid->addWidget(NewLabel(this, "LabelEUR2", QStringLiteral("EUR")), 6, 3);
+    // The seasons of the picked category: each night inside one costs the season's price.
+    auto* seasons = new QGridLayout;
+    seasons->addWidget(NewLabel(this, "LabelKaudet", QStringLiteral("Kaudet (hinnat yötä kohden)")), 0, 0, 1,
+                       4);
+    seasons->addWidget(ListKaudet, 1, 0, 1, 4);
+    seasons->addWidget(NewLabel(this, "LabelKaudenNimi", QStringLiteral("Kausi")), 2, 0);
+    seasons->addWidget(EditKaudenNimi, 2, 1);
+    seasons->addWidget(NewLabel(this, "LabelKausiAlkaa", QStringLiteral("Alkaa")), 3, 0);
+    seasons->addWidget(DateEditKausiAlkaa, 3, 1);
+    seasons->addWidget(NewLabel(this, "LabelKausiLoppuu", QStringLiteral("Loppuu")), 3, 2);
+    seasons->addWidget(DateEditKausiLoppuu, 3, 3);
+    seasons->addWidget(NewLabel(this, "LabelKaudenHinta", QStringLiteral("Yöhinta")), 4, 0);
+    seasons->addWidget(EditKaudenHinta, 4, 1);
+    seasons->addWidget(NewLabel(this, "LabelKaudenVklHinta", QStringLiteral("Viikonloppuyö")), 4, 2);
+    seasons->addWidget(EditKaudenVklHinta, 4, 3);
+    auto* seasonButtons = new QHBoxLayout;
+    for (QWidget* b : std::initializer_list<QWidget*>{ButtonLisaaKausi, ButtonPoistaKausi, ButtonKopioiKausi})
+        seasonButtons->addWidget(b);
+    seasonButtons->addStretch(1);
+    seasons->addLayout(seasonButtons, 5, 0, 1, 4);
+    grid->addLayout(seasons, 7, 1, 1, 3);
     grid->setRowStretch(7, 1);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(2, 1);
@@ -73,6 +124,14 @@ TPriceCategoriesPage::TPriceCategoriesPage(TFormSQL* sql) : TManagementTab(sql, 
     connect(buttonPoistaAlue, &QPushButton::clicked, this, &TPriceCategoriesPage::Delete);
     connect(ImageAlueetExceliin, &QToolButton::clicked, this,
             [this] { ExportToSpreadsheet(Sql->ZQueryAlueet, this); });
+    connect(ButtonLisaaKausi, &QPushButton::clicked, this, &TPriceCategoriesPage::AddSeason);
+    connect(ButtonPoistaKausi, &QPushButton::clicked, this, &TPriceCategoriesPage::DeleteSeason);
+    connect(ButtonKopioiKausi, &QPushButton::clicked, this, &TPriceCategoriesPage::CopySeason);
+    connect(ListKaudet, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        ButtonPoistaKausi->setEnabled(item != nullptr);
+        ButtonKopioiKausi->setEnabled(item != nullptr);
+    });
+    FillSeasons();
 }
 
 bool TPriceCategoriesPage::eventFilter(QObject* watched, QEvent* event) {
@@ -103,6 +162,8 @@ void TPriceCategoriesPage::PageShow() {
     Label2->setText(Translate(QStringLiteral("Lisää uusi hintaluokka")));
     EditAlueenNimi->clear();
     EditAlueenHinta->clear();
+    EditViikonloppuhinta->clear();
+    FillSeasons();
 }
 
 void TPriceCategoriesPage::CategoryPicked() {
@@ -117,6 +178,123 @@ void TPriceCategoriesPage::CategoryPicked() {
     buttonPoistaAlue->setEnabled(true);
     EditMode(true);
     AdvGlowButtonuusihinta->show();
+    if (const std::optional<TPriceCategory> category = TPrices(Sql->Connection()).Category(id.toInt())) {
+        CheckBoxYoittain->setChecked(category->perNight);
+        EditViikonloppuhinta->setText(category->weekendCents ? CentsDisplay(*category->weekendCents)
+                                                             : QString());
+    }
+    FillSeasons();
+}
+
+bool TPriceCategoriesPage::WeekendPriceReadable(std::optional<qint64>& cents) {
+    cents.reset();
+    if (EditViikonloppuhinta->text().trimmed().isEmpty()) return true;
+    cents = ParseCents(EditViikonloppuhinta->text());
+    if (cents && *cents >= 0) return true;
+    ShowMessage(Translate(QStringLiteral("Anna hinta euroina, enintään kaksi desimaalia")));
+    return false;
+}
+
+void TPriceCategoriesPage::StoreNightPricing(int category, std::optional<qint64> weekend) {
+    TPrices(Sql->Connection()).SetNightPricing(category, CheckBoxYoittain->isChecked(), weekend);
+}
+
+int TPriceCategoriesPage::PickedSeason() const {
+    const QTreeWidgetItem* item = ListKaudet->currentItem();
+    return item ? item->data(0, Qt::UserRole).toInt() : 0;
+}
+
+void TPriceCategoriesPage::FillSeasons() {
+    ListKaudet->clear();
+    const bool picked = !pickedId_.isEmpty();
+    // Seasons belong to a stored category: a new one is saved first.
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ListKaudet, EditKaudenNimi, DateEditKausiAlkaa, DateEditKausiLoppuu,
+                                         EditKaudenHinta, EditKaudenVklHinta, ButtonLisaaKausi})
+        w->setEnabled(picked);
+    ButtonPoistaKausi->setEnabled(false);
+    ButtonKopioiKausi->setEnabled(false);
+    if (!picked) return;
+    for (const TSeason& season : TPrices(Sql->Connection()).Seasons(pickedId_.toInt())) {
+        auto* item = new QTreeWidgetItem(
+            ListKaudet, {season.name, season.first.toString(QStringLiteral("d.M.yyyy")),
+                         season.last.toString(QStringLiteral("d.M.yyyy")), CentsDisplay(season.cents),
+                         season.weekendCents ? CentsDisplay(*season.weekendCents) : QString()});
+        item->setData(0, Qt::UserRole, season.id);
+    }
+}
+
+void TPriceCategoriesPage::AddSeason() {
+    if (pickedId_.isEmpty()) return;
+    TSeason season;
+    season.name = EditKaudenNimi->text().trimmed();
+    season.first = DateEditKausiAlkaa->date();
+    season.last = DateEditKausiLoppuu->date();
+    if (season.name.isEmpty()) {
+        ShowMessage(Translate(QStringLiteral("Tyhjä")));
+        return;
+    }
+    if (season.last < season.first) {
+        ShowMessage(Translate(QStringLiteral("Loppupvm. pitää olla suurempi kuin Alkupvm.")));
+        return;
+    }
+    const std::optional<qint64> price = ParseCents(EditKaudenHinta->text());
+    const std::optional<qint64> weekend = EditKaudenVklHinta->text().trimmed().isEmpty()
+                                              ? std::optional<qint64>()
+                                              : ParseCents(EditKaudenVklHinta->text());
+    if (!price || *price < 0 ||
+        (!EditKaudenVklHinta->text().trimmed().isEmpty() && (!weekend || *weekend < 0))) {
+        ShowMessage(Translate(QStringLiteral("Anna hinta euroina, enintään kaksi desimaalia")));
+        return;
+    }
+    season.cents = *price;
+    season.weekendCents = weekend;
+    const TPrices::TSeasonSaved saved = TPrices(Sql->Connection()).SaveSeason(pickedId_.toInt(), season);
+    if (saved.overlapping) {
+        ShowOverlap(season, *saved.overlapping);
+        return;
+    }
+    EditKaudenNimi->clear();
+    EditKaudenHinta->clear();
+    EditKaudenVklHinta->clear();
+    FillSeasons();
+}
+
+void TPriceCategoriesPage::ShowOverlap(const TSeason& season, const TSeason& other) {
+    auto days = [](const TSeason& s) {
+        return s.first.toString(QStringLiteral("d.M.yyyy")) + QStringLiteral(" - ") +
+               s.last.toString(QStringLiteral("d.M.yyyy"));
+    };
+    ShowMessage(Translate(QStringLiteral("Kaudet menevät päällekkäin:")) + u' ' + season.name + u' ' +
+                days(season) + QStringLiteral(", ") + other.name + u' ' + days(other));
+}
+
+void TPriceCategoriesPage::DeleteSeason() {
+    const int id = PickedSeason();
+    if (id <= 0) return;
+    if (!AskYesNo(Translate(QStringLiteral("Poistetaanko kausi")) + u' ' +
+                  ListKaudet->currentItem()->text(0) + u'?'))
+        return;
+    TPrices(Sql->Connection()).DeleteSeason(id);
+    FillSeasons();
+}
+
+void TPriceCategoriesPage::CopySeason() {
+    const int id = PickedSeason();
+    if (id <= 0) return;
+    TPrices prices(Sql->Connection());
+    const TPrices::TSeasonSaved saved = prices.CopySeasonToNextYear(id);
+    if (saved.overlapping) {
+        for (const TSeason& s : prices.Seasons(pickedId_.toInt()))
+            if (s.id == id) {
+                TSeason next = s;
+                next.first = s.first.addYears(1);
+                next.last = s.last.addYears(1);
+                ShowOverlap(next, *saved.overlapping);
+            }
+        return;
+    }
+    FillSeasons();
 }
 
 bool TPriceCategoriesPage::PriceIsWhole() {
@@ -141,27 +319,43 @@ void TPriceCategoriesPage::SaveNew() {
         ShowMessage(Translate(QStringLiteral("Tyhjä")));
         return;
     }
-    if (!PriceIsWhole()) return;
+    std::optional<qint64> weekend;
+    if (!PriceIsWhole() || !WeekendPriceReadable(weekend)) return;
     const QString x = CheckBoxNelio->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    Sql->RunQuery(Sql->ZQueryAlueet, 0, false,
-                  Statement("INSERT INTO alue (nimi,hinta,x) VALUES (") + Value(EditAlueenNimi->text()) +
-                      "," + Value(EditAlueenHinta->text().trimmed()) + "," + Value(x) + ")");
+    {
+        // The category and its night pricing are one row: stored together or not at all.
+        TTransaction transaction(Sql->Connection());
+        Sql->RunQuery(Sql->ZQueryAlueet, 0, false,
+                      Statement("INSERT INTO alue (nimi,hinta,x) VALUES (") + Value(EditAlueenNimi->text()) +
+                          "," + Value(EditAlueenHinta->text().trimmed()) + "," + Value(x) + ")");
+        StoreNightPricing(int(Sql->ZQueryAlueet->LastInsertId()), weekend);
+        transaction.Commit();
+    }
     Sql->RefreshAreas();
 }
 
 void TPriceCategoriesPage::SaveEdit() {
     const QString id = pickedId_;
-    if (id.isEmpty() || !PriceIsWhole()) return;
+    std::optional<qint64> weekend;
+    if (id.isEmpty() || !PriceIsWhole() || !WeekendPriceReadable(weekend)) return;
     const QString x = CheckBoxNelio->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    Sql->RunQuery(Sql->ZQueryAlueet, 0, false,
-                  Statement("UPDATE alue set nimi=") + Value(EditAlueenNimi->text()) + ",hinta=" +
-                      Value(EditAlueenHinta->text().trimmed()) + ",x=" + Value(x) + " WHERE id=" + Value(id));
+    {
+        TTransaction transaction(Sql->Connection());
+        Sql->RunQuery(Sql->ZQueryAlueet, 0, false,
+                      Statement("UPDATE alue set nimi=") + Value(EditAlueenNimi->text()) +
+                          ",hinta=" + Value(EditAlueenHinta->text().trimmed()) + ",x=" + Value(x) +
+                          " WHERE id=" + Value(id));
+        StoreNightPricing(id.toInt(), weekend);
+        transaction.Commit();
+    }
     Sql->RefreshAreas();
     EditMode(false);
     pickedId_.clear();
     Label2->setText(Translate(QStringLiteral("Lisää uusi hintaluokka")));
     EditAlueenNimi->clear();
     EditAlueenHinta->clear();
+    EditViikonloppuhinta->clear();
+    FillSeasons();
 }
 
 void TPriceCategoriesPage::Delete() {
@@ -172,6 +366,12 @@ void TPriceCategoriesPage::Delete() {
         question += u'\n' + Translate(QStringLiteral("Varauksia, jotka käyttävät tätä: ")) +
                     QString::number(reservations);
     if (!AskYesNo(question)) return;
-    Sql->RunQuery(Sql->ZQueryAlueet, 0, false, Statement("DELETE from alue WHERE id=") + Value(id));
+    {
+        // Its seasons go with it.
+        TTransaction transaction(Sql->Connection());
+        Sql->RunQuery(Sql->ZQueryAlueet, 0, false, Statement("DELETE from alue WHERE id=") + Value(id));
+        Sql->Connection().Execute(Statement("DELETE FROM kaudet WHERE alue=") + Value(id));
+        transaction.Commit();
+    }
     PageShow();
 }

@@ -1,11 +1,17 @@
 // The inner page "Hinnat" of the categories tab: the price categories, each a name, a price in
-// whole euros and whether the price is per square metre. New or edit mode as on "Tilat".
+// whole euros and whether the price is per square metre. New or edit mode as on "Tilat". A category
+// may price by the night, with a weekend night's price and seasons of their own night price.
 #pragma once
 
 #include "data/booking/ManagementTab.h"
 
+#include <optional>
+
 class QCheckBox;
+class QDateEdit;
 class QLabel;
+class QTreeWidget;
+struct TSeason;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -30,6 +36,18 @@ public:
     QPushButton* buttonPoistaAlue;
     QPushButton* AdvGlowButtonuusihinta;
     QToolButton* ImageAlueetExceliin;
+    // By the night: the check, the weekend night's price and the seasons of the picked category.
+    QCheckBox* CheckBoxYoittain;
+    QLineEdit* EditViikonloppuhinta;
+    QTreeWidget* ListKaudet;
+    QLineEdit* EditKaudenNimi;
+    QDateEdit* DateEditKausiAlkaa;
+    QDateEdit* DateEditKausiLoppuu;
+    QLineEdit* EditKaudenHinta;
+    QLineEdit* EditKaudenVklHinta;
+    QPushButton* ButtonLisaaKausi;
+    QPushButton* ButtonPoistaKausi;
+    QPushButton* ButtonKopioiKausi;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -43,6 +61,15 @@ private:
     QString CurrentId() const;
     // Whether the price is a whole number; says so when it is not.
     bool PriceIsWhole();
+    // The weekend price box: empty, or an amount not below zero; says so when it is neither.
+    bool WeekendPriceReadable(std::optional<qint64>& cents);
+    void StoreNightPricing(int category, std::optional<qint64> weekend);
+    void FillSeasons();
+    void AddSeason();
+    void DeleteSeason();
+    void CopySeason();
+    int PickedSeason() const;
+    void ShowOverlap(const TSeason& season, const TSeason& other);
 
     QString pickedId_; // the category being edited
 };

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 
 namespace {
 // A bitmap of the icon's size.
@@ -451,3 +452,78 @@ TEST_F(Categories, EditingAndDeletingPriceCategories) {
     EXPECT_EQ(ErrorWindows(*dialogs), 0);
 }
 } // namespace
+
+TEST_F(Categories, ANightPricedCategoryWithSeasonsPricesTheBookingNightByNight) {
+    ClickPlace(1); // the booking of place 1 is open
+    OpenPrices();
+    PickPrice("1");
+    Retype(prices->EditAlueenHinta, "25");
+    Tick(prices->CheckBoxYoittain);
+    Retype(prices->EditViikonloppuhinta, "30,50");
+    User::Click(prices->ButtonTallennaAlueenMuokkaus);
+    EXPECT_EQ(Rows("SELECT CONCAT_WS('|',nimi,hinta,x,yoittain,viikonloppuhinta) FROM alue"),
+              QStringList{"Kausi|25|0|1|30.50"});
+    PickPrice("1");
+    EXPECT_TRUE(prices->CheckBoxYoittain->isChecked());
+    EXPECT_EQ(prices->EditViikonloppuhinta->text(), "30,50");
+    // A weekend price of three decimals is refused; nothing is stored.
+    Retype(prices->EditViikonloppuhinta, "30,555");
+    User::Click(prices->ButtonTallennaAlueenMuokkaus);
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1),
+              "Anna hinta euroina, enintään kaksi desimaalia");
+    EXPECT_EQ(Rows("SELECT viikonloppuhinta FROM alue"), QStringList{"30.50"});
+    // Seasons: summer; one sharing its last night refused, both named; Christmas over the year end.
+    auto addSeason = [&](const char* name, QDate first, QDate last, const char* price) {
+        Retype(prices->EditKaudenNimi, name);
+        TypeDate(prices->DateEditKausiAlkaa, first);
+        TypeDate(prices->DateEditKausiLoppuu, last);
+        Retype(prices->EditKaudenHinta, price);
+        User::Click(prices->ButtonLisaaKausi);
+    };
+    addSeason("Kesä", {2027, 6, 1}, {2027, 8, 31}, "35");
+    addSeason("Loppukesä", {2027, 8, 31}, {2027, 9, 15}, "30");
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1),
+              "Kaudet menevät päällekkäin: Loppukesä 31.8.2027 - 15.9.2027, Kesä 1.6.2027 - 31.8.2027");
+    addSeason("Joulu", {2027, 12, 20}, {2028, 1, 6}, "40");
+    ASSERT_EQ(prices->ListKaudet->topLevelItemCount(), 2);
+    // Christmas copied to the next year in one step.
+    QTreeWidgetItem* christmas = prices->ListKaudet->topLevelItem(1);
+    User::Click(prices->ListKaudet->viewport(), Qt::LeftButton, {},
+                prices->ListKaudet->visualItemRect(christmas).center());
+    User::Click(prices->ButtonKopioiKausi);
+    EXPECT_EQ(Rows("SELECT CONCAT_WS('|',nimi,alkaa,loppuu,hinta) FROM kaudet ORDER BY alkaa"),
+              QStringList({"Kesä|2027-06-01|2027-08-31|35.00", "Joulu|2027-12-20|2028-01-06|40.00",
+                           "Joulu|2028-12-20|2029-01-06|40.00"}));
+    EXPECT_EQ(prices->ListKaudet->topLevelItemCount(), 3);
+
+    // The booking shows the nights at their prices and proposes their sum.
+    User::ChooseTab(sql->PageAsiakkaat, sql->TabSheetTeeVaraus);
+    TBookingTab* booking = sql->TabSheetTeeVaraus;
+    User::Choose(booking->DBLookupComboBoxAlue, booking->DBLookupComboBoxAlue->findText("Kausi"));
+    struct Stay {
+        QDate first, last;
+        const char* price;
+        const char* breakdown;
+    } stays[] = {
+        {{2027, 5, 30},
+         {2027, 6, 2},
+         "85",
+         "2 yötä × 25,00 € (perushinta) = 50,00 €\n1 yö × 35,00 € (Kesä) = 35,00 €\nYhteensä 85,00 €"},
+        {{2028, 1, 5},
+         {2028, 1, 8},
+         "110.50",
+         "2 yötä × 40,00 € (Joulu) = 80,00 €\n1 yö × 30,50 € (perushinta, viikonloppu) = 30,50 €\nYhteensä "
+         "110,50 €"},
+    };
+    for (const Stay& stay : stays) {
+        TypeDate(booking->DateTimePickerLoppupvm, stay.last);
+        TypeDate(booking->DateTimePickerAlkuPvm, stay.first);
+        EXPECT_EQ(booking->EditHinta->text(), stay.price);
+        EXPECT_EQ(booking->LabelHintaErittely->text(), stay.breakdown);
+        EXPECT_TRUE(booking->LabelHintaErittely->isVisible());
+    }
+    User::Click(booking->ButtonTallennaVaraus);
+    EXPECT_EQ(Rows("SELECT CONCAT_WS('|',pvm,loppupvm,hinta) FROM varaukset"),
+              QStringList{"2028-01-05|2028-01-08|110.50"});
+    EXPECT_EQ(ErrorWindows(*dialogs), 0);
+}

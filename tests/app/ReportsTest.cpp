@@ -246,7 +246,8 @@ TEST_F(Reports, AnEmptyListGivesItsHeadingsAndNoSpreadsheetProgramIsSaid) {
     openerAnswers = false;
     User::Click(prices->ImageAlueetExceliin);
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(SheetCells(opened[0].toLocalFile()), (std::vector<QStringList>{{"id", "nimi", "hinta", "x"}}));
+    EXPECT_EQ(SheetCells(opened[0].toLocalFile()),
+              (std::vector<QStringList>{{"id", "nimi", "hinta", "x", "yoittain", "viikonloppuhinta"}}));
     // The message names the file written; the file is its owner's alone.
     EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1),
               "Koneellasi ei ole exceliä\nTaulukko tallennettiin tiedostoon: " +
@@ -275,7 +276,8 @@ TEST_F(Reports, AnEmptyListGivesItsHeadingsAndNoSpreadsheetProgramIsSaid) {
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(QFileInfo(opened[1].toLocalFile()).absolutePath(),
               QDir(home.filePath("Documents")).absolutePath());
-    EXPECT_EQ(SheetCells(opened[1].toLocalFile()), (std::vector<QStringList>{{"id", "nimi", "hinta", "x"}}));
+    EXPECT_EQ(SheetCells(opened[1].toLocalFile()),
+              (std::vector<QStringList>{{"id", "nimi", "hinta", "x", "yoittain", "viikonloppuhinta"}}));
     EXPECT_EQ(ErrorWindows(*dialogs), 0);
 }
 
