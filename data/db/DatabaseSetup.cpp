@@ -135,6 +135,7 @@ void UpgradeToTransactions(TConnection& connection) {
         connection.Execute(Statement(QStringLiteral("ALTER TABLE %1 ENGINE=InnoDB").arg(table)));
     }
 }
+
 // Prices by night and by season.
 void UpgradePrices(TConnection& connection) {
     if (!HasColumn(connection, "alue", "yoittain"))
@@ -146,6 +147,17 @@ void UpgradePrices(TConnection& connection) {
         "viikonloppuhinta DECIMAL(12,2) NULL, PRIMARY KEY (id), KEY kaudet_alue (alue, alkaa)) "
         "ENGINE=InnoDB"));
 }
+
+// Payments of reservations, and the payment a history row recorded (undone with it).
+void UpgradePayments(TConnection& connection) {
+    if (!HasColumn(connection, "varaushistoria", "maksu"))
+        connection.Execute(Statement("ALTER TABLE varaushistoria ADD COLUMN maksu INT NULL"));
+    connection.Execute(Statement(
+        "CREATE TABLE IF NOT EXISTS maksut (id INT NOT NULL AUTO_INCREMENT, varaus INT NOT NULL, summa "
+        "DECIMAL(12,2) NOT NULL, paiva DATE NOT NULL, tapa VARCHAR(20) NOT NULL, tallentaja INT NULL, "
+        "tallennettu TIMESTAMP NULL DEFAULT CURRENT_TIMESTAMP, PRIMARY KEY (id), KEY maksut_varaus "
+        "(varaus), KEY maksut_paiva (paiva)) ENGINE=InnoDB"));
+}
 } // namespace
 
 void UpgradeSchema(TConnection& connection) {
@@ -154,4 +166,5 @@ void UpgradeSchema(TConnection& connection) {
     UpgradeCustomerTexts(connection);
     UpgradeToTransactions(connection);
     UpgradePrices(connection);
+    UpgradePayments(connection);
 }

@@ -1,5 +1,7 @@
 #include "data/db/Reservations.h"
 
+#include "data/db/Prices.h"
+
 #include "base/Exceptions.h"
 #include "data/db/ReservationRows.h"
 #include "data/db/Transaction.h"
@@ -165,6 +167,7 @@ TReservations::TChanged TReservations::Change(int id, const TNewReservation& row
                     ",pvm=" + Value(SqlDate(row.first)) + ",loppupvm=" + Value(SqlDate(row.last)) +
                     ",hinta=" + Value(row.price) + ",ryhmankoko=" + Value(row.groupSize) +
                     ",lisatieto1=" + Value(row.note) + " WHERE id=" + Value(id));
+        KeepPaidInStep(id); // a new price against the payments made
         for (int p : {oldPlace, place})
             db_.Execute(Statement("UPDATE paikka SET varausversio=varausversio+1 WHERE id=") + Value(p));
         History(id, place != oldPlace ? "siirto" : "muutos", row.employee, before);
@@ -322,8 +325,9 @@ TReservations::TUndoResult TReservations::Undo(qint64 historyId, int employee,
     return Retried([&]() -> TUndoResult {
         TTransaction transaction(db_);
         TUndoResult undo;
-        const ResultSet h = db_.Execute(
-            Statement("SELECT varaus,toimenpide,vanha FROM varaushistoria WHERE id=") + Value(historyId));
+        const ResultSet h =
+            db_.Execute(Statement("SELECT varaus,toimenpide,vanha,maksu FROM varaushistoria WHERE id=") +
+                        Value(historyId));
         if (h.rows.empty()) return undo;
         undo.reservation = h.rows[0].Text(0).toInt();
         undo.action = h.rows[0].Text(1);
@@ -372,6 +376,9 @@ TReservations::TUndoResult TReservations::Undo(qint64 historyId, int employee,
                 update += Statement(QStringLiteral(",%1=").arg(QLatin1String(f))) + JsonValue(before, f);
             db_.Execute(update + " WHERE id=" + Value(undo.reservation));
         }
+        // A payment the step recorded goes with it.
+        if (const int payment = h.rows[0].Text(3).toInt(); payment > 0)
+            db_.Execute(Statement("DELETE FROM maksut WHERE id=") + Value(payment));
         db_.Execute(Statement("UPDATE paikka SET varausversio=varausversio+1 WHERE id=") + Value(place));
         History(undo.reservation, "kumous", employee, now);
         transaction.Commit();
@@ -400,12 +407,99 @@ QString TReservations::RowJson(int id) {
     return r.rows.empty() ? QString() : r.rows[0].Text(0);
 }
 
-void TReservations::History(int id, const char* action, int employee, const QString& before) {
+void TReservations::History(int id, const char* action, int employee, const QString& before, int payment) {
     db_.Execute(
-        Statement("INSERT INTO varaushistoria (varaus,paikka,toimenpide,tallentaja,vanha,uusi) SELECT "
+        Statement("INSERT INTO varaushistoria (varaus,paikka,toimenpide,tallentaja,vanha,maksu,uusi) SELECT "
                   "id,paikka,") +
         Value(action) + "," + Value(employee) + "," + (before.isNull() ? Value::Null() : Value(before)) +
+        "," + (payment > 0 ? Value(payment) : Value::Null()) +
         QStringLiteral(",%1 FROM varaukset WHERE id=").arg(QLatin1String(rowJson)) + Value(id));
+}
+
+const QStringList& TReservations::PaymentMethods() {
+    static const QStringList methods{QStringLiteral("käteinen"), QStringLiteral("kortti"),
+                                     QStringLiteral("lasku"), QStringLiteral("verkkomaksu")};
+    return methods;
+}
+
+namespace {
+QString CentsValueText(qint64 cents) {
+    const qint64 a = cents < 0 ? -cents : cents;
+    return QStringLiteral("%1%2.%3")
+        .arg(cents < 0 ? QStringLiteral("-") : QString())
+        .arg(a / 100)
+        .arg(a % 100, 2, 10, QChar(u'0'));
+}
+} // namespace
+
+std::vector<TReservations::TPayment> TReservations::Payments(int id) {
+    const ResultSet r = db_.Execute(
+        Statement(
+            "SELECT maksut.id,maksut.paiva,maksut.summa,maksut.tapa,tyontekijat.nimi FROM maksut LEFT JOIN "
+            "tyontekijat ON tyontekijat.id=maksut.tallentaja WHERE maksut.varaus=") +
+        Value(id) + " ORDER BY maksut.paiva,maksut.id");
+    std::vector<TPayment> payments;
+    for (const auto& row : r.rows)
+        payments.push_back({row.Text(0).toInt(), DateOf(row.Text(1)), ParseCents(row.Text(2)).value_or(0),
+                            row.Text(3), row.Text(4)});
+    return payments;
+}
+
+TReservations::TBalance TReservations::Balance(int id) {
+    const ResultSet r = db_.Execute(
+        Statement(
+            "SELECT varaukset.hinta,varaukset.maksettu,COUNT(maksut.id),COALESCE(SUM(maksut.summa),0) FROM "
+            "varaukset LEFT JOIN maksut ON maksut.varaus=varaukset.id WHERE varaukset.id=") +
+        Value(id) + " GROUP BY varaukset.id");
+    TBalance b;
+    if (r.rows.empty()) return b;
+    b.found = true;
+    const std::optional<qint64> price = ParseCents(r.rows[0].Text(0));
+    b.priceReadable = price.has_value() || r.rows[0].Text(0).trimmed().isEmpty();
+    b.price = price.value_or(0);
+    b.paid = ParseCents(r.rows[0].Text(3)).value_or(0);
+    const bool markedPaid = r.rows[0].Text(1).compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+    b.balance = r.rows[0].Text(2) == QLatin1String("0") && markedPaid ? 0 : b.price - b.paid;
+    return b;
+}
+
+int TReservations::InsertPayment(int id, qint64 cents, const QDate& day, const QString& method,
+                                 int employee) {
+    return int(db_.Execute(Statement("INSERT INTO maksut (varaus,summa,paiva,tapa,tallentaja) VALUES (") +
+                           Value(id) + "," + Value(CentsValueText(cents)) + "," + Value(SqlDate(day)) + "," +
+                           Value(method) + "," + Value(employee) + ")")
+                   .insertId);
+}
+
+void TReservations::KeepPaidInStep(int id) {
+    db_.Execute(Statement("UPDATE varaukset SET maksettu=IF(CAST(IF(hinta REGEXP "
+                          "'^-?[0-9]+([.,][0-9]{1,2})?$',REPLACE(hinta,',','.'),'0') AS DECIMAL(14,2)) <= "
+                          "(SELECT SUM(summa) FROM maksut WHERE maksut.varaus=varaukset.id),'True','False') "
+                          "WHERE id=") +
+                Value(id) + " AND EXISTS (SELECT 1 FROM maksut WHERE maksut.varaus=varaukset.id)");
+}
+
+TReservations::TPaid TReservations::AddPayment(int id, qint64 cents, const QDate& day, const QString& method,
+                                               int employee, bool overBalanceAccepted) {
+    return Retried([&]() -> TPaid {
+        TTransaction transaction(db_);
+        TPaid paid;
+        const QString before = RowJson(id); // holds the row
+        if (before.isEmpty()) {
+            paid.gone = true;
+            return paid;
+        }
+        paid.balance = Balance(id).balance;
+        if (cents > paid.balance && !overBalanceAccepted) {
+            paid.overBalance = true;
+            return paid;
+        }
+        paid.payment = InsertPayment(id, cents, day, method, employee);
+        KeepPaidInStep(id);
+        History(id, "maksu", employee, before, paid.payment);
+        transaction.Commit();
+        return paid;
+    });
 }
 
 void TReservations::HistoryOfRemoval(int employee, const Statement& which) {
@@ -432,9 +526,16 @@ bool TReservations::SetPaid(int id, bool paid, int employee) {
         TTransaction transaction(db_);
         const QString before = RowJson(id);
         if (before.isEmpty()) return false;
+        const TBalance balance = Balance(id);
+        int payment = 0;
+        // The whole balance paid, or what was paid given back; by hand, in cash, today.
+        if (paid && balance.balance > 0)
+            payment = InsertPayment(id, balance.balance, QDate::currentDate(), PaymentMethods()[0], employee);
+        else if (!paid && balance.paid != 0)
+            payment = InsertPayment(id, -balance.paid, QDate::currentDate(), PaymentMethods()[0], employee);
         db_.Execute(Statement("UPDATE varaukset set maksettu=") + Value(paid ? "True" : "False") +
                     " WHERE id=" + Value(id));
-        History(id, "maksettu", employee, before);
+        History(id, "maksettu", employee, before, payment);
         transaction.Commit();
         return true;
     });

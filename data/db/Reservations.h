@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -122,6 +123,8 @@ public:
 
     // False when there is no such reservation (another desk deleted it).
     bool Delete(int id, int employee);
+    // The paid click: an unpaid reservation gets one payment of its whole balance, a paid one a
+    // refund of what was paid (none where nothing was), so that the payments and `maksettu` agree.
     bool SetPaid(int id, bool paid, int employee);
     bool SetNote(int id, const QString& note, int employee);
 
@@ -130,6 +133,33 @@ public:
     int DeleteOfPlaces(const std::vector<int>& places, int employee);
     // A renumbered place keeps its reservations under its new number.
     int MovePlace(int oldPlace, int newPlace, int employee);
+
+    // Payments. A reservation's balance is its price less its payments; `maksettu` is "True"
+    // exactly when the balance is nothing left, kept in step with every payment. A reservation
+    // marked paid before it had payments (an earlier version's, or one of price 0) has none left.
+    struct TPayment {
+        int id = 0; // also the receipt's number
+        QDate day;
+        qint64 cents = 0; // below zero: money paid back
+        QString method;   // "käteinen", "kortti", "lasku", "verkkomaksu"
+        QString employee; // who entered it
+    };
+    std::vector<TPayment> Payments(int id);
+    struct TBalance {
+        bool found = false;
+        qint64 price = 0, paid = 0, balance = 0;
+        bool priceReadable = true; // the stored price is an amount
+    };
+    TBalance Balance(int id);
+    struct TPaid {
+        int payment = 0;          // the new payment's number; 0 when nothing was stored
+        bool gone = false;        // another desk deleted the reservation
+        bool overBalance = false; // more than the balance, not accepted: nothing stored
+        qint64 balance = 0;       // the balance before it
+    };
+    TPaid AddPayment(int id, qint64 cents, const QDate& day, const QString& method, int employee,
+                     bool overBalanceAccepted = false);
+    static const QStringList& PaymentMethods();
 
     // Grows with every change of any reservation, from any desk: one small query.
     qint64 ChangeMark();
@@ -140,7 +170,10 @@ public:
 private:
     // The history row of a change of the reservation, the row as it is after it (or before, for a
     // delete), written inside the change's transaction.
-    void History(int id, const char* action, int employee, const QString& before);
+    void History(int id, const char* action, int employee, const QString& before, int payment = 0);
+    // `maksettu` after the payments: left as it is while there are none.
+    void KeepPaidInStep(int id);
+    int InsertPayment(int id, qint64 cents, const QDate& day, const QString& method, int employee);
     // Holds the place's row for the rest of the transaction; false when the place is gone.
     bool HoldPlace(int place);
     // The collisions of a period with the place's other reservations, those accepted left out.

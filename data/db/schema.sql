@@ -175,9 +175,25 @@ CREATE TABLE varaushistoria (
   aika TIMESTAMP NULL DEFAULT CURRENT_TIMESTAMP,
   vanha TEXT NULL,
   uusi TEXT NULL,
+  maksu INT NULL,
   PRIMARY KEY (id),
   KEY varaushistoria_varaus (varaus),
   KEY varaushistoria_paikka (paikka)
+) ENGINE=InnoDB;
+
+-- Payments of reservations: an amount (below zero: paid back), its day and method, who entered it.
+-- The id is the receipt's number.
+CREATE TABLE maksut (
+  id INT NOT NULL AUTO_INCREMENT,
+  varaus INT NOT NULL,
+  summa DECIMAL(12,2) NOT NULL,
+  paiva DATE NOT NULL,
+  tapa VARCHAR(20) NOT NULL,
+  tallentaja INT NULL,
+  tallennettu TIMESTAMP NULL DEFAULT CURRENT_TIMESTAMP,
+  PRIMARY KEY (id),
+  KEY maksut_varaus (varaus),
+  KEY maksut_paiva (paiva)
 ) ENGINE=InnoDB;
 
 -- The area type and the four shape kinds the map draws; a type of the kind "Vektori" has its own

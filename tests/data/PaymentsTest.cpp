@@ -1,0 +1,87 @@
+// A reservation's payments: the balance is its price less them, `maksettu` is "True" exactly when
+// nothing is left, kept in step by every payment, the paid click, a change of the price and undo.
+#include "data/db/Reservations.h"
+
+#include "DatabaseFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct Payments : ::testing::Test {
+    std::unique_ptr<TConnection> db = NewEmbeddedDatabase();
+    TReservations reservations{*db};
+    Payments() {
+        db->Execute(Statement("INSERT INTO asiakkaat(id,sukunimi) VALUES (1,'Virta')"));
+        db->Execute(Statement("INSERT INTO paikka(id,nimi,x,y,tyyppi,kartta) VALUES (7,'7',1,1,1,1)"));
+        db->Execute(Statement(
+            "INSERT INTO varaukset(id,asiakas,alue,paikka,tyyppi,pvm,loppupvm,maksettu,hinta) VALUES "
+            "(1,1,1,7,1,'2027-06-01','2027-06-05','False','100'),"
+            "(2,1,1,7,1,'2027-07-01','2027-07-05','False','124,50'),"
+            "(3,1,1,7,1,'2027-08-01','2027-08-05','True','80')"));
+    }
+    std::string Paid(int id) {
+        return db->Execute(Statement("SELECT maksettu FROM varaukset WHERE id=") + Value(id))
+            .rows[0]
+            .Text(0)
+            .toStdString();
+    }
+    std::vector<qint64> Amounts(int id) {
+        std::vector<qint64> amounts;
+        for (const TReservations::TPayment& p : reservations.Payments(id))
+            amounts.push_back(p.cents);
+        return amounts;
+    }
+};
+} // namespace
+
+TEST_F(Payments, ADepositThenTheRestFlipPaidAndTooMuchIsAskedFirst) {
+    const TReservations::TPaid deposit = reservations.AddPayment(1, 4000, {2027, 5, 1}, "kortti", 1);
+    ASSERT_GT(deposit.payment, 0);
+    EXPECT_EQ(reservations.Balance(1).balance, 6000);
+    EXPECT_EQ(Paid(1), "False");
+    // 70 € on a balance of 60: not stored unless accepted.
+    const TReservations::TPaid tooMuch = reservations.AddPayment(1, 7000, {2027, 5, 2}, "käteinen", 1);
+    EXPECT_TRUE(tooMuch.overBalance);
+    EXPECT_EQ(tooMuch.payment, 0);
+    EXPECT_EQ(tooMuch.balance, 6000);
+    EXPECT_EQ(Amounts(1), (std::vector<qint64>{4000}));
+    EXPECT_GT(reservations.AddPayment(1, 6000, {2027, 5, 2}, "käteinen", 1).payment, 0);
+    EXPECT_EQ(reservations.Balance(1).balance, 0);
+    EXPECT_EQ(Paid(1), "True");
+    // Amounts are kept exactly.
+    EXPECT_EQ(db->Execute(Statement("SELECT summa FROM maksut ORDER BY id")).rows[0].Text(0), "40.00");
+    // A dearer stay: the balance opens again and the reservation is no longer paid.
+    TNewReservation row{"1", "1", "7", "1", {2027, 6, 1}, {2027, 6, 6}, 1, "150", "", ""};
+    ASSERT_TRUE(reservations.Change(1, row).done);
+    EXPECT_EQ(reservations.Balance(1).balance, 5000);
+    EXPECT_EQ(Paid(1), "False");
+    // The last payment undone: its row goes, the balance and the flag follow.
+    reservations.AddPayment(1, 5000, {2027, 5, 3}, "lasku", 1);
+    EXPECT_EQ(Paid(1), "True");
+    ASSERT_EQ(reservations.Undo(reservations.LastChangeOf(1), 1).result, TReservations::TUndone::Done);
+    EXPECT_EQ(Amounts(1), (std::vector<qint64>{4000, 6000}));
+    EXPECT_EQ(Paid(1), "False");
+}
+
+TEST_F(Payments, ThePaidClickPaysTheBalanceOrGivesItBackAndItsUndoRemovesThatPayment) {
+    // 124,50 paid by the click: one payment of the whole balance, in cents.
+    ASSERT_TRUE(reservations.SetPaid(2, true, 1));
+    EXPECT_EQ(Amounts(2), (std::vector<qint64>{12450}));
+    EXPECT_EQ(reservations.Payments(2)[0].method, "käteinen");
+    EXPECT_EQ(Paid(2), "True");
+    // Unticked: what was paid is given back.
+    ASSERT_TRUE(reservations.SetPaid(2, false, 1));
+    EXPECT_EQ(Amounts(2), (std::vector<qint64>{12450, -12450}));
+    EXPECT_EQ(reservations.Balance(2).balance, 12450);
+    EXPECT_EQ(Paid(2), "False");
+    // Undone: the refund goes, paid again.
+    ASSERT_EQ(reservations.Undo(reservations.LastChangeOf(2), 1).result, TReservations::TUndone::Done);
+    EXPECT_EQ(Amounts(2), (std::vector<qint64>{12450}));
+    EXPECT_EQ(Paid(2), "True");
+    // An earlier version's paid reservation without payments has nothing left to pay.
+    EXPECT_EQ(reservations.Balance(3).balance, 0);
+    EXPECT_EQ(reservations.Balance(3).price, 8000);
+    EXPECT_TRUE(reservations.AddPayment(3, 100, {2027, 5, 1}, "kortti", 1).overBalance);
+    // A reservation another desk deleted takes no payment.
+    EXPECT_TRUE(reservations.AddPayment(99, 100, {2027, 5, 1}, "kortti", 1).gone);
+}
