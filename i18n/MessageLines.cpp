@@ -265,6 +265,22 @@ const QStringList& DesignMessageLines() {
         u"yö=yö"_s,
         u"yötä=yötä"_s,
         u"Yhteensä=Yhteensä"_s,
+        u"Maksut=Maksut"_s,
+        u"Kuitti nro.=Kuitti nro."_s,
+        u"Päivä=Päivä"_s,
+        u"Summa=Summa"_s,
+        u"Maksutapa=Maksutapa"_s,
+        u"käteinen=käteinen"_s,
+        u"kortti=kortti"_s,
+        u"lasku=lasku"_s,
+        u"verkkomaksu=verkkomaksu"_s,
+        u"Maksettu yhteensä=Maksettu yhteensä"_s,
+        u"Avoin saldo=Avoin saldo"_s,
+        u"Maksun pitää olla positiivinen summa, enintään kaksi desimaalia=Maksun pitää olla positiivinen summa, enintään kaksi desimaalia"_s,
+        u"Maksu on suurempi kuin avoin saldo=Maksu on suurempi kuin avoin saldo"_s,
+        u"Kirjataanko silti?=Kirjataanko silti?"_s,
+        u"Maksu=Maksu"_s,
+        u"Kirjaa maksu=Kirjaa maksu"_s,
     };
     return lines;
 }

@@ -107,9 +107,9 @@ QString RowText(const QString& json) {
 // What a history row's action is called.
 QString ActionName(const QString& action) {
     static const std::pair<const char*, const char*> names[] = {
-        {"lisays", "Varattu"},      {"muutos", "Muutettu"},     {"siirto", "Siirretty"},
-        {"maksettu", "Maksutieto"}, {"lisatieto", "Lisätieto"}, {"poisto", "Poistettu"},
-        {"kumous", "Kumottu"},      {"paikka", "Paikan numero"}};
+        {"lisays", "Varattu"},      {"muutos", "Muutettu"},      {"siirto", "Siirretty"},
+        {"maksettu", "Maksutieto"}, {"lisatieto", "Lisätieto"},  {"poisto", "Poistettu"},
+        {"kumous", "Kumottu"},      {"paikka", "Paikan numero"}, {"maksu", "Maksu"}};
     for (const auto& [key, name] : names)
         if (action == QLatin1String(key)) return Translate(QString::fromUtf8(name));
     return action;

@@ -4,6 +4,7 @@
 #include "data/booking/BookingTab.h"
 #include "data/booking/FormSQL.h"
 #include "data/booking/LoginRecord.h"
+#include "data/booking/PaymentsWindow.h"
 #include "data/site/FormTiedosto.h"
 #include "data/site/Reports.h"
 #include "i18n/MessageTable.h"
@@ -87,6 +88,9 @@ TReservationsTab::TReservationsTab(TFormSQL* sql) : TManagementTab(sql, "TabVara
     ButtonHistoria = NewButton(this, "ButtonHistoria", QStringLiteral("Historia"));
     ButtonHistoria->setToolTip(QStringLiteral("Mitä valitulle varaukselle on tehty, kuka ja milloin"));
     ButtonHistoria->setEnabled(false);
+    ButtonMaksut = NewButton(this, "ButtonMaksut", QStringLiteral("Maksut"));
+    ButtonMaksut->setToolTip(QStringLiteral("Valitun varauksen maksut ja avoin saldo; uuden maksun kirjaus"));
+    ButtonMaksut->setEnabled(false);
     ButtonJaaVaraus = NewButton(this, "ButtonJaaVaraus", QStringLiteral("Jaa"));
     ButtonJaaVaraus->setToolTip(QStringLiteral("Jaa valittu varaus kahdeksi valitusta päivästä"));
     ButtonJaaVaraus->setEnabled(false);
@@ -138,6 +142,7 @@ TReservationsTab::TReservationsTab(TFormSQL* sql) : TManagementTab(sql, "TabVara
     saved->addWidget(ButtonMuutaVaraus);
     saved->addWidget(ButtonJaaVaraus);
     saved->addWidget(ButtonVaihdaVaraus);
+    saved->addWidget(ButtonMaksut);
     saved->addWidget(ButtonHistoria);
     saved->addWidget(ButtonPoistaVaraus);
     grid->addLayout(saved, row++, 0, 1, 2);
@@ -209,6 +214,16 @@ TReservationsTab::TReservationsTab(TFormSQL* sql) : TManagementTab(sql, "TabVara
     connect(ButtonHistoria, &QPushButton::clicked, this, [this] {
         if (const int n = CurrentNumber(); n > 0) Sql->ShowHistory(n);
     });
+    connect(ButtonMaksut, &QPushButton::clicked, this, [this] {
+        const int n = CurrentNumber();
+        if (n <= 0) return;
+        auto* payments = new TFormMaksut(Sql, n);
+        payments->OnPaid = [this, n] {
+            if (Sql->OnReservationsChanged) Sql->OnReservationsChanged();
+            ShowReservation(n);
+        };
+        payments->show();
+    });
     connect(ImageVaraukselleTiedosto, &QToolButton::clicked, this, [this] {
         const int n = CurrentNumber();
         if (n <= 0) {
@@ -242,6 +257,7 @@ void TReservationsTab::ArmRowButtons(bool armed) {
     ButtonPoistaVaraus->setEnabled(armed);
     ButtonMuutaVaraus->setEnabled(armed);
     ButtonHistoria->setEnabled(armed);
+    ButtonMaksut->setEnabled(armed);
     ButtonJaaVaraus->setEnabled(armed);
     ButtonVaihdaVaraus->setEnabled(armed);
     ButtonTallennaLisatieto->setEnabled(armed);

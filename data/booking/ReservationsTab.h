@@ -47,6 +47,7 @@ public:
     QPushButton* ButtonPoistaVaraus;
     QPushButton* ButtonMuutaVaraus;
     QPushButton* ButtonHistoria;
+    QPushButton* ButtonMaksut; // the chosen reservation's payments
     QPushButton* ButtonJaaVaraus;
     QPushButton* ButtonVaihdaVaraus;
     // "Jaa": the chosen reservation split at a day asked for, the price divided by days (editable).

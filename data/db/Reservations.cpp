@@ -352,15 +352,25 @@ TReservations::TUndoResult TReservations::Undo(qint64 historyId, int employee,
         }
         const QDate first = DateOf(before.value(QStringLiteral("pvm")).toString());
         const QDate last = DateOf(before.value(QStringLiteral("loppupvm")).toString());
-        undo.collisions = OtherCollisions(place, first, last, undo.reservation, acceptedOverlaps);
-        if (!undo.collisions.empty()) {
-            undo.result = TUndone::Collides;
-            return undo;
+        const QString now = RowJson(undo.reservation);
+        // Only a step that moved the reservation in place or days can bring it onto another one;
+        // undoing a payment or a note asks nothing about overlaps that were there all along.
+        const QJsonObject current = QJsonDocument::fromJson(now.toUtf8()).object();
+        const bool samePlaceAndDays =
+            !now.isEmpty() &&
+            current.value(QStringLiteral("paikka")) == before.value(QStringLiteral("paikka")) &&
+            current.value(QStringLiteral("pvm")) == before.value(QStringLiteral("pvm")) &&
+            current.value(QStringLiteral("loppupvm")) == before.value(QStringLiteral("loppupvm"));
+        if (!samePlaceAndDays) {
+            undo.collisions = OtherCollisions(place, first, last, undo.reservation, acceptedOverlaps);
+            if (!undo.collisions.empty()) {
+                undo.result = TUndone::Collides;
+                return undo;
+            }
         }
         const char* const fields[] = {"asiakas", "alue",        "paikka",     "tyyppi",
                                       "pvm",     "loppupvm",    "tallentaja", "maksettu",
                                       "hinta",   "tallennettu", "ryhmankoko", "lisatieto1"};
-        const QString now = RowJson(undo.reservation);
         if (now.isEmpty()) {
             // Deleted: stored again under its own number, as it was.
             Statement insert("INSERT INTO varaukset (id");

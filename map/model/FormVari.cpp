@@ -19,7 +19,7 @@ TFormVari::TFormVari(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("FormVari"));
     setWindowTitle(QString::fromUtf8("Värin valinta"));
     setWindowFlag(Qt::Window);
-    resize(183, 417);
+    resize(183, 447);
     auto* layout = new QVBoxLayout(this);
     Labelvarit = new QLabel(QString::fromUtf8("Värimääritykset"), this);
     Labelvarit->setObjectName(QStringLiteral("Labelvarit"));
@@ -36,6 +36,7 @@ TFormVari::TFormVari(QWidget* parent) : QWidget(parent) {
     AdvGlowButtonVapaa = button("AdvGlowButtonVapaa", "Vapaa");
     AdvGlowButtonMaksettu = button("AdvGlowButtonMaksettu", "Maksettu Reuna");
     AdvGlowButtonMaksamaton = button("AdvGlowButtonMaksamaton", "Maksamaton Reuna");
+    AdvGlowButtonOsamaksu = button("AdvGlowButtonOsamaksu", "Osamaksu Reuna");
     AdvGlowButtonValittu = button("AdvGlowButtonValittu", "Valittu");
     AdvGlowButtonAlue = button("AdvGlowButtonAlue", "Alue");
     AdvGlowButtonAlueenReuna = button("AdvGlowButtonAlueenReuna", "Alueen Reuna");
@@ -85,7 +86,7 @@ void TFormVari::FormShow() {
         {PlaceColour::Varattu, AdvGlowButtonVarattu},   {PlaceColour::Vapaa, AdvGlowButtonVapaa},
         {PlaceColour::Maksettu, AdvGlowButtonMaksettu}, {PlaceColour::Maksamaton, AdvGlowButtonMaksamaton},
         {PlaceColour::Valittu, AdvGlowButtonValittu},   {PlaceColour::Alue, AdvGlowButtonAlue},
-        {PlaceColour::Reuna, AdvGlowButtonAlueenReuna}};
+        {PlaceColour::Reuna, AdvGlowButtonAlueenReuna}, {PlaceColour::Osamaksu, AdvGlowButtonOsamaksu}};
     for (const auto& [setting, button] : buttons)
         SetButtonColour(button, ToQColor(ReadPlaceColour(setting)));
     EditKoko->setText(
@@ -110,7 +111,8 @@ void TFormVari::AdvGlowButtonTallennaClick() {
                                                           {"Valittu", AdvGlowButtonValittu},
                                                           {"Alue", AdvGlowButtonAlue},
                                                           {"Reuna", AdvGlowButtonAlueenReuna},
-                                                          {"Maksettu", AdvGlowButtonMaksettu}};
+                                                          {"Maksettu", AdvGlowButtonMaksettu},
+                                                          {"Osamaksu", AdvGlowButtonOsamaksu}};
     for (const auto& [key, button] : order)
         ini.WriteString(section, QString::fromLatin1(key), ColourSettingText(ButtonColour(button)));
     ini.WriteString(section, QStringLiteral("Koko"), EditKoko->text());

@@ -24,6 +24,7 @@ public:
     QPushButton* AdvGlowButtonVapaa;
     QPushButton* AdvGlowButtonMaksettu;
     QPushButton* AdvGlowButtonMaksamaton;
+    QPushButton* AdvGlowButtonOsamaksu; // a deposit paid, a balance left
     QPushButton* AdvGlowButtonValittu;
     QPushButton* AdvGlowButtonAlue;
     QPushButton* AdvGlowButtonAlueenReuna;

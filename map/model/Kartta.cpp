@@ -443,8 +443,20 @@ void TKartta::RefreshDay(const QDate& day, const QString& mapId, const TLookup& 
             paid.size() == 4 &&
             QLatin1StringView(paid.data(), 4).compare(QLatin1String("True"), Qt::CaseInsensitive) == 0);
         place->SetReserved(reserved == "True");
+        place->SetPartlyPaid(false);
         place->SetPosition(KeepPositions ? place->MapPos : QPoint(number(x), number(y)), Zoom, size);
     }
+    // Reservations of the day not paid in full but with a deposit: their places' own border.
+    const ResultSet deposits = lookup(
+        Statement(
+            "SELECT varaukset.paikka FROM varaukset JOIN paikka ON paikka.id=varaukset.paikka JOIN maksut ON "
+            "maksut.varaus=varaukset.id WHERE paikka.kartta=") +
+        Value(mapId) + " AND varaukset.pvm <= " + Value(d) + " AND varaukset.loppupvm >= " + Value(d) +
+        " AND varaukset.maksettu<>'True' GROUP BY varaukset.id,varaukset.paikka HAVING SUM(maksut.summa) > "
+        "0");
+    for (const auto& row : deposits.rows)
+        if (const auto found = byId.find(row.Text(0).toInt()); found != byId.end())
+            found->second->SetPartlyPaid(!found->second->Paid);
     Valid = false;
     Places.PlacementValid = false;
 }

@@ -262,6 +262,7 @@ TPaikka::TPaikka() {
     FreeColour = ReadPlaceColour(PlaceColour::Vapaa);
     PaidColour = ReadPlaceColour(PlaceColour::Maksettu);
     UnpaidColour = ReadPlaceColour(PlaceColour::Maksamaton);
+    DepositColour = ReadPlaceColour(PlaceColour::Osamaksu);
     SelectedColour = ReadPlaceColour(PlaceColour::Valittu);
     SetSize(1);
     SetZoom(1.0);
@@ -336,7 +337,7 @@ void TPaikka::ApplyMarkerColour(QPainter& canvas) const {
         return;
     }
     canvas.setBrush(ToQColor(Reserved ? ReservedColour : FreeColour));
-    canvas.setPen(ToQColor(Paid ? PaidColour : UnpaidColour));
+    canvas.setPen(ToQColor(Paid ? PaidColour : PartlyPaid ? DepositColour : UnpaidColour));
 }
 
 void TPaikka::Draw(QPainter& canvas, const TPlaceContext& context) {

@@ -3,6 +3,8 @@
 // It paints into the map's bitmap; the mouse reaches it through the map's hit list (its square).
 #pragma once
 
+#include "map/model/PlaceSettings.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPoint>
@@ -55,10 +57,12 @@ public:
     int32_t Size = 1;
     int32_t ScreenSize = 6;
     bool Reserved = false, Paid = false;
+    bool PartlyPaid = false; // not paid, but with a deposit: its own border
     int32_t Shape = 0;
     bool ShowLabel = false, Selected = false;
     double Zoom = 1.0;
     int32_t ReservedColour = 0, PaidColour = 0, FreeColour = 0, UnpaidColour = 0, SelectedColour = 0;
+    int32_t DepositColour = DefaultDepositColour;
     QString BookingInfo, WebAddress, PhotoFile;
     bool IsArea = false;
     QString AreaText, IconFile, GroupSize;
@@ -77,6 +81,7 @@ public:
     void SetSelected(bool b) { Selected = b; }
     void SetReserved(bool b) { Reserved = b; }
     void SetPaid(bool b) { Paid = b; }
+    void SetPartlyPaid(bool b) { PartlyPaid = b; }
     void SetSize(int32_t n);
     void SetZoom(double z);
     void SetPoints(const std::vector<QPoint>& points);

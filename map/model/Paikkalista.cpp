@@ -49,6 +49,7 @@ void TPaikkalista::ClearStates() {
     for (TPaikka* p : items_) {
         p->SetReserved(false);
         p->SetPaid(false);
+        p->SetPartlyPaid(false);
     }
 }
 

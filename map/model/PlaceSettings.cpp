@@ -23,7 +23,8 @@ QString PlaceSettingsFile() {
 }
 
 QString PlaceColourKey(PlaceColour c) {
-    static const char* keys[] = {"Varattu", "Vapaa", "Maksettu", "Maksamaton", "Valittu", "Alue", "Reuna"};
+    static const char* keys[] = {"Varattu", "Vapaa", "Maksettu", "Maksamaton",
+                                 "Valittu", "Alue",  "Reuna",    "Osamaksu"};
     return QString::fromLatin1(keys[int(c)]);
 }
 
@@ -44,7 +45,9 @@ QString ColourSettingText(const QColor& colour) {
 }
 
 int32_t ReadPlaceColour(PlaceColour c) {
-    return ParseColourSetting(Setting(PlaceColourKey(c)));
+    const QString text = Setting(PlaceColourKey(c));
+    if (c == PlaceColour::Osamaksu && text.trimmed().isEmpty()) return DefaultDepositColour;
+    return ParseColourSetting(text);
 }
 
 int32_t ReadMarkerSize() {

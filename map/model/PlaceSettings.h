@@ -5,7 +5,9 @@
 #include <QColor>
 #include <QString>
 
-enum class PlaceColour { Varattu, Vapaa, Maksettu, Maksamaton, Valittu, Alue, Reuna };
+enum class PlaceColour { Varattu, Vapaa, Maksettu, Maksamaton, Valittu, Alue, Reuna, Osamaksu };
+// The border of a reservation with a deposit and a balance left, while paikat.ini has none.
+constexpr int32_t DefaultDepositColour = 160 + 50 * 256 + 200 * 65536; // purple
 
 // The key of a colour setting ("Varattu", ...).
 QString PlaceColourKey(PlaceColour c);
@@ -15,7 +17,8 @@ int32_t ParseColourSetting(const QString& text);
 QColor ToQColor(int32_t colour);
 QString ColourSettingText(const QColor& colour);
 
-// Reads ./paikat.ini [Asetukset] (empty defaults: a missing key throws where a number is needed).
+// Reads ./paikat.ini [Asetukset] (empty defaults: a missing key throws where a number is needed;
+// a missing Osamaksu is the default deposit colour).
 int32_t ReadPlaceColour(PlaceColour c);
 int32_t ReadMarkerSize();    // Koko
 bool ReadShowNames();        // Nayta: any whole number but 0

@@ -2,6 +2,7 @@
 // the map opens the booking page; the choices are made with the mouse and the keyboard.
 #include "base/IniFile.h"
 #include "data/booking/BookingTab.h"
+#include "data/booking/PaymentsWindow.h"
 #include "data/booking/ReservationsTab.h"
 #include "map/image/RotImageWidget.h"
 #include "ui/controls/DBGrid.h"
@@ -9,6 +10,7 @@
 #include "SiteFixture.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -753,5 +755,69 @@ TEST_F(List, ASplitAndASwapAreEachOneStepAndOneUndo) {
               "Kumottu: Paikat vaihdettu Varaus nro. 41, 42");
     EXPECT_EQ(Rows("SELECT id,paikka FROM varaukset WHERE id IN (41,42) ORDER BY id"),
               (QStringList{"41|1", "42|5"}));
+    EXPECT_EQ(ErrorWindows(*dialogs), 0);
+}
+
+TEST_F(List, ADepositAndTheRestArePaidInThePaymentsWindowAndTheMapsBorderFollows) {
+    dir.Db().Execute(Statement("UPDATE varaukset SET hinta='120' WHERE id=44"));
+    sql->close();
+    Choose(1); // the second map: place 2 holds reservation 44 today
+    for (int i = 0; i < 20; ++i)
+        main->Map->Refresh(false);
+    const TPaikka* place = main->Map->Places.Find(2);
+    ASSERT_TRUE(place->Reserved);
+    EXPECT_FALSE(place->Paid);
+    EXPECT_FALSE(place->PartlyPaid);
+    sql->show();
+    User::ChooseTab(sql->PageAsiakkaat, list);
+    User::Click(list->ButtonkaikkiVaraukset);
+    ClickCell(RowOf("44"), "Yritys");
+    User::Click(list->ButtonMaksut);
+    auto* window = sql->findChild<TFormMaksut*>("FormMaksut");
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_EQ(window->LabelSaldo->text(),
+              "Hinta: 120,00 €   Maksettu yhteensä 0,00 €   Avoin saldo 120,00 €");
+    EXPECT_EQ(window->EditMaksuSumma->text(), "120,00"); // the balance proposed
+    // Amounts that are no payment: refused, nothing stored.
+    for (const char* bad : {"0", "-5", "12,345", "kymppi"}) {
+        Retype(window->EditMaksuSumma, bad);
+        User::Click(window->ButtonKirjaaMaksu);
+        EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1),
+                  "Maksun pitää olla positiivinen summa, enintään kaksi desimaalia")
+            << bad;
+    }
+    // More than the balance is asked about; No stores nothing.
+    Retype(window->EditMaksuSumma, "150");
+    dialogs->answers.push_back(false);
+    User::Click(window->ButtonKirjaaMaksu);
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1),
+              "Maksu on suurempi kuin avoin saldo 120,00 €. Kirjataanko silti?");
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM maksut"), QStringList{"0"});
+    // A deposit by card: the balance left; the place's border takes the deposit colour.
+    Retype(window->EditMaksuSumma, "40,50");
+    User::Choose(window->ComboBoxMaksutapa, window->ComboBoxMaksutapa->findText("kortti"));
+    User::Click(window->ButtonKirjaaMaksu);
+    EXPECT_EQ(Rows("SELECT CONCAT_WS('|',varaus,summa,tapa) FROM maksut"), QStringList{"44|40.50|kortti"});
+    EXPECT_EQ(Rows("SELECT maksettu FROM varaukset WHERE id=44"), QStringList{"False"});
+    EXPECT_EQ(window->LabelSaldo->text(),
+              "Hinta: 120,00 €   Maksettu yhteensä 40,50 €   Avoin saldo 79,50 €");
+    EXPECT_EQ(window->ListMaksut->topLevelItemCount(), 1);
+    EXPECT_TRUE(place->PartlyPaid);
+    EXPECT_FALSE(place->Paid);
+    // The rest, as proposed: paid; the border is the paid one.
+    EXPECT_EQ(window->EditMaksuSumma->text(), "79,50");
+    User::Click(window->ButtonKirjaaMaksu);
+    EXPECT_EQ(Rows("SELECT maksettu FROM varaukset WHERE id=44"), QStringList{"True"});
+    EXPECT_TRUE(place->Paid);
+    EXPECT_FALSE(place->PartlyPaid);
+    // Ctrl+Z in the management window takes the last payment back.
+    window->close();
+    sql->activateWindow();
+    User::Key(sql, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1), "Kumottu: Maksu Varaus nro. 44");
+    EXPECT_EQ(Rows("SELECT summa FROM maksut"), QStringList{"40.50"});
+    EXPECT_EQ(Rows("SELECT maksettu FROM varaukset WHERE id=44"), QStringList{"False"});
+    EXPECT_TRUE(place->PartlyPaid);
     EXPECT_EQ(ErrorWindows(*dialogs), 0);
 }

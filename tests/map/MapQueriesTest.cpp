@@ -57,7 +57,14 @@ TEST_F(QueryFixture, MapQueryCreatesTheMapsPlaces) {
 TEST_F(QueryFixture, DayQuerySetsTheBookingStates) {
     map.LoadPlaces(7, lookup);
     ResultSet returned;
-    map.RefreshDay(QDate(2025, 3, 5), "7", [&](const Statement& s) { return returned = lookup(s); });
+    // Virta's unpaid reservation of place 4 has a deposit.
+    db->Execute(
+        Statement("INSERT INTO maksut(varaus,summa,paiva,tapa) VALUES (2,'10.00','2025-3-1','kortti')"));
+    map.RefreshDay(QDate(2025, 3, 5), "7", [&](const Statement& s) {
+        ResultSet r = lookup(s);
+        if (returned.columns.empty()) returned = r; // the day's states
+        return r;
+    });
     const TPaikka* a1 = map.Places.Find(1);
     EXPECT_TRUE(a1->Reserved);
     EXPECT_TRUE(a1->Paid);
@@ -79,6 +86,8 @@ TEST_F(QueryFixture, DayQuerySetsTheBookingStates) {
     EXPECT_EQ(two->CustomerId, customers.back());
     EXPECT_EQ(two->LastName, lastIsPuro ? "Puro" : "Virta");
     EXPECT_EQ(two->Paid, lastIsPuro);
+    EXPECT_EQ(two->PartlyPaid, !lastIsPuro); // a paid reservation's border wins
+    EXPECT_FALSE(a1->PartlyPaid);
     EXPECT_FALSE(map.Places.Find(2)->Reserved);
     EXPECT_FALSE(map.Valid);
     // The next day the place is free again and its booking texts are empty.

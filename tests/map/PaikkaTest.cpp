@@ -102,6 +102,19 @@ TEST_F(PlaceFixture, ColoursShapesAndTheReservationLabel) {
     Draw(p);
     EXPECT_EQ(canvas.pixelColor(20, 20), QColor(255, 0, 0)); // reserved fill
     EXPECT_EQ(canvas.pixelColor(10, 15), QColor(1, 2, 3));   // unpaid border
+    // A deposit paid, a balance left: paikat.ini names no colour for it, so the default purple.
+    p.SetPartlyPaid(true);
+    TPaikka deposit; // colours are read at creation
+    deposit.SetPosition({20, 20}, 1, 20);
+    deposit.SetShape(2);
+    deposit.SetReserved(true);
+    deposit.SetPartlyPaid(true);
+    Draw(deposit);
+    EXPECT_EQ(canvas.pixelColor(10, 15), QColor(160, 50, 200));
+    deposit.SetPaid(true); // paid in full: the paid border whatever came before
+    Draw(deposit);
+    EXPECT_EQ(canvas.pixelColor(10, 15), QColor(0, 0, 255));
+    p.SetPartlyPaid(false);
     p.SetReserved(false);
     p.SetPaid(true);
     Draw(p);

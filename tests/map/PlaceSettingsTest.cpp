@@ -34,12 +34,16 @@ TEST(PlaceSettings, WindowShowsAndSavesTheFile) {
     EXPECT_EQ(TFormVari::ButtonColour(form.AdvGlowButtonVarattu), QColor(255, 0, 0));
     EXPECT_EQ(TFormVari::ButtonColour(form.AdvGlowButtonValittu), QColor(44, 0, 0));
     EXPECT_EQ(form.EditKoko->text(), "24");
+    // A file of an earlier version has no deposit colour: the button shows the default one.
+    EXPECT_EQ(TFormVari::ButtonColour(form.AdvGlowButtonOsamaksu), QColor(160, 50, 200));
     EXPECT_TRUE(form.RadioButtonNimi->isChecked()); // Nayta 2 shows names
 
     dialogs->answers.push_back(QColor(Qt::darkCyan));
     QTest::mouseClick(form.AdvGlowButtonVapaa, Qt::LeftButton);
     dialogs->answers.push_back(QColor()); // cancelled: nothing changes
     QTest::mouseClick(form.AdvGlowButtonAlue, Qt::LeftButton);
+    dialogs->answers.push_back(QColor(200, 100, 0));
+    QTest::mouseClick(form.AdvGlowButtonOsamaksu, Qt::LeftButton);
     form.EditKoko->setText("30");
     QTest::mouseClick(form.AdvGlowButtonTallenna, Qt::LeftButton);
     EXPECT_EQ(dialogs->Texts(),
@@ -47,6 +51,7 @@ TEST(PlaceSettings, WindowShowsAndSavesTheFile) {
     EXPECT_EQ(ReadPlaceColour(PlaceColour::Vapaa), ParseColourSetting(QString("0,128,128")));
     EXPECT_EQ(ReadPlaceColour(PlaceColour::Alue), ParseColourSetting("10,20,30"));
     EXPECT_EQ(ReadPlaceColour(PlaceColour::Valittu), 44);
+    EXPECT_EQ(ReadPlaceColour(PlaceColour::Osamaksu), ParseColourSetting("200,100,0"));
     EXPECT_EQ(ReadMarkerSize(), 30);
     QFile file(dir.File("paikat.ini"));
     file.open(QIODevice::ReadOnly);

@@ -1,0 +1,129 @@
+#include "data/booking/PaymentsWindow.h"
+
+#include "data/booking/FormSQL.h"
+#include "data/booking/LoginRecord.h"
+#include "data/db/Prices.h"
+#include "i18n/MessageTable.h"
+#include "ui/controls/Messages.h"
+#include "ui/controls/NamedControls.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+const QString euro = QStringLiteral(" €");
+} // namespace
+
+TFormMaksut::TFormMaksut(TFormSQL* sql, int reservation) : QDialog(sql), Sql(sql), reservation_(reservation) {
+    setObjectName(QStringLiteral("FormMaksut"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(Translate(QStringLiteral("Maksut")) + u' ' + Translate(QStringLiteral("Varaus nro. ")) +
+                   QString::number(reservation));
+    LabelMaksuVaraus = NewLabel(this, "LabelMaksuVaraus", QString());
+    LabelSaldo = NewLabel(this, "LabelSaldo", QString());
+    QFont bold = LabelSaldo->font();
+    bold.setBold(true);
+    LabelSaldo->setFont(bold);
+    ListMaksut = Named(new QTreeWidget(this), "ListMaksut");
+    ListMaksut->setRootIsDecorated(false);
+    ListMaksut->setAllColumnsShowFocus(true);
+    ListMaksut->setHeaderLabels({Translate(QStringLiteral("Kuitti nro.")), Translate(QStringLiteral("Päivä")),
+                                 Translate(QStringLiteral("Summa")), Translate(QStringLiteral("Maksutapa")),
+                                 Translate(QStringLiteral("Työntekijä"))});
+    EditMaksuSumma = NewEdit(this, "EditMaksuSumma");
+    DateEditMaksuPaiva = Named(new QDateEdit(QDate::currentDate(), this), "DateEditMaksuPaiva");
+    DateEditMaksuPaiva->setCalendarPopup(true);
+    DateEditMaksuPaiva->setDisplayFormat(QStringLiteral("d.M.yyyy"));
+    ComboBoxMaksutapa = Named(new QComboBox(this), "ComboBoxMaksutapa");
+    for (const QString& method : TReservations::PaymentMethods())
+        ComboBoxMaksutapa->addItem(Translate(method), method);
+    ButtonKirjaaMaksu = NewButton(this, "ButtonKirjaaMaksu", Translate(QStringLiteral("Kirjaa maksu")));
+    ButtonKirjaaMaksu->setDefault(true);
+    ButtonSulje = NewButton(this, "ButtonSulje", Translate(QStringLiteral("Sulje")));
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(LabelMaksuVaraus, 0, 0, 1, 4);
+    grid->addWidget(ListMaksut, 1, 0, 1, 4);
+    grid->addWidget(LabelSaldo, 2, 0, 1, 4);
+    grid->addWidget(NewLabel(this, "LabelMaksuSumma", Translate(QStringLiteral("Summa"))), 3, 0);
+    auto* amount = new QHBoxLayout;
+    amount->addWidget(EditMaksuSumma);
+    amount->addWidget(NewLabel(this, "LabelMaksuEUR", QStringLiteral("EUR")));
+    grid->addLayout(amount, 3, 1);
+    grid->addWidget(NewLabel(this, "LabelMaksuPaiva", Translate(QStringLiteral("Päivä"))), 4, 0);
+    grid->addWidget(DateEditMaksuPaiva, 4, 1);
+    grid->addWidget(NewLabel(this, "LabelMaksutapa", Translate(QStringLiteral("Maksutapa"))), 5, 0);
+    grid->addWidget(ComboBoxMaksutapa, 5, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ButtonKirjaaMaksu);
+    buttons->addStretch(1);
+    buttons->addWidget(ButtonSulje);
+    grid->addLayout(buttons, 6, 0, 1, 4);
+    grid->setColumnStretch(2, 1);
+    connect(ButtonKirjaaMaksu, &QPushButton::clicked, this, &TFormMaksut::Pay);
+    connect(ButtonSulje, &QPushButton::clicked, this, &QDialog::close);
+    resize(620, 380);
+    Fill();
+}
+
+void TFormMaksut::Fill() {
+    const std::optional<TReservationSummary> summary = Sql->Reservations().Summary(reservation_);
+    if (summary) {
+        const QString format = QStringLiteral("d.M.yyyy");
+        LabelMaksuVaraus->setText(
+            Translate(QStringLiteral("Varaus nro. ")) + QString::number(reservation_) + QStringLiteral(": ") +
+            (summary->customer.isEmpty() ? Translate(QStringLiteral("(poistettu)")) : summary->customer) +
+            QStringLiteral(", ") + Translate(QStringLiteral("Paikka")) + u' ' + summary->place +
+            QStringLiteral(", ") + summary->first.toString(format) + QStringLiteral(" – ") +
+            summary->last.toString(format));
+    }
+    ListMaksut->clear();
+    for (const TReservations::TPayment& p : Sql->Reservations().Payments(reservation_))
+        ListMaksut->addTopLevelItem(
+            new QTreeWidgetItem({QString::number(p.id), p.day.toString(QStringLiteral("d.M.yyyy")),
+                                 CentsDisplay(p.cents) + euro, Translate(p.method), p.employee}));
+    for (int c = 0; c < ListMaksut->columnCount(); ++c)
+        ListMaksut->resizeColumnToContents(c);
+    const TReservations::TBalance b = Sql->Reservations().Balance(reservation_);
+    LabelSaldo->setText(Translate(QStringLiteral("Hinta:")) + u' ' + CentsDisplay(b.price) + euro +
+                        QStringLiteral("   ") + Translate(QStringLiteral("Maksettu yhteensä")) + u' ' +
+                        CentsDisplay(b.price - b.balance) + euro + QStringLiteral("   ") +
+                        Translate(QStringLiteral("Avoin saldo")) + u' ' + CentsDisplay(b.balance) + euro);
+    // The next payment proposed: what is left.
+    EditMaksuSumma->setText(b.balance > 0 ? CentsDisplay(b.balance) : QString());
+}
+
+void TFormMaksut::Pay() {
+    const std::optional<qint64> cents = ParseCents(EditMaksuSumma->text());
+    if (!cents || *cents <= 0) {
+        ShowMessage(
+            Translate(QStringLiteral("Maksun pitää olla positiivinen summa, enintään kaksi desimaalia")));
+        return;
+    }
+    const QString method = ComboBoxMaksutapa->currentData().toString();
+    TReservations::TPaid paid = Sql->Reservations().AddPayment(
+        reservation_, *cents, DateEditMaksuPaiva->date(), method, CurrentLogin().CurrentUserId);
+    if (paid.overBalance) {
+        if (!AskYesNo(Translate(QStringLiteral("Maksu on suurempi kuin avoin saldo")) + u' ' +
+                      CentsDisplay(paid.balance) + euro + QStringLiteral(". ") +
+                      Translate(QStringLiteral("Kirjataanko silti?"))))
+            return;
+        paid = Sql->Reservations().AddPayment(reservation_, *cents, DateEditMaksuPaiva->date(), method,
+                                              CurrentLogin().CurrentUserId, true);
+    }
+    if (paid.gone) {
+        ShowMessage(Translate(QStringLiteral("Varaus nro. ")) + QString::number(reservation_) +
+                    Translate(QStringLiteral(" on jo poistettu")));
+        return;
+    }
+    if (paid.payment <= 0) return;
+    Sql->RememberUndo(reservation_, Translate(QStringLiteral("Maksu")));
+    Fill();
+    if (OnPaid) OnPaid();
+}
