@@ -281,6 +281,10 @@ const QStringList& DesignMessageLines() {
         u"Kirjataanko silti?=Kirjataanko silti?"_s,
         u"Maksu=Maksu"_s,
         u"Kirjaa maksu=Kirjaa maksu"_s,
+        u"Maksamattomat=Maksamattomat"_s,
+        u"varausta=varausta"_s,
+        u"Tulosta=Tulosta"_s,
+        u"Vie Exceliin=Vie Exceliin"_s,
     };
     return lines;
 }

@@ -4,6 +4,7 @@
 #include "data/booking/BookingTab.h"
 #include "data/booking/FormSQL.h"
 #include "data/booking/LoginRecord.h"
+#include "data/booking/OpenBalancesWindow.h"
 #include "data/booking/PaymentsWindow.h"
 #include "data/site/FormTiedosto.h"
 #include "data/site/Reports.h"
@@ -88,6 +89,8 @@ TReservationsTab::TReservationsTab(TFormSQL* sql) : TManagementTab(sql, "TabVara
     ButtonHistoria = NewButton(this, "ButtonHistoria", QStringLiteral("Historia"));
     ButtonHistoria->setToolTip(QStringLiteral("Mitä valitulle varaukselle on tehty, kuka ja milloin"));
     ButtonHistoria->setEnabled(false);
+    ButtonMaksamattomat = NewButton(this, "ButtonMaksamattomat", QStringLiteral("Maksamattomat"));
+    ButtonMaksamattomat->setToolTip(QStringLiteral("Varaukset, joilla on avointa saldoa, vanhimmat ensin"));
     ButtonMaksut = NewButton(this, "ButtonMaksut", QStringLiteral("Maksut"));
     ButtonMaksut->setToolTip(QStringLiteral("Valitun varauksen maksut ja avoin saldo; uuden maksun kirjaus"));
     ButtonMaksut->setEnabled(false);
@@ -115,7 +118,7 @@ TReservationsTab::TReservationsTab(TFormSQL* sql) : TManagementTab(sql, "TabVara
     auto* filters = new QHBoxLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{LabelNVPN, DBLookupComboBoxPaikka, CheckBoxMaksanutHaku,
                                                       ButtonkaikkiVaraukset, ButtonNaytaKaikkiAkt,
-                                                      ButtonNaytaKaikkiMenneet})
+                                                      ButtonNaytaKaikkiMenneet, ButtonMaksamattomat})
         filters->addWidget(w);
     filters->addStretch(1);
     for (QWidget* w :
@@ -214,6 +217,8 @@ TReservationsTab::TReservationsTab(TFormSQL* sql) : TManagementTab(sql, "TabVara
     connect(ButtonHistoria, &QPushButton::clicked, this, [this] {
         if (const int n = CurrentNumber(); n > 0) Sql->ShowHistory(n);
     });
+    connect(ButtonMaksamattomat, &QPushButton::clicked, this,
+            [this] { (new TFormMaksamattomat(Sql))->show(); });
     connect(ButtonMaksut, &QPushButton::clicked, this, [this] {
         const int n = CurrentNumber();
         if (n <= 0) return;

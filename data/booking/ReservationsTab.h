@@ -48,6 +48,7 @@ public:
     QPushButton* ButtonMuutaVaraus;
     QPushButton* ButtonHistoria;
     QPushButton* ButtonMaksut; // the chosen reservation's payments
+    QPushButton* ButtonMaksamattomat; // every reservation with a balance left
     QPushButton* ButtonJaaVaraus;
     QPushButton* ButtonVaihdaVaraus;
     // "Jaa": the chosen reservation split at a day asked for, the price divided by days (editable).

@@ -481,6 +481,27 @@ int TReservations::InsertPayment(int id, qint64 cents, const QDate& day, const Q
                    .insertId);
 }
 
+namespace {
+// A stored price as an amount on the server: a text that is no amount counts as nothing.
+const char* const priceAmount =
+    "CAST(IF(varaukset.hinta REGEXP '^-?[0-9]+([.,][0-9]{1,2})?$',REPLACE(varaukset.hinta,',','.'),'0') AS "
+    "DECIMAL(14,2))";
+} // namespace
+
+ResultSet TReservations::OpenBalances() {
+    return db_.Execute(Statement(
+        QStringLiteral(
+            "SELECT varaukset.id AS nro,varaukset.pvm AS alkupvm,varaukset.loppupvm AS loppupvm,"
+            "CONCAT_WS(' ',NULLIF(asiakkaat.yritys,''),NULLIF(asiakkaat.etunimi,''),"
+            "NULLIF(asiakkaat.sukunimi,'')) AS asiakas,paikka.nimi AS paikka,%1 AS hinta,"
+            "CAST(COALESCE(SUM(maksut.summa),0) AS DECIMAL(14,2)) AS maksettu,"
+            "CAST(%1-COALESCE(SUM(maksut.summa),0) AS DECIMAL(14,2)) AS saldo FROM varaukset LEFT JOIN "
+            "asiakkaat ON asiakkaat.id=varaukset.asiakas LEFT JOIN paikka ON paikka.id=varaukset.paikka "
+            "LEFT JOIN maksut ON maksut.varaus=varaukset.id WHERE COALESCE(varaukset.maksettu,'')<>'True' "
+            "GROUP BY varaukset.id HAVING saldo > 0 ORDER BY varaukset.pvm,varaukset.id")
+            .arg(QLatin1String(priceAmount))));
+}
+
 void TReservations::KeepPaidInStep(int id) {
     db_.Execute(Statement("UPDATE varaukset SET maksettu=IF(CAST(IF(hinta REGEXP "
                           "'^-?[0-9]+([.,][0-9]{1,2})?$',REPLACE(hinta,',','.'),'0') AS DECIMAL(14,2)) <= "

@@ -160,6 +160,9 @@ public:
     TPaid AddPayment(int id, qint64 cents, const QDate& day, const QString& method, int employee,
                      bool overBalanceAccepted = false);
     static const QStringList& PaymentMethods();
+    // Reservations with a balance left, oldest first: nro, alkupvm, loppupvm, asiakas, paikka,
+    // hinta, maksettu (paid so far) and saldo, amounts with two decimals.
+    ResultSet OpenBalances();
 
     // Grows with every change of any reservation, from any desk: one small query.
     qint64 ChangeMark();

@@ -2,6 +2,7 @@
 // the map opens the booking page; the choices are made with the mouse and the keyboard.
 #include "base/IniFile.h"
 #include "data/booking/BookingTab.h"
+#include "data/booking/OpenBalancesWindow.h"
 #include "data/booking/PaymentsWindow.h"
 #include "data/booking/ReservationsTab.h"
 #include "map/image/RotImageWidget.h"
@@ -819,5 +820,42 @@ TEST_F(List, ADepositAndTheRestArePaidInThePaymentsWindowAndTheMapsBorderFollows
     EXPECT_EQ(Rows("SELECT summa FROM maksut"), QStringList{"40.50"});
     EXPECT_EQ(Rows("SELECT maksettu FROM varaukset WHERE id=44"), QStringList{"False"});
     EXPECT_TRUE(place->PartlyPaid);
+    EXPECT_EQ(ErrorWindows(*dialogs), 0);
+}
+
+TEST_F(List, TheUnpaidListsEveryBalanceOldestFirstWithTotals) {
+    // 42 has a deposit of 0,50; 43 and 45 are paid; 41 and 44 have nothing paid.
+    TReservations(dir.Db()).AddPayment(42, 50, QDate(2026, 5, 1), "kortti", 0);
+    User::Click(list->ButtonMaksamattomat);
+    auto* window = sql->findChild<TFormMaksamattomat*>("FormMaksamattomat");
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto rows = [&] {
+        QStringList lines;
+        for (int i = 0; i < window->ListMaksamattomat->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = window->ListMaksamattomat->topLevelItem(i);
+            lines << QStringList{item->text(0), item->text(1), item->text(5), item->text(6), item->text(7)}
+                         .join('|');
+        }
+        return lines;
+    };
+    const QString threeDaysAgo = QDate::currentDate().addDays(-3).toString("d.M.yyyy");
+    EXPECT_EQ(rows(), QStringList({"41|20.4.2026|1,00|0,00|1,00", "42|31.5.2026|2,00|0,50|1,50",
+                                   "44|" + threeDaysAgo + "|4,00|0,00|4,00"}));
+    EXPECT_EQ(window->LabelYhteensa->text(),
+              "Yhteensä 3 varausta, Hinta: 7,00 €, Maksettu yhteensä 0,50 €, Avoin saldo 6,50 €");
+    // A double click opens the payments; the rest of 42 paid there leaves the list.
+    QTreeWidgetItem* second = window->ListMaksamattomat->topLevelItem(1);
+    const QPoint at = window->ListMaksamattomat->visualItemRect(second).center();
+    User::Click(window->ListMaksamattomat->viewport(), Qt::LeftButton, {}, at);
+    User::DoubleClick(window->ListMaksamattomat->viewport(), at);
+    auto* payments = sql->findChild<TFormMaksut*>("FormMaksut");
+    ASSERT_NE(payments, nullptr);
+    EXPECT_EQ(payments->Reservation(), 42);
+    EXPECT_EQ(payments->EditMaksuSumma->text(), "1,50");
+    User::Click(payments->ButtonKirjaaMaksu);
+    EXPECT_EQ(rows().size(), 2);
+    EXPECT_EQ(window->LabelYhteensa->text(),
+              "Yhteensä 2 varausta, Hinta: 5,00 €, Maksettu yhteensä 0,00 €, Avoin saldo 5,00 €");
     EXPECT_EQ(ErrorWindows(*dialogs), 0);
 }

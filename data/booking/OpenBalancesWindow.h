@@ -1,0 +1,31 @@
+// "Maksamattomat": the reservations with a balance left, oldest first, with their totals; printed
+// and written as a spreadsheet like the other lists. A double click opens the reservation's payments.
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QToolButton;
+class QTreeWidget;
+class TFormSQL;
+
+class TFormMaksamattomat : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormMaksamattomat(TFormSQL* sql);
+
+    // The list and its totals as stored now.
+    void Fill();
+
+    QTreeWidget* ListMaksamattomat;
+    QLabel* LabelYhteensa;
+    QToolButton* TulostaMaksamattomat;
+    QToolButton* ImageMaksamattomatExceliin;
+    QPushButton* ButtonSulje;
+
+private:
+    QStringList Printout() const;
+
+    TFormSQL* Sql;
+};
