@@ -1,5 +1,7 @@
 #include "app/Main.h"
 
+#include "data/booking/Receipt.h"
+
 #include "app/Application.h"
 #include "app/FormVapaat.h"
 #include "app/Forms.h"
@@ -274,6 +276,8 @@ const MenuEntry menuEntries[] = {
     {"menuAsetukset", "menuPaikka", "&Paikka", nullptr, nullptr, nullptr, true},
     {"menuPaikka", "menuPaikkaTeksti", "&Teksti", nullptr, "", nullptr, false},
     {"menuPaikka", "menuPaikkaAsetukset", "&Asetukset", nullptr, nullptr, nullptr, false},
+    {"menuAsetukset", "menuKuitti", "&Kuitin tiedot",
+     "Yrityksen nimi, osoite ja arvonlisäverokanta kuitteja varten", nullptr, nullptr, false},
     {"menuAsetukset", "menuInforuutu", "Info-ruutu", "Info-ruudun asetukset", nullptr, nullptr, true},
     {"menuInforuutu", "menuInfoNakyvyys", "&Näkyvyys", nullptr, nullptr, nullptr, true},
     {"menuInfoNakyvyys", "menuInfoNakyvyys100", "&100%", nullptr, "nakyvyys", nullptr, false},
@@ -362,6 +366,7 @@ void Tmain::CreateMenus() {
     on("menuPaikkaAsetukset", [] {
         if (Forms().FormVari) Forms().FormVari->show();
     });
+    on("menuKuitti", [this] { (new TFormKuitti(this))->show(); });
     const std::pair<int, int> visibility[] = {{100, 255}, {90, 229}, {80, 204}, {70, 178},
                                               {60, 153},  {50, 127}, {0, 0}};
     for (auto [percent, opacity] : visibility)

@@ -285,6 +285,17 @@ const QStringList& DesignMessageLines() {
         u"varausta=varausta"_s,
         u"Tulosta=Tulosta"_s,
         u"Vie Exceliin=Vie Exceliin"_s,
+        u"Ei maksua=Ei maksua"_s,
+        u"Kuitti PDF:ksi=Kuitti PDF:ksi"_s,
+        u"Kuitti tallennettiin tiedostoon:=Kuitti tallennettiin tiedostoon:"_s,
+        u"Kuitin tiedot=Kuitin tiedot"_s,
+        u"Yrityksen nimi=Yrityksen nimi"_s,
+        u"Osoite=Osoite"_s,
+        u"Arvonlisäverokanta %=Arvonlisäverokanta %"_s,
+        u"Anna verokanta prosentteina, esimerkiksi 14=Anna verokanta prosentteina, esimerkiksi 14"_s,
+        u"Tämä maksu=Tämä maksu"_s,
+        u"josta arvonlisäveroa=josta arvonlisäveroa"_s,
+        u"Tulosta kuitti=Tulosta kuitti"_s,
     };
     return lines;
 }

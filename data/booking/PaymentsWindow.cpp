@@ -2,6 +2,7 @@
 
 #include "data/booking/FormSQL.h"
 #include "data/booking/LoginRecord.h"
+#include "data/booking/Receipt.h"
 #include "data/db/Prices.h"
 #include "i18n/MessageTable.h"
 #include "ui/controls/Messages.h"
@@ -46,6 +47,8 @@ TFormMaksut::TFormMaksut(TFormSQL* sql, int reservation) : QDialog(sql), Sql(sql
     ButtonKirjaaMaksu = NewButton(this, "ButtonKirjaaMaksu", Translate(QStringLiteral("Kirjaa maksu")));
     ButtonKirjaaMaksu->setDefault(true);
     ButtonSulje = NewButton(this, "ButtonSulje", Translate(QStringLiteral("Sulje")));
+    ButtonTulostaKuitti = NewButton(this, "ButtonTulostaKuitti", Translate(QStringLiteral("Tulosta kuitti")));
+    ButtonKuittiPdf = NewButton(this, "ButtonKuittiPdf", Translate(QStringLiteral("Kuitti PDF:ksi")));
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(LabelMaksuVaraus, 0, 0, 1, 4);
@@ -63,11 +66,22 @@ TFormMaksut::TFormMaksut(TFormSQL* sql, int reservation) : QDialog(sql), Sql(sql
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(ButtonKirjaaMaksu);
     buttons->addStretch(1);
+    buttons->addWidget(ButtonTulostaKuitti);
+    buttons->addWidget(ButtonKuittiPdf);
     buttons->addWidget(ButtonSulje);
     grid->addLayout(buttons, 6, 0, 1, 4);
     grid->setColumnStretch(2, 1);
     connect(ButtonKirjaaMaksu, &QPushButton::clicked, this, &TFormMaksut::Pay);
     connect(ButtonSulje, &QPushButton::clicked, this, &QDialog::close);
+    auto area = [this](int place) { return Sql->PlaceArea(place); };
+    connect(ButtonTulostaKuitti, &QPushButton::clicked, this, [this, area] {
+        if (const int payment = ChosenPayment(); payment > 0)
+            PrintReceipt(Sql->Connection(), payment, this, area);
+    });
+    connect(ButtonKuittiPdf, &QPushButton::clicked, this, [this, area] {
+        if (const int payment = ChosenPayment(); payment > 0)
+            SaveReceiptPdf(Sql->Connection(), payment, this, area);
+    });
     resize(620, 380);
     Fill();
 }
@@ -90,6 +104,8 @@ void TFormMaksut::Fill() {
                                  CentsDisplay(p.cents) + euro, Translate(p.method), p.employee}));
     for (int c = 0; c < ListMaksut->columnCount(); ++c)
         ListMaksut->resizeColumnToContents(c);
+    ButtonTulostaKuitti->setEnabled(ListMaksut->topLevelItemCount() > 0);
+    ButtonKuittiPdf->setEnabled(ListMaksut->topLevelItemCount() > 0);
     const TReservations::TBalance b = Sql->Reservations().Balance(reservation_);
     LabelSaldo->setText(Translate(QStringLiteral("Hinta:")) + u' ' + CentsDisplay(b.price) + euro +
                         QStringLiteral("   ") + Translate(QStringLiteral("Maksettu yhteensä")) + u' ' +
@@ -97,6 +113,13 @@ void TFormMaksut::Fill() {
                         Translate(QStringLiteral("Avoin saldo")) + u' ' + CentsDisplay(b.balance) + euro);
     // The next payment proposed: what is left.
     EditMaksuSumma->setText(b.balance > 0 ? CentsDisplay(b.balance) : QString());
+}
+
+int TFormMaksut::ChosenPayment() const {
+    const QTreeWidgetItem* item = ListMaksut->currentItem();
+    if (!item && ListMaksut->topLevelItemCount() > 0)
+        item = ListMaksut->topLevelItem(ListMaksut->topLevelItemCount() - 1);
+    return item ? item->text(0).toInt() : 0;
 }
 
 void TFormMaksut::Pay() {

@@ -28,6 +28,8 @@ public:
     QDateEdit* DateEditMaksuPaiva;
     QComboBox* ComboBoxMaksutapa;
     QPushButton* ButtonKirjaaMaksu;
+    QPushButton* ButtonTulostaKuitti; // the chosen payment's receipt (the last one when none is chosen)
+    QPushButton* ButtonKuittiPdf;
     QPushButton* ButtonSulje;
 
     // After a payment is stored (the list and the map follow).
@@ -35,6 +37,7 @@ public:
 
 private:
     void Pay();
+    int ChosenPayment() const;
 
     TFormSQL* Sql;
     int reservation_;

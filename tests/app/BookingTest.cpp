@@ -4,6 +4,7 @@
 #include "data/booking/BookingTab.h"
 #include "data/booking/OpenBalancesWindow.h"
 #include "data/booking/PaymentsWindow.h"
+#include "data/booking/Receipt.h"
 #include "data/booking/ReservationsTab.h"
 #include "map/image/RotImageWidget.h"
 #include "ui/controls/DBGrid.h"
@@ -17,7 +18,9 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QProcess>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QToolTip>
@@ -857,5 +860,62 @@ TEST_F(List, TheUnpaidListsEveryBalanceOldestFirstWithTotals) {
     EXPECT_EQ(rows().size(), 2);
     EXPECT_EQ(window->LabelYhteensa->text(),
               "Yhteensä 2 varausta, Hinta: 5,00 €, Maksettu yhteensä 0,00 €, Avoin saldo 5,00 €");
+    EXPECT_EQ(ErrorWindows(*dialogs), 0);
+}
+
+TEST_F(List, APaymentsReceiptNamesTheSiteTheNightsThePaymentsAndItsTaxAndIsWrittenAsPdf) {
+    // The site's details for receipts, from Asetukset → Kuitin tiedot; a rate that is no number refused.
+    User::ChooseMenu(main->menuBar(), {main->Menu("menuAsetukset")}, main->MenuItem("menuKuitti"));
+    auto* details = main->findChild<TFormKuitti*>("FormKuitti");
+    ASSERT_NE(details, nullptr);
+    Retype(details->EditKuittiNimi, "Leirintäalue Kirkasjärvi");
+    Retype(details->EditKuittiOsoite, "Rantatie 1, 12345 Järvelä");
+    Retype(details->EditKuittiAlv, "neljätoista");
+    User::Click(details->ButtonTallennaKuitti);
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1),
+              "Anna verokanta prosentteina, esimerkiksi 14");
+    Retype(details->EditKuittiAlv, "14");
+    User::Click(details->ButtonTallennaKuitti);
+    EXPECT_EQ(IniFile::Read("asetukset.ini", "Kuitti", "Alv"), "14");
+    // 44: three nights by the night at 30 €, a deposit of 40,50 by card.
+    dir.Db().Execute(Statement("INSERT INTO alue(id,nimi,hinta,x,yoittain) VALUES (9,'Yö','30','0','1')"));
+    dir.Db().Execute(Statement("UPDATE varaukset SET alue=9,hinta='90' WHERE id=44"));
+    const int payment =
+        TReservations(dir.Db()).AddPayment(44, 4050, QDate::currentDate(), "kortti", 0).payment;
+    ASSERT_GT(payment, 0);
+    sql->activateWindow();
+    User::Click(list->ButtonkaikkiVaraukset);
+    ClickCell(RowOf("44"), "Yritys");
+    User::Click(list->ButtonMaksut);
+    auto* window = sql->findChild<TFormMaksut*>("FormMaksut");
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QTemporaryDir out;
+    auto pdfText = [](const QString& pdf) {
+        QProcess text;
+        text.start("pdftotext", {"-layout", pdf, "-"});
+        text.waitForFinished(30000);
+        return QString::fromUtf8(text.readAllStandardOutput());
+    };
+    const QString today = QDate::currentDate().toString("d.M.yyyy");
+    // As a PDF file: owner-only, its text read back.
+    const QString pdf = out.filePath("kuitti.pdf");
+    dialogs->answers.push_back(pdf);
+    User::Click(window->ButtonKuittiPdf);
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1), "Kuitti tallennettiin tiedostoon: " + pdf);
+    EXPECT_EQ(QFileInfo(pdf).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    const QString text = pdfText(pdf);
+    for (const QString& part :
+         {"Kuitti nro. " + QString::number(payment), QString("Leirintäalue Kirkasjärvi"),
+          QString("Rantatie 1, 12345 Järvelä"), "Päivä " + today, QString("Varaus nro. 44, Paikka"),
+          QString("3 yötä × 30,00 € (perushinta) = 90,00 €"), QString("Hinta: 90,00 €"), QString("kortti"),
+          QString("40,50 €"), QString("Maksettu yhteensä 40,50 €"), QString("Avoin saldo 49,50 €"),
+          QString("Tämä maksu 40,50 €, josta arvonlisäveroa 14 %: 4,97 €")})
+        EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
+    // Through the print dialog, printed to a PDF there.
+    const QString printed = out.filePath("tulostettu.pdf");
+    dialogs->answers.push_back(printed);
+    User::Click(window->ButtonTulostaKuitti);
+    EXPECT_TRUE(pdfText(printed).contains("Kuitti nro. " + QString::number(payment)));
     EXPECT_EQ(ErrorWindows(*dialogs), 0);
 }
