@@ -1,5 +1,6 @@
 #include "app/FormSaapuvat.h"
 
+#include "data/db/Prices.h"
 #include "data/site/Reports.h"
 #include "i18n/LanguageFile.h"
 #include "i18n/MessageTable.h"
@@ -20,6 +21,22 @@ QStringList Cells(const TMovement& m) {
             m.GroupSize,
             m.Paid ? Translate(QStringLiteral("Kyllä")) : Translate(QStringLiteral("Ei")),
             m.Note};
+}
+
+// The day's takings as rows: each method, then the total.
+std::vector<QStringList> TakingRows(const std::vector<TTaking>& takings) {
+    std::vector<QStringList> rows;
+    int count = 0;
+    qint64 cents = 0;
+    for (const TTaking& t : takings) {
+        rows.push_back(
+            {Translate(t.method), QString::number(t.count), CentsDisplay(t.cents) + QStringLiteral(" €")});
+        count += t.count;
+        cents += t.cents;
+    }
+    rows.push_back({Translate(QStringLiteral("Yhteensä")), QString::number(count),
+                    CentsDisplay(cents) + QStringLiteral(" €")});
+    return rows;
 }
 
 QStringList Titles() {
@@ -58,6 +75,11 @@ TFormSaapuvat::TFormSaapuvat(QWidget* owner) : QWidget(owner, Qt::Tool) {
     ListSaapuvat = list("ListSaapuvat");
     LabelLahtevat = NewLabel(this, "LabelLahtevat", QStringLiteral("Lähtevät"));
     ListLahtevat = list("ListLahtevat");
+    LabelMaksut = NewLabel(this, "LabelMaksut", QStringLiteral("Päivän maksut"));
+    ListMaksut = Named(new QTreeWidget(this), "ListMaksut");
+    ListMaksut->setRootIsDecorated(false);
+    ListMaksut->setHeaderLabels({Translate(QStringLiteral("Maksutapa")), Translate(QStringLiteral("Maksuja")),
+                                 Translate(QStringLiteral("Summa"))});
     ButtonTulosta = NewButton(this, "ButtonTulosta", QStringLiteral("Tulosta"));
     ButtonExcel = NewButton(this, "ButtonExcel", QStringLiteral("Excel"));
     ButtonSulje = NewButton(this, "ButtonSulje", QStringLiteral("Sulje"));
@@ -67,6 +89,8 @@ TFormSaapuvat::TFormSaapuvat(QWidget* owner) : QWidget(owner, Qt::Tool) {
     layout->addWidget(ListSaapuvat, 1);
     layout->addWidget(LabelLahtevat);
     layout->addWidget(ListLahtevat, 1);
+    layout->addWidget(LabelMaksut);
+    layout->addWidget(ListMaksut);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(ButtonTulosta);
@@ -92,7 +116,17 @@ void TFormSaapuvat::Open(const QDate& day) {
     LabelPaiva->setText(day.toString(QStringLiteral("d.M.yyyy")));
     Fill(ListSaapuvat, movements_.Arriving);
     Fill(ListLahtevat, movements_.Leaving);
-    for (QTreeWidget* l : {ListSaapuvat, ListLahtevat})
+    takings_ = Lookup ? DayTakings(Lookup, day) : std::vector<TTaking>{};
+    ListMaksut->clear();
+    for (const QStringList& row : TakingRows(takings_)) {
+        auto* item = new QTreeWidgetItem(ListMaksut, row);
+        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    ListMaksut->setMaximumHeight(ListMaksut->header()->height() + 6 +
+                                 std::max(1, ListMaksut->topLevelItemCount()) *
+                                     ListMaksut->sizeHintForRow(0));
+    for (QTreeWidget* l : {ListSaapuvat, ListLahtevat, ListMaksut})
         for (int c = 0; c < l->columnCount(); ++c)
             l->resizeColumnToContents(c);
     show();
@@ -113,6 +147,11 @@ QStringList TFormSaapuvat::Printout() const {
         ListPrintout(Translate(QStringLiteral("Saapuvat")) + u' ' + day, Titles(), widths, arriving);
     lines << QString();
     lines << ListPrintout(Translate(QStringLiteral("Lähtevät")) + u' ' + day, Titles(), widths, leaving);
+    lines << QString();
+    lines << ListPrintout(Translate(QStringLiteral("Päivän maksut")) + u' ' + day,
+                          {Translate(QStringLiteral("Maksutapa")), Translate(QStringLiteral("Maksuja")),
+                           Translate(QStringLiteral("Summa"))},
+                          {18, 8, 14}, TakingRows(takings_));
     return lines;
 }
 

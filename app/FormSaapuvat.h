@@ -1,6 +1,6 @@
 // "Saapuvat ja lähtevät": the reservations that begin and those that end on the shown day, in two
-// lists (a one-day stay is in both). A click on a row shows its place on the map; both lists print
-// in the printout's columns and go to a spreadsheet together.
+// lists (a one-day stay is in both), and the day's payments by method with their total. A click on a row
+// shows its place on the map; both lists print in the printout's columns and go to a spreadsheet together.
 #pragma once
 
 #include "data/db/SiteQueries.h"
@@ -33,6 +33,8 @@ public:
     QTreeWidget* ListSaapuvat;
     QLabel* LabelLahtevat;
     QTreeWidget* ListLahtevat;
+    QLabel* LabelMaksut;
+    QTreeWidget* ListMaksut; // the day's takings by method, the total last
     QPushButton* ButtonTulosta;
     QPushButton* ButtonExcel;
     QPushButton* ButtonSulje;
@@ -40,4 +42,5 @@ public:
 private:
     QDate day_;
     TMovements movements_;
+    std::vector<TTaking> takings_;
 };

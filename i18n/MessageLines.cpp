@@ -296,6 +296,8 @@ const QStringList& DesignMessageLines() {
         u"Tämä maksu=Tämä maksu"_s,
         u"josta arvonlisäveroa=josta arvonlisäveroa"_s,
         u"Tulosta kuitti=Tulosta kuitti"_s,
+        u"Päivän maksut=Päivän maksut"_s,
+        u"Maksuja=Maksuja"_s,
     };
     return lines;
 }

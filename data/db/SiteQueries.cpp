@@ -1,5 +1,8 @@
 #include "data/db/SiteQueries.h"
 
+#include "data/db/Prices.h"
+#include "data/db/Reservations.h"
+
 #include "base/Numbers.h"
 
 #include <charconv>
@@ -82,4 +85,19 @@ TMovements DayMovements(const TRowsLookup& lookup, const QDate& day) {
             list->push_back(MovementOf(r.rows, i));
     }
     return out;
+}
+
+std::vector<TTaking> DayTakings(const TRowsLookup& lookup, const QDate& day) {
+    const ResultSet r = lookup(Statement("SELECT tapa,COUNT(*),SUM(summa) FROM maksut WHERE paiva=") +
+                               Value(SqlDate(day)) + " GROUP BY tapa");
+    std::vector<TTaking> takings;
+    for (const QString& method : TReservations::PaymentMethods())
+        for (const auto& row : r.rows)
+            if (row.Text(0) == method)
+                takings.push_back({method, row.Text(1).toInt(), ParseCents(row.Text(2)).value_or(0)});
+    // A method of another version's making comes last, as stored.
+    for (const auto& row : r.rows)
+        if (!TReservations::PaymentMethods().contains(row.Text(0)))
+            takings.push_back({row.Text(0), row.Text(1).toInt(), ParseCents(row.Text(2)).value_or(0)});
+    return takings;
 }

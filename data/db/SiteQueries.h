@@ -55,3 +55,12 @@ struct TMovements {
 
 // The day's arrivals and departures, each list by place number; a one-day stay is in both.
 TMovements DayMovements(const TRowsLookup& lookup, const QDate& day);
+
+// The payments of a day by method: how many and their sum in cents (money paid back counts below
+// zero). In the order of the methods, those without payments left out.
+struct TTaking {
+    QString method;
+    int count = 0;
+    qint64 cents = 0;
+};
+std::vector<TTaking> DayTakings(const TRowsLookup& lookup, const QDate& day);

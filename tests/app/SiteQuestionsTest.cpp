@@ -193,6 +193,11 @@ TEST_F(SiteQuestions, ArrivalsAndDeparturesOfTheDayPrintAndExport) {
         opened.push_back(url);
         return true;
     });
+    // The 12th's payments: two by card, a cash payment and cash given back; one of another day.
+    dir.Db().Execute(
+        Statement("INSERT INTO maksut(varaus,summa,paiva,tapa) VALUES (1,'40.50','2026-3-12','kortti'),"
+                  "(2,'10','2026-3-12','kortti'),(3,'25','2026-3-12','käteinen'),"
+                  "(1,'-5','2026-3-12','käteinen'),(4,'99','2026-3-11','kortti')"));
     User::ChooseMenu(main->menuBar(), {main->Menu("menuTyokalut")}, main->MenuItem("menuSaapuvatLahtevat"));
     TFormSaapuvat* w = main->FormSaapuvat;
     ASSERT_TRUE(w && QTest::qWaitForWindowExposed(w));
@@ -204,6 +209,10 @@ TEST_F(SiteQuestions, ArrivalsAndDeparturesOfTheDayPrintAndExport) {
     EXPECT_EQ(Column(w->ListLahtevat, 3), (QStringList{"3", "1"}));
     EXPECT_EQ(Column(w->ListLahtevat, 4), (QStringList{"Kyllä", "Ei"}));
     EXPECT_EQ(Column(w->ListLahtevat, 5), (QStringList{"lähtee aamulla", ""}));
+    // The day's takings by method, then their total.
+    EXPECT_EQ(Column(w->ListMaksut, 0), (QStringList{"käteinen", "kortti", "Yhteensä"}));
+    EXPECT_EQ(Column(w->ListMaksut, 1), (QStringList{"2", "2", "4"}));
+    EXPECT_EQ(Column(w->ListMaksut, 2), (QStringList{"20,00 €", "50,50 €", "70,50 €"}));
     // A click on a row brings its place to the middle of the map.
     User::Click(w->ListSaapuvat->viewport(), Qt::LeftButton, {},
                 w->ListSaapuvat->viewport()->mapFrom(w->ListSaapuvat, RowPoint(w->ListSaapuvat, 1)));
@@ -233,6 +242,10 @@ TEST_F(SiteQuestions, ArrivalsAndDeparturesOfTheDayPrintAndExport) {
     EXPECT_GT(lineOf("1 1              Virta, Liisa             040 111        3          Kyllä        "
                      "lähtee aamulla"),
               leaving);
+    const int takings = lineOf("Päivän maksut 12.3.2026");
+    EXPECT_GT(takings, leaving);
+    EXPECT_GT(lineOf("kortti             2        50,50 €"), takings);
+    EXPECT_GT(lineOf("Yhteensä           4        70,50 €"), takings);
 
     // The spreadsheet: both lists, each row telling its list, opened with the desktop's program.
     User::Click(w->ButtonExcel);
