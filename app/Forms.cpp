@@ -2,14 +2,17 @@
 
 #include "app/FormVirhe.h"
 #include "app/Main.h"
+#include "base/Exceptions.h"
 #include "data/booking/CustomerListPage.h"
 #include "data/booking/CustomersTab.h"
 #include "data/booking/FormSQL.h"
 #include "data/booking/LoginForm.h"
+#include "data/booking/ReservationsTab.h"
 #include "data/site/FormKartanTiedot.h"
 #include "data/site/FormTiedosto.h"
 #include "i18n/Lng.h"
 #include "map/model/FormVari.h"
+#include "map/model/PlaceSettings.h"
 #include "map/tools/FormPoly.h"
 #include "ui/controls/DBGrid.h"
 #include "ui/controls/Messages.h"
@@ -133,11 +136,20 @@ void CreateForms() {
     };
     f.FormVari = new TFormVari;
     // Closing the colour window shows the map again with the settings it saved.
-    f.FormVari->OnClosed = [] {
+    auto depositColour = [] {
+        try {
+            Forms().FormSQL->TabVaraukset->SetDepositColour(ToQColor(ReadPlaceColour(PlaceColour::Osamaksu)));
+        } catch (const EConvertError&) {
+            // A colour setting that is no colour: the list keeps its colour.
+        }
+    };
+    depositColour();
+    f.FormVari->OnClosed = [depositColour] {
         Tmain* main = Forms().main;
         main->SyncMapRow();
         main->LoadMap(main->MapImageFileName());
         main->ReloadSettings();
+        depositColour();
     };
 }
 

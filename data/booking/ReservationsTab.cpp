@@ -15,6 +15,7 @@
 #include "ui/controls/NamedControls.h"
 #include "ui/controls/PaintedIcons.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -24,8 +25,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTextEdit>
 #include <QToolButton>
 #include <optional>
@@ -39,6 +43,31 @@ void SetTextColour(QLabel* label, const QColor& colour) {
     label->setPalette(palette);
 }
 } // namespace
+
+TPaidCellDelegate::TPaidCellDelegate(QObject* parent) : TCheckBoxDelegate(QStringLiteral("True"), parent) {}
+
+void TPaidCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
+    if (!partlyPaid || !partlyPaid(index.row())) {
+        TCheckBoxDelegate::paint(painter, option, index);
+        return;
+    }
+    painter->fillRect(option.rect, colour);
+    const QWidget* view = option.widget;
+    QStyle* style = view ? view->style() : QApplication::style();
+    QStyleOptionButton box;
+    const QSize indicator(style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, view),
+                          style->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, view));
+    box.rect = QRect(option.rect.center() - QPoint(indicator.width() / 2, indicator.height() / 2), indicator)
+                   .intersected(option.rect);
+    box.state = QStyle::State_Enabled | QStyle::State_NoChange;
+    style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, view);
+}
+
+void TReservationsTab::SetDepositColour(const QColor& colour) {
+    paidCells_->colour = colour;
+    DBGridVaraukset->viewport()->update();
+}
 
 TReservationsTab::TReservationsTab(TFormSQL* sql) : TManagementTab(sql, "TabVaraukset") {
     setToolTip(QStringLiteral("Tulosta"));
@@ -165,8 +194,24 @@ TReservationsTab::TReservationsTab(TFormSQL* sql) : TManagementTab(sql, "TabVara
                                  {QStringLiteral("Paikka"), 51},
                                  {QStringLiteral("Tila"), 81},
                                  {QStringLiteral("ryhmankoko")}});
-    DBGridVaraukset->SetColumnDelegate(QStringLiteral("Maksettu"),
-                                       new TCheckBoxDelegate(QStringLiteral("True"), DBGridVaraukset));
+    paidCells_ = new TPaidCellDelegate(DBGridVaraukset);
+    paidCells_->partlyPaid = [this, list](int row) {
+        const int number =
+            list->Value(row, list->Result().ColumnIndex(Translate(QStringLiteral("nro")))).toInt();
+        return deposits_.contains(number);
+    };
+    DBGridVaraukset->SetColumnDelegate(QStringLiteral("Maksettu"), paidCells_);
+    // The reservations with a deposit and a balance left, read again with the list.
+    connect(list, &QAbstractItemModel::modelReset, this, [this] {
+        deposits_.clear();
+        for (const auto& row :
+             Sql->Lookup(
+                    Statement("SELECT maksut.varaus FROM maksut JOIN varaukset ON varaukset.id=maksut.varaus "
+                              "WHERE COALESCE(varaukset.maksettu,'')<>'True' GROUP BY maksut.varaus HAVING "
+                              "SUM(maksut.summa) > 0"))
+                 .rows)
+            deposits_.insert(row.Text(0).toInt());
+    });
     // The place combo offers the place of each listed reservation.
     DBLookupComboBoxPaikka->SetListSource(list, QStringLiteral("Paikka"), QStringLiteral("nro"));
 

@@ -6,8 +6,11 @@
 #include <functional>
 
 #include "data/booking/ManagementTab.h"
+#include "ui/controls/DBGrid.h"
 
+#include <QColor>
 #include <QDate>
+#include <QSet>
 
 class QCheckBox;
 class QDateEdit;
@@ -18,10 +21,26 @@ class QToolButton;
 class TDBGrid;
 class TDBLookupComboBox;
 
+// The paid box of a reservation: ticked when paid, half ticked on the deposit colour when a
+// deposit is paid and a balance left.
+class TPaidCellDelegate : public TCheckBoxDelegate {
+    Q_OBJECT
+public:
+    explicit TPaidCellDelegate(QObject* parent);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    std::function<bool(int row)> partlyPaid;
+    QColor colour = QColor(160, 50, 200);
+};
+
 class TReservationsTab : public TManagementTab {
     Q_OBJECT
 public:
     explicit TReservationsTab(TFormSQL* sql);
+
+    // The paid cell of a reservation with a deposit and a balance left: this colour, the box half
+    // ticked (the map's border colour for it, set by the program).
+    void SetDepositColour(const QColor& colour);
 
     // The current place's reservations; the period pickers on the main window's day.
     void PageShow() override;
@@ -84,6 +103,8 @@ protected:
 
 private:
     std::function<void()> onEnter_;
+    TPaidCellDelegate* paidCells_ = nullptr;
+    QSet<int> deposits_; // reservations with a deposit and a balance left
     // The delete and note buttons act on a row the user picked.
     void ArmRowButtons(bool armed);
     // Another desk deleted the reservation: said, and the list read again.

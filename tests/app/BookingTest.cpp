@@ -809,12 +809,20 @@ TEST_F(List, ADepositAndTheRestArePaidInThePaymentsWindowAndTheMapsBorderFollows
     EXPECT_EQ(window->ListMaksut->topLevelItemCount(), 1);
     EXPECT_TRUE(place->PartlyPaid);
     EXPECT_FALSE(place->Paid);
+    // In the list its paid cell takes the deposit colour.
+    auto paidCell = [&] {
+        TDBGrid* grid = list->DBGridVaraukset;
+        const QRect cell = grid->CellRect(RowOf("44"), "Maksettu");
+        return grid->viewport()->grab().toImage().pixelColor(cell.topLeft() + QPoint(2, 2));
+    };
+    EXPECT_EQ(paidCell(), QColor(160, 50, 200));
     // The rest, as proposed: paid; the border is the paid one.
     EXPECT_EQ(window->EditMaksuSumma->text(), "79,50");
     User::Click(window->ButtonKirjaaMaksu);
     EXPECT_EQ(Rows("SELECT maksettu FROM varaukset WHERE id=44"), QStringList{"True"});
     EXPECT_TRUE(place->Paid);
     EXPECT_FALSE(place->PartlyPaid);
+    EXPECT_NE(paidCell(), QColor(160, 50, 200));
     // Ctrl+Z in the management window takes the last payment back.
     window->close();
     sql->activateWindow();
