@@ -13,6 +13,7 @@
 #include "data/db/Connection.h"
 #include "data/db/DatabaseSetup.h"
 #include "data/db/MariaDbApi.h"
+#include "data/db/Prices.h"
 #include "data/db/Reservations.h"
 #include "data/db/Transaction.h"
 #include "map/image/PictureFile.h"
@@ -423,6 +424,15 @@ void FillDatabase(TConnection& db, std::vector<DemoMap>& maps, const QString& fo
     TTransaction transaction(db);
     TReservations reservations(db);
     db.Execute(Statement("INSERT INTO alue (nimi,hinta,x) VALUES ('Kesä','25','1'),('Talvi','15','1')"));
+    // A price by the night: 25 € a night, 30 € on a weekend night, summer nights dearer, this year
+    // and the next.
+    const int nightly = int(db.Execute(Statement("INSERT INTO alue (nimi,hinta,x,yoittain,viikonloppuhinta) "
+                                                 "VALUES ('Yöhinta','25','0','1','30.00')"))
+                                .insertId);
+    TPrices prices(db);
+    for (int year : {QDate::currentDate().year(), QDate::currentDate().year() + 1})
+        prices.SaveSeason(nightly,
+                          {0, QStringLiteral("Kesä"), QDate(year, 6, 1), QDate(year, 8, 31), 3500, 4000});
     struct Type {
         int id;
         const char* name;

@@ -90,6 +90,14 @@ TEST(FirstStart, TheDemoSiteIsMadeWhenChosen) {
     EXPECT_EQ(f.dir.Db().Execute(Statement("SELECT count(*) FROM kartat")).rows.at(0).at(0).toInt(), 3);
     EXPECT_GT(f.dir.Db().Execute(Statement("SELECT count(*) FROM paikka")).rows.at(0).at(0).toInt(), 300);
     EXPECT_TRUE(QFileInfo::exists(f.dir.Path() + "/maps/leirintaalue.jpg"));
+    // A price by the night with a summer season, this year and the next.
+    const int year = QDate::currentDate().year();
+    EXPECT_EQ(
+        f.dir.Db()
+            .Execute(Statement("SELECT CONCAT_WS('|',alue.nimi,kaudet.nimi,kaudet.alkaa,kaudet.hinta) FROM "
+                               "kaudet JOIN alue ON alue.id=kaudet.alue ORDER BY kaudet.alkaa"))
+            .rows.Text(0, 0),
+        QString("Yöhinta|Kesä|%1-06-01|35.00").arg(year));
 }
 
 TEST(FirstStart, ACreationThatFailsAfterTheDatabaseWasMadeDropsItAndIsAskedAgain) {
