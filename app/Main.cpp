@@ -276,7 +276,7 @@ const MenuEntry menuEntries[] = {
     {"menuAsetukset", "menuPaikka", "&Paikka", nullptr, nullptr, nullptr, true},
     {"menuPaikka", "menuPaikkaTeksti", "&Teksti", nullptr, "", nullptr, false},
     {"menuPaikka", "menuPaikkaAsetukset", "&Asetukset", nullptr, nullptr, nullptr, false},
-    {"menuAsetukset", "menuKuitti", "&Kuitin tiedot",
+    {"menuAsetukset", "menuKuitti", "Kuitin t&iedot",
      "Yrityksen nimi, osoite ja arvonlisäverokanta kuitteja varten", nullptr, nullptr, false},
     {"menuAsetukset", "menuInforuutu", "Info-ruutu", "Info-ruudun asetukset", nullptr, nullptr, true},
     {"menuInforuutu", "menuInfoNakyvyys", "&Näkyvyys", nullptr, nullptr, nullptr, true},

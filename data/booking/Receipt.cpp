@@ -88,17 +88,21 @@ QStringList ReceiptLines(TConnection& db, int payment, const TReceiptSettings& s
                                   CentsDisplay(line.cents) + euro);
     }
     lines << Translate(QStringLiteral("Hinta:")) + u' ' + CentsDisplay(balance.price) + euro;
+    // The payments up to this one: a receipt printed again later says what it said the first time.
     lines << QString() << Translate(QStringLiteral("Maksut"));
-    for (const TReservations::TPayment& each : reservations.Payments(reservation))
+    qint64 paidSoFar = 0;
+    for (const TReservations::TPayment& each : reservations.Payments(reservation)) {
+        if (each.id > payment) continue;
+        paidSoFar += each.cents;
         lines << QStringLiteral("  %1 %2 %3  %4 %5")
                      .arg(Day(each.day), -11)
                      .arg(Translate(each.method), -16)
                      .arg(CentsDisplay(each.cents) + euro, 14)
                      .arg(Translate(QStringLiteral("Kuitti nro.")))
                      .arg(each.id);
-    lines << Translate(QStringLiteral("Maksettu yhteensä")) + u' ' +
-                 CentsDisplay(balance.price - balance.balance) + euro;
-    lines << Translate(QStringLiteral("Avoin saldo")) + u' ' + CentsDisplay(balance.balance) + euro;
+    }
+    lines << Translate(QStringLiteral("Maksettu yhteensä")) + u' ' + CentsDisplay(paidSoFar) + euro;
+    lines << Translate(QStringLiteral("Avoin saldo")) + u' ' + CentsDisplay(balance.price - paidSoFar) + euro;
     lines << QString();
     QString thisPayment = Translate(QStringLiteral("Tämä maksu")) + u' ' + CentsDisplay(paidNow) + euro;
     // The tax the payment holds: amount × rate / (100 + rate), to the nearest cent.

@@ -925,5 +925,17 @@ TEST_F(List, APaymentsReceiptNamesTheSiteTheNightsThePaymentsAndItsTaxAndIsWritt
     dialogs->answers.push_back(printed);
     User::Click(window->ButtonTulostaKuitti);
     EXPECT_TRUE(pdfText(printed).contains("Kuitti nro. " + QString::number(payment)));
+    // The rest paid; the first receipt printed again still says what it said.
+    User::Click(window->ButtonKirjaaMaksu);
+    ASSERT_EQ(window->ListMaksut->topLevelItemCount(), 2);
+    QTreeWidgetItem* first = window->ListMaksut->topLevelItem(0);
+    User::Click(window->ListMaksut->viewport(), Qt::LeftButton, {},
+                window->ListMaksut->visualItemRect(first).center());
+    const QString again = out.filePath("uudelleen.pdf");
+    dialogs->answers.push_back(again);
+    User::Click(window->ButtonKuittiPdf);
+    const QString reprint = pdfText(again);
+    EXPECT_TRUE(reprint.contains("Avoin saldo 49,50 €")) << reprint.toStdString();
+    EXPECT_FALSE(reprint.contains("49,50 €   Kuitti nro.")) << reprint.toStdString();
     EXPECT_EQ(ErrorWindows(*dialogs), 0);
 }
