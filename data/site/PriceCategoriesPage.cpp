@@ -79,11 +79,11 @@ TPriceCategoriesPage::TPriceCategoriesPage(TFormSQL* sql) : TManagementTab(sql, 
                                          buttonPoistaAlue, AdvGlowButtonuusihinta, ImageAlueetExceliin})
         buttons->addWidget(b);
     buttons->addStretch(1);
-    grid->addLayout(buttons, 4, 1, 1, 3);
-    grid->addWidget(CheckBoxYoittain, 5, 2, 1, 2);
-    grid->addWidget(NewLabel(this, "LabelViikonloppuhinta", QStringLiteral("Viikonloppuyö (pe, la)")), 6, 1);
-    grid->addWidget(EditViikonloppuhinta, 6, 2);
-    grid->addWidget(NewLabel(this, "LabelEUR2", QStringLiteral("EUR")), 6, 3);
+    grid->addLayout(buttons, 6, 1, 1, 3);
+    grid->addWidget(CheckBoxYoittain, 4, 2, 1, 2);
+    grid->addWidget(NewLabel(this, "LabelViikonloppuhinta", QStringLiteral("Viikonloppuyö (pe, la)")), 5, 1);
+    grid->addWidget(EditViikonloppuhinta, 5, 2);
+    grid->addWidget(NewLabel(this, "LabelEUR2", QStringLiteral("EUR")), 5, 3);
     // The seasons of the picked category: each night inside one costs the season's price.
     auto* seasons = new QGridLayout;
     seasons->addWidget(NewLabel(this, "LabelKaudet", QStringLiteral("Kaudet (hinnat yötä kohden)")), 0, 0, 1,
