@@ -5,12 +5,10 @@
 // own; the median of them is the figure.
 //
 //   build/bin/bench_booking_save --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
-#include "data/db/DatabaseSetup.h"
 #include "data/db/ReservationRows.h"
 #include "data/db/Reservations.h"
 
-#include "DatabaseFixture.h"
-#include "LargeSite.h"
+#include "ServerSite.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -21,21 +19,9 @@
 namespace {
 using namespace bench;
 
-struct Server {
-    ConnectionSettings settings = TestServerSettings();
-    Server() {
-        TConnection db;
-        db.Connect(settings);
-        CreateDatabase(db, QStringLiteral("save"), {QStringLiteral("admin"), {}, QStringLiteral("bench")});
-        FillLargeSite(db);
-        db.Execute(Statement("ANALYZE TABLE varaukset"));
-        settings.database = QStringLiteral("save");
-    }
-};
-
-Server& TheServer() {
-    static Server server;
-    return server;
+const ConnectionSettings& TheServer() {
+    static const ConnectionSettings settings = LargeSiteOnServer(QStringLiteral("save"));
+    return settings;
 }
 
 // Days of their own for every save: after the site's three years, one place after another.
@@ -45,25 +31,12 @@ struct Days {
     QDate First() const { return QDate(2030, 1, 1).addDays(4 * (n / Places)); }
 };
 
-template <typename Save> void Timed(benchmark::State& state, Save&& save) {
-    std::vector<double> each;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        save();
-        each.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(each.begin(), each.end());
-    state.counters["median_ms"] = each.empty() ? 0 : each[each.size() / 2];
-    state.counters["p95_ms"] = each.empty() ? 0 : each[each.size() * 95 / 100];
-}
-
 void LockedSave(benchmark::State& state) {
     TConnection db;
-    db.Connect(TheServer().settings);
+    db.Connect(TheServer());
     TReservations reservations(db);
     static Days days;
-    Timed(state, [&] {
+    TimedEach(state, [&] {
         const TReservations::TSaved saved =
             reservations.Insert({QStringLiteral("1"), QStringLiteral("1"), QString::number(days.Place()),
                                  QStringLiteral("2"), days.First(), days.First().addDays(2), 1,
@@ -75,10 +48,10 @@ void LockedSave(benchmark::State& state) {
 
 void TwoStatementsOnTheirOwn(benchmark::State& state) {
     TConnection db;
-    db.Connect(TheServer().settings);
+    db.Connect(TheServer());
     const QString base = ReservationBaseStatement();
     static Days days{Places * 1000};
-    Timed(state, [&] {
+    TimedEach(state, [&] {
         const QDate first = days.First(), last = first.addDays(2);
         const ResultSet collisions = db.Execute(
             Statement(base + u'\n') + "AND paikka =" + Value(days.Place()) + " AND not (varaukset.pvm > " +

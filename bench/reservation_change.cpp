@@ -11,12 +11,10 @@
 // collision query it replaces (the reservation list's statement narrowed to the place and days).
 //
 //   build/bin/bench_reservation_change --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
-#include "data/db/DatabaseSetup.h"
 #include "data/db/ReservationRows.h"
 #include "data/db/Reservations.h"
 
-#include "DatabaseFixture.h"
-#include "LargeSite.h"
+#include "ServerSite.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -28,21 +26,9 @@
 namespace {
 using namespace bench;
 
-struct Server {
-    ConnectionSettings settings = TestServerSettings();
-    Server() {
-        TConnection db;
-        db.Connect(settings);
-        CreateDatabase(db, QStringLiteral("change"), {QStringLiteral("admin"), {}, QStringLiteral("bench")});
-        FillLargeSite(db);
-        db.Execute(Statement("ANALYZE TABLE varaukset"));
-        settings.database = QStringLiteral("change");
-    }
-};
-
-Server& TheServer() {
-    static Server server;
-    return server;
+const ConnectionSettings& TheServer() {
+    static const ConnectionSettings settings = LargeSiteOnServer(QStringLiteral("change"));
+    return settings;
 }
 
 // Every save moves another of the stored reservations onto days of its own after the site's three
@@ -55,25 +41,12 @@ struct Targets {
     QDate First() const { return QDate(2030, 1, 1).addDays(4 * (n / Places)); }
 };
 
-template <typename Work> void Timed(benchmark::State& state, Work&& work) {
-    std::vector<double> each;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        each.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(each.begin(), each.end());
-    state.counters["median_ms"] = each.empty() ? 0 : each[each.size() / 2];
-    state.counters["p95_ms"] = each.empty() ? 0 : each[each.size() * 95 / 100];
-}
-
 void MoveHoldingPlaces(benchmark::State& state) {
     TConnection db;
-    db.Connect(TheServer().settings);
+    db.Connect(TheServer());
     TReservations reservations(db);
     static Targets target;
-    Timed(state, [&] {
+    TimedEach(state, [&] {
         const TReservations::TChanged moved = reservations.Move(target.Reservation(), target.Place(), 1, {},
                                                                 target.First(), target.First().addDays(2));
         if (!moved.done) state.SkipWithError("not moved");
@@ -83,10 +56,10 @@ void MoveHoldingPlaces(benchmark::State& state) {
 
 void ChangeHoldingPlaces(benchmark::State& state) {
     TConnection db;
-    db.Connect(TheServer().settings);
+    db.Connect(TheServer());
     TReservations reservations(db);
     static Targets target{Places * 100};
-    Timed(state, [&] {
+    TimedEach(state, [&] {
         const TReservations::TChanged changed =
             reservations.Change(target.Reservation(),
                                 {QStringLiteral("1"), QStringLiteral("2"), QString::number(target.Place()),
@@ -99,10 +72,10 @@ void ChangeHoldingPlaces(benchmark::State& state) {
 
 void MoveAsTwoStatementsOnTheirOwn(benchmark::State& state) {
     TConnection db;
-    db.Connect(TheServer().settings);
+    db.Connect(TheServer());
     const QString base = ReservationBaseStatement();
     static Targets target{Places * 200};
-    Timed(state, [&] {
+    TimedEach(state, [&] {
         const QDate first = target.First(), last = first.addDays(2);
         const ResultSet collisions = db.Execute(
             Statement(base + u'\n') + "AND paikka =" + Value(target.Place()) + " AND not (varaukset.pvm > " +
@@ -129,11 +102,11 @@ struct DragTargets {
 
 void DragFeedback(benchmark::State& state) {
     TConnection db;
-    db.Connect(TheServer().settings);
+    db.Connect(TheServer());
     TReservations reservations(db);
     DragTargets targets;
     int colliding = 0, asked = 0;
-    Timed(state, [&] {
+    TimedEach(state, [&] {
         const int place = targets.Place();
         const QDate first = targets.First(), last = first.addDays(targets.Length());
         bool free = true;
@@ -147,11 +120,11 @@ void DragFeedback(benchmark::State& state) {
 
 void PlainCollisionQuery(benchmark::State& state) {
     TConnection db;
-    db.Connect(TheServer().settings);
+    db.Connect(TheServer());
     const QString base = ReservationBaseStatement();
     DragTargets targets;
     int colliding = 0, asked = 0;
-    Timed(state, [&] {
+    TimedEach(state, [&] {
         const int place = targets.Place();
         const QDate first = targets.First(), last = first.addDays(targets.Length());
         const ResultSet r = db.Execute(Statement(base + u'\n') + "AND paikka =" + Value(place) +

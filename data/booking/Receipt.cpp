@@ -118,23 +118,25 @@ QStringList ReceiptLines(TConnection& db, int payment, const TReceiptSettings& s
     return lines;
 }
 
+namespace {
+// The receipt with the settings in force; said when there is none (another desk deleted it).
+QStringList ReceiptOrSay(TConnection& db, int payment, const std::function<QString(int)>& squareMetres) {
+    const QStringList lines = ReceiptLines(db, payment, ReadReceiptSettings(), squareMetres);
+    if (lines.isEmpty()) ShowMessage(Translate(QStringLiteral("Ei maksua")));
+    return lines;
+}
+} // namespace
+
 void PrintReceipt(TConnection& db, int payment, QWidget* owner,
                   const std::function<QString(int)>& squareMetres) {
-    const QStringList lines = ReceiptLines(db, payment, ReadReceiptSettings(), squareMetres);
-    if (lines.isEmpty()) {
-        ShowMessage(Translate(QStringLiteral("Ei maksua")));
-        return;
-    }
-    PrintOnChosenPrinter(lines, owner);
+    const QStringList lines = ReceiptOrSay(db, payment, squareMetres);
+    if (!lines.isEmpty()) PrintOnChosenPrinter(lines, owner);
 }
 
 void SaveReceiptPdf(TConnection& db, int payment, QWidget* owner,
                     const std::function<QString(int)>& squareMetres) {
-    const QStringList lines = ReceiptLines(db, payment, ReadReceiptSettings(), squareMetres);
-    if (lines.isEmpty()) {
-        ShowMessage(Translate(QStringLiteral("Ei maksua")));
-        return;
-    }
+    const QStringList lines = ReceiptOrSay(db, payment, squareMetres);
+    if (lines.isEmpty()) return;
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString file = Dialogs().SaveFile(
         owner, Translate(QStringLiteral("Kuitti PDF:ksi")),

@@ -267,6 +267,15 @@ struct List : Booking {
         User::Click(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(row, field).center());
     }
     int RowOf(const QString& number) { return int(Numbers().indexOf(number)); }
+    // The reservation's payments window, opened from the list's "Maksut".
+    TFormMaksut* OpenPayments(const QString& number) {
+        User::Click(list->ButtonkaikkiVaraukset);
+        ClickCell(RowOf(number), "Yritys");
+        User::Click(list->ButtonMaksut);
+        auto* window = sql->findChild<TFormMaksut*>("FormMaksut");
+        EXPECT_TRUE(window && QTest::qWaitForWindowExposed(window));
+        return window;
+    }
 };
 } // namespace
 
@@ -774,12 +783,8 @@ TEST_F(List, ADepositAndTheRestArePaidInThePaymentsWindowAndTheMapsBorderFollows
     EXPECT_FALSE(place->PartlyPaid);
     sql->show();
     User::ChooseTab(sql->PageAsiakkaat, list);
-    User::Click(list->ButtonkaikkiVaraukset);
-    ClickCell(RowOf("44"), "Yritys");
-    User::Click(list->ButtonMaksut);
-    auto* window = sql->findChild<TFormMaksut*>("FormMaksut");
+    TFormMaksut* window = OpenPayments("44");
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     EXPECT_EQ(window->LabelSaldo->text(),
               "Hinta: 120,00 €   Maksettu yhteensä 0,00 €   Avoin saldo 120,00 €");
     EXPECT_EQ(window->EditMaksuSumma->text(), "120,00"); // the balance proposed
@@ -892,12 +897,8 @@ TEST_F(List, APaymentsReceiptNamesTheSiteTheNightsThePaymentsAndItsTaxAndIsWritt
         TReservations(dir.Db()).AddPayment(44, 4050, QDate::currentDate(), "kortti", 0).payment;
     ASSERT_GT(payment, 0);
     sql->activateWindow();
-    User::Click(list->ButtonkaikkiVaraukset);
-    ClickCell(RowOf("44"), "Yritys");
-    User::Click(list->ButtonMaksut);
-    auto* window = sql->findChild<TFormMaksut*>("FormMaksut");
+    TFormMaksut* window = OpenPayments("44");
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     QTemporaryDir out;
     auto pdfText = [](const QString& pdf) {
         QProcess text;

@@ -50,6 +50,14 @@ struct Desk {
         return line;
     }
 };
+// A customer, a category, a type and places 7 and 8 of one map.
+void TwoPlaces(TConnection& db) {
+    db.Execute(Statement("INSERT INTO asiakkaat(id,sukunimi) VALUES (1,'Virta')"));
+    db.Execute(Statement("INSERT INTO alue(id,nimi,hinta,x) VALUES (1,'Kausi','350','0')"));
+    db.Execute(Statement("INSERT INTO tyyppi(id,nimi,kuva,poly,muoto) VALUES (2,'Teltta','','',1)"));
+    db.Execute(
+        Statement("INSERT INTO paikka(id,nimi,x,y,tyyppi,kartta) VALUES (7,'7',1,1,2,1),(8,'8',2,2,2,1)"));
+}
 } // namespace
 
 TEST(BookingRace, TwoDesksSavingOverlappingDaysAtOnceNeverBothStore) {
@@ -97,11 +105,7 @@ TEST(BookingRace, TwoDesksSavingOverlappingDaysAtOnceNeverBothStore) {
 TEST(BookingRace, AMoveAndANewBookingOfTheSameDaysAtOnceNeverBothStore) {
     QString database;
     auto db = NewServerDatabase(&database);
-    db->Execute(Statement("INSERT INTO asiakkaat(id,sukunimi) VALUES (1,'Virta')"));
-    db->Execute(Statement("INSERT INTO alue(id,nimi,hinta,x) VALUES (1,'Kausi','350','0')"));
-    db->Execute(Statement("INSERT INTO tyyppi(id,nimi,kuva,poly,muoto) VALUES (2,'Teltta','','',1)"));
-    db->Execute(
-        Statement("INSERT INTO paikka(id,nimi,x,y,tyyppi,kartta) VALUES (7,'7',1,1,2,1),(8,'8',2,2,2,1)"));
+    TwoPlaces(*db);
     const int port = TestServerSettings().port;
     Desk a(port, database), b(port, database);
     const int rounds = 40;
@@ -142,11 +146,7 @@ TEST(BookingRace, AMoveAndANewBookingOfTheSameDaysAtOnceNeverBothStore) {
 TEST(BookingRace, ASwapKilledHalfwayLeavesBothReservationsAsTheyWere) {
     QString database;
     auto db = NewServerDatabase(&database);
-    db->Execute(Statement("INSERT INTO asiakkaat(id,sukunimi) VALUES (1,'Virta')"));
-    db->Execute(Statement("INSERT INTO alue(id,nimi,hinta,x) VALUES (1,'Kausi','350','0')"));
-    db->Execute(Statement("INSERT INTO tyyppi(id,nimi,kuva,poly,muoto) VALUES (2,'Teltta','','',1)"));
-    db->Execute(
-        Statement("INSERT INTO paikka(id,nimi,x,y,tyyppi,kartta) VALUES (7,'7',1,1,2,1),(8,'8',2,2,2,1)"));
+    TwoPlaces(*db);
     db->Execute(
         Statement("INSERT INTO varaukset(id,asiakas,alue,paikka,tyyppi,pvm,loppupvm,hinta) VALUES "
                   "(1,1,1,7,2,'2027-06-01','2027-06-05','100'),(2,1,1,8,2,'2027-06-03','2027-06-09','90')"));

@@ -1,0 +1,39 @@
+// The large site in a database of its own on the test server, and a piece of work timed run by run:
+// the median and the 95th percentile of the runs are the figures.
+#pragma once
+
+#include "data/db/DatabaseSetup.h"
+
+#include "DatabaseFixture.h"
+#include "LargeSite.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <vector>
+
+namespace bench {
+inline ConnectionSettings LargeSiteOnServer(const QString& database) {
+    ConnectionSettings settings = TestServerSettings();
+    TConnection db;
+    db.Connect(settings);
+    CreateDatabase(db, database, {QStringLiteral("admin"), {}, QStringLiteral("bench")});
+    FillLargeSite(db);
+    db.Execute(Statement("ANALYZE TABLE varaukset"));
+    settings.database = database;
+    return settings;
+}
+
+template <typename Work> void TimedEach(benchmark::State& state, Work&& work) {
+    std::vector<double> each;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        each.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(each.begin(), each.end());
+    state.counters["median_ms"] = each.empty() ? 0 : each[each.size() / 2];
+    state.counters["p95_ms"] = each.empty() ? 0 : each[each.size() * 95 / 100];
+}
+} // namespace bench
