@@ -24,6 +24,14 @@ inline ConnectionSettings LargeSiteOnServer(const QString& database) {
     return settings;
 }
 
+// The collision check as the reservation list's statement narrowed to the place and days: what a
+// desk asked before the check and the write became one step.
+inline ResultSet PlainCollisions(TConnection& db, const QString& base, int place, const QDate& first,
+                                 const QDate& last) {
+    return db.Execute(Statement(base + u'\n') + "AND paikka =" + Value(place) + " AND not (varaukset.pvm > " +
+                      Value(SqlDate(last)) + " OR varaukset.loppupvm < " + Value(SqlDate(first)) + ")");
+}
+
 template <typename Work> void TimedEach(benchmark::State& state, Work&& work) {
     std::vector<double> each;
     for (auto _ : state) {

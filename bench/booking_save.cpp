@@ -53,9 +53,7 @@ void TwoStatementsOnTheirOwn(benchmark::State& state) {
     static Days days{Places * 1000};
     TimedEach(state, [&] {
         const QDate first = days.First(), last = first.addDays(2);
-        const ResultSet collisions = db.Execute(
-            Statement(base + u'\n') + "AND paikka =" + Value(days.Place()) + " AND not (varaukset.pvm > " +
-            Value(SqlDate(last)) + " OR varaukset.loppupvm < " + Value(SqlDate(first)) + ")");
+        const ResultSet collisions = PlainCollisions(db, base, days.Place(), first, last);
         if (collisions.rows.empty())
             db.Execute(ReservationInsert(QStringLiteral("1"), QStringLiteral("1"),
                                          QString::number(days.Place()), QStringLiteral("2"), first, last, 1,

@@ -77,9 +77,7 @@ void MoveAsTwoStatementsOnTheirOwn(benchmark::State& state) {
     static Targets target{Places * 200};
     TimedEach(state, [&] {
         const QDate first = target.First(), last = first.addDays(2);
-        const ResultSet collisions = db.Execute(
-            Statement(base + u'\n') + "AND paikka =" + Value(target.Place()) + " AND not (varaukset.pvm > " +
-            Value(SqlDate(last)) + " OR varaukset.loppupvm < " + Value(SqlDate(first)) + ")");
+        const ResultSet collisions = PlainCollisions(db, base, target.Place(), first, last);
         if (!collisions.rows.empty() ||
             db.Execute(Statement("UPDATE varaukset SET paikka=") + Value(target.Place()) +
                        ",pvm=" + Value(SqlDate(first)) + ",loppupvm=" + Value(SqlDate(last)) +
@@ -127,9 +125,7 @@ void PlainCollisionQuery(benchmark::State& state) {
     TimedEach(state, [&] {
         const int place = targets.Place();
         const QDate first = targets.First(), last = first.addDays(targets.Length());
-        const ResultSet r = db.Execute(Statement(base + u'\n') + "AND paikka =" + Value(place) +
-                                       " AND not (varaukset.pvm > " + Value(SqlDate(last)) +
-                                       " OR varaukset.loppupvm < " + Value(SqlDate(first)) + ")");
+        const ResultSet r = PlainCollisions(db, base, place, first, last);
         colliding += r.rows.empty() ? 0 : 1;
         ++asked;
     });

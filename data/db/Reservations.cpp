@@ -17,6 +17,16 @@ const char* const rowJson =
     "JSON_OBJECT('asiakas',asiakas,'alue',alue,'paikka',paikka,'tyyppi',tyyppi,'pvm',pvm,'loppupvm',"
     "loppupvm,'tallentaja',tallentaja,'maksettu',maksettu,'hinta',hinta,'tallennettu',tallennettu,"
     "'ryhmankoko',ryhmankoko,'lisatieto1',lisatieto1)";
+// A stored price as an amount on the server: a text that is no amount counts as nothing.
+const char* const priceAmount =
+    "CAST(IF(varaukset.hinta REGEXP '^-?[0-9]+([.,][0-9]{1,2})?$',REPLACE(varaukset.hinta,',','.'),'0') AS "
+    "DECIMAL(14,2))";
+// `maksettu` after the payments, in an UPDATE of the row (after its price): as it is while there are
+// none.
+const QString paidInStep =
+    QStringLiteral("maksettu=IF(EXISTS(SELECT 1 FROM maksut WHERE maksut.varaus=varaukset.id),IF(%1 <= "
+                   "(SELECT SUM(summa) FROM "
+                   "maksut WHERE maksut.varaus=varaukset.id),'True','False'),maksettu)");
 
 // " IN (?,?,…)" over the ids.
 Statement InList(const std::vector<int>& ids) {
@@ -162,14 +172,17 @@ TReservations::TChanged TReservations::Change(int id, const TNewReservation& row
         }
         changed.collisions = OtherCollisions(place, row.first, row.last, id, acceptedOverlaps);
         if (!changed.collisions.empty()) return changed;
-        db_.Execute(Statement("UPDATE varaukset SET asiakas=") + Value(row.customer) + ",alue=" +
-                    Value(row.priceCategory) + ",paikka=" + Value(place) + ",tyyppi=" + Value(row.spaceType) +
-                    ",pvm=" + Value(SqlDate(row.first)) + ",loppupvm=" + Value(SqlDate(row.last)) +
-                    ",hinta=" + Value(row.price) + ",ryhmankoko=" + Value(row.groupSize) +
-                    ",lisatieto1=" + Value(row.note) + " WHERE id=" + Value(id));
-        KeepPaidInStep(id); // a new price against the payments made
-        for (int p : {oldPlace, place})
-            db_.Execute(Statement("UPDATE paikka SET varausversio=varausversio+1 WHERE id=") + Value(p));
+        db_.Execute(Statement("UPDATE varaukset SET asiakas=") + Value(row.customer) +
+                    ",alue=" + Value(row.priceCategory) + ",paikka=" + Value(place) +
+                    ",tyyppi=" + Value(row.spaceType) + ",pvm=" + Value(SqlDate(row.first)) +
+                    ",loppupvm=" + Value(SqlDate(row.last)) + ",hinta=" + Value(row.price) +
+                    ",ryhmankoko=" + Value(row.groupSize) + ",lisatieto1=" + Value(row.note) +
+                    // the new price against the payments made
+                    QStringLiteral(",%1").arg(paidInStep.arg(QLatin1String(priceAmount))) +
+                    " WHERE id=" + Value(id));
+        // Both places' rows written in one statement (one place once).
+        db_.Execute(Statement("UPDATE paikka SET varausversio=varausversio+1 WHERE id IN (") +
+                    Value(oldPlace) + "," + Value(place) + ")");
         History(id, place != oldPlace ? "siirto" : "muutos", row.employee, before);
         transaction.Commit();
         changed.done = true;
@@ -481,13 +494,6 @@ int TReservations::InsertPayment(int id, qint64 cents, const QDate& day, const Q
                    .insertId);
 }
 
-namespace {
-// A stored price as an amount on the server: a text that is no amount counts as nothing.
-const char* const priceAmount =
-    "CAST(IF(varaukset.hinta REGEXP '^-?[0-9]+([.,][0-9]{1,2})?$',REPLACE(varaukset.hinta,',','.'),'0') AS "
-    "DECIMAL(14,2))";
-} // namespace
-
 ResultSet TReservations::OpenBalances() {
     return db_.Execute(Statement(
         QStringLiteral(
@@ -503,11 +509,9 @@ ResultSet TReservations::OpenBalances() {
 }
 
 void TReservations::KeepPaidInStep(int id) {
-    db_.Execute(Statement("UPDATE varaukset SET maksettu=IF(CAST(IF(hinta REGEXP "
-                          "'^-?[0-9]+([.,][0-9]{1,2})?$',REPLACE(hinta,',','.'),'0') AS DECIMAL(14,2)) <= "
-                          "(SELECT SUM(summa) FROM maksut WHERE maksut.varaus=varaukset.id),'True','False') "
-                          "WHERE id=") +
-                Value(id) + " AND EXISTS (SELECT 1 FROM maksut WHERE maksut.varaus=varaukset.id)");
+    db_.Execute(Statement(QStringLiteral("UPDATE varaukset SET %1 WHERE id=")
+                              .arg(paidInStep.arg(QLatin1String(priceAmount)))) +
+                Value(id));
 }
 
 TReservations::TPaid TReservations::AddPayment(int id, qint64 cents, const QDate& day, const QString& method,

@@ -1,0 +1,146 @@
+#include "data/db/Occupancy.h"
+
+#include "data/db/Prices.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+QDate Day(const ResultSet& r, std::size_t row, std::size_t column) {
+    return QDate::fromString(r.rows.Text(row, column).left(10), Qt::ISODate);
+}
+
+// The map's places (drawn areas left out) with the reservations that touch the period, by place
+// and first day: place, first day, last day (the days empty for a place without any).
+Statement PlacesWithReservations(int mapId, const QDate& first, const QDate& last) {
+    return Statement("SELECT paikka.id,varaukset.pvm,varaukset.loppupvm FROM paikka LEFT JOIN varaukset ON "
+                     "varaukset.paikka=paikka.id AND varaukset.pvm <= ") +
+           Value(SqlDate(last)) + " AND varaukset.loppupvm >= " + Value(SqlDate(first)) +
+           " WHERE paikka.kartta=" + Value(mapId) +
+           " AND (paikka.tyyppi IS NULL OR paikka.tyyppi <> 1) ORDER BY paikka.id,varaukset.pvm";
+}
+
+// Walks the rows place by place: for each, its reserved spans inside the period, merged (sorted by
+// first day, overlapping or touching ones joined).
+template <typename Place>
+void EachPlace(const ResultSet& r, const QDate& first, const QDate& last, Place&& place) {
+    std::size_t i = 0;
+    while (i < r.rows.size()) {
+        const int id = r.rows.Text(i, 0).toInt();
+        std::vector<std::pair<QDate, QDate>> spans;
+        for (; i < r.rows.size() && r.rows.Text(i, 0).toInt() == id; ++i) {
+            const QDate a = Day(r, i, 1), b = Day(r, i, 2);
+            if (!a.isValid() || !b.isValid() || b < a) continue;
+            const QDate from = std::max(a, first), to = std::min(b, last);
+            if (!spans.empty() && from <= spans.back().second.addDays(1))
+                spans.back().second = std::max(spans.back().second, to);
+            else
+                spans.emplace_back(from, to);
+        }
+        place(id, spans);
+    }
+}
+
+std::map<int, qint64> TakingsByPlace(const TRowsLookup& lookup, int mapId, const QDate& first,
+                                     const QDate& last) {
+    const ResultSet r = lookup(
+        Statement(
+            "SELECT varaukset.paikka,SUM(maksut.summa) FROM maksut JOIN varaukset ON "
+            "varaukset.id=maksut.varaus JOIN paikka ON paikka.id=varaukset.paikka WHERE paikka.kartta=") +
+        Value(mapId) + " AND maksut.paiva >= " + Value(SqlDate(first)) +
+        " AND maksut.paiva <= " + Value(SqlDate(last)) + " GROUP BY varaukset.paikka");
+    std::map<int, qint64> takings;
+    for (std::size_t i = 0; i < r.rows.size(); ++i)
+        takings[r.rows.Text(i, 0).toInt()] = ParseCents(r.rows.Text(i, 1)).value_or(0);
+    return takings;
+}
+} // namespace
+
+std::vector<TOccupancy> Occupancy(const TRowsLookup& lookup, int mapId, const QDate& first,
+                                  const QDate& last) {
+    std::vector<TOccupancy> out;
+    if (!first.isValid() || !last.isValid() || last < first) return out;
+    const int days = int(first.daysTo(last)) + 1;
+    const std::map<int, qint64> takings = TakingsByPlace(lookup, mapId, first, last);
+    EachPlace(lookup(PlacesWithReservations(mapId, first, last)), first, last,
+              [&](int id, const std::vector<std::pair<QDate, QDate>>& spans) {
+                  TOccupancy o{id, 0, days, 0};
+                  for (const auto& [a, b] : spans)
+                      o.daysReserved += int(a.daysTo(b)) + 1;
+                  if (const auto t = takings.find(id); t != takings.end()) o.takingsCents = t->second;
+                  out.push_back(o);
+              });
+    return out;
+}
+
+std::vector<TOccupancy> OccupancyPlaceByPlace(const TRowsLookup& lookup, int mapId, const QDate& first,
+                                              const QDate& last) {
+    std::vector<TOccupancy> out;
+    if (!first.isValid() || !last.isValid() || last < first) return out;
+    const int days = int(first.daysTo(last)) + 1;
+    const ResultSet places = lookup(Statement("SELECT id FROM paikka WHERE kartta=") + Value(mapId) +
+                                    " AND (tyyppi IS NULL OR tyyppi <> 1) ORDER BY id");
+    for (std::size_t p = 0; p < places.rows.size(); ++p) {
+        const int id = places.rows.Text(p, 0).toInt();
+        // Each day of the period asked of the place's reservations.
+        const ResultSet r =
+            lookup(Statement("SELECT pvm,loppupvm FROM varaukset WHERE paikka=") + Value(id) +
+                   " AND pvm <= " + Value(SqlDate(last)) + " AND loppupvm >= " + Value(SqlDate(first)));
+        int reserved = 0;
+        for (QDate d = first; d <= last; d = d.addDays(1))
+            for (std::size_t i = 0; i < r.rows.size(); ++i)
+                if (Day(r, i, 0) <= d && d <= Day(r, i, 1)) {
+                    ++reserved;
+                    break;
+                }
+        const ResultSet t = lookup(
+            Statement(
+                "SELECT SUM(maksut.summa) FROM maksut JOIN varaukset ON varaukset.id=maksut.varaus WHERE "
+                "varaukset.paikka=") +
+            Value(id) + " AND maksut.paiva >= " + Value(SqlDate(first)) +
+            " AND maksut.paiva <= " + Value(SqlDate(last)));
+        out.push_back({id, reserved, days, t.rows.empty() ? 0 : ParseCents(t.rows.Text(0, 0)).value_or(0)});
+    }
+    return out;
+}
+
+std::vector<TFreeRun> FreeRuns(const TRowsLookup& lookup, int mapId, int nights, const QDate& first,
+                               const QDate& last) {
+    std::vector<TFreeRun> out;
+    if (nights < 1 || !first.isValid() || !last.isValid() || last < first) return out;
+    EachPlace(lookup(PlacesWithReservations(mapId, first, last)), first, last,
+              [&](int id, const std::vector<std::pair<QDate, QDate>>& spans) {
+                  // The free stretches between the reserved spans, the window's ends included: a
+                  // stretch of n free days holds n - nights first days.
+                  TFreeRun run{id, {}, 0};
+                  QDate from = first;
+                  auto stretch = [&](const QDate& a, const QDate& b) {
+                      const int starts = int(a.daysTo(b)) + 1 - nights;
+                      if (starts <= 0) return;
+                      if (!run.earliest.isValid()) run.earliest = a;
+                      run.starts += starts;
+                  };
+                  for (const auto& [a, b] : spans) {
+                      if (from < a) stretch(from, a.addDays(-1));
+                      from = b.addDays(1);
+                  }
+                  if (from <= last) stretch(from, last);
+                  if (run.starts > 0) out.push_back(run);
+              });
+    return out;
+}
+
+std::vector<TFreeRun> FreeRunsStartByStart(const TRowsLookup& lookup, int mapId, int nights,
+                                           const QDate& first, const QDate& last) {
+    std::map<int, TFreeRun> runs;
+    for (QDate s = first; nights >= 1 && s.addDays(nights) <= last; s = s.addDays(1))
+        for (const TFreePlace& p : FreePlaces(lookup, mapId, {s, s.addDays(nights), 0, {}})) {
+            TFreeRun& run = runs[p.Id];
+            if (!run.earliest.isValid()) run = {p.Id, s, 0};
+            ++run.starts;
+        }
+    std::vector<TFreeRun> out;
+    for (const auto& [id, run] : runs)
+        out.push_back(run);
+    return out;
+}
