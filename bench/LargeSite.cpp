@@ -1,5 +1,8 @@
 #include "LargeSite.h"
 
+#include "base/IniFile.h"
+#include "data/db/DatabaseSetup.h"
+
 #include <QDate>
 #include <QFile>
 #include <random>
@@ -57,5 +60,14 @@ void FillLargeSite(TConnection& db, int places) {
                 .arg(100 + random() % 900)
                 .arg(1 + random() % 6);
         });
+}
+
+EmbeddedSite::EmbeddedSite(const QString& database, int places) {
+    IniFile ini(folder.filePath(QStringLiteral("tietokanta.ini")));
+    ini.WriteString(QStringLiteral("paikallinen"), QStringLiteral("Protokolla"), QStringLiteral("mysqld-5"));
+    db.Connect(ReadConnectionSettings(ini, folder.path()));
+    CreateDatabase(db, database, {QStringLiteral("admin"), {}, QStringLiteral("bench")});
+    FillLargeSite(db, places);
+    db.Execute(Statement("ANALYZE TABLE varaukset"));
 }
 } // namespace bench

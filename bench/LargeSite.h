@@ -3,6 +3,9 @@
 #pragma once
 
 #include "data/db/Connection.h"
+#include "data/db/SiteQueries.h"
+
+#include <QTemporaryDir>
 
 #include <QString>
 
@@ -16,4 +19,12 @@ constexpr int Customers = 20000;
 QString ReservationBaseStatement();
 // Fills the price categories, space types, places, customers and reservations of a new database.
 void FillLargeSite(TConnection& db, int places = Places);
+
+// The large site in an embedded database of its own, in a temporary program folder.
+struct EmbeddedSite {
+    QTemporaryDir folder;
+    TConnection db;
+    TRowsLookup lookup = [this](const Statement& s) { return db.Execute(s); };
+    EmbeddedSite(const QString& database, int places);
+};
 } // namespace bench

@@ -22,26 +22,13 @@ constexpr int SitePlaces = 10000;
 const TFreePlaceFilter Weeks[] = {{QDate(2026, 12, 14), QDate(2026, 12, 20), 0, {}},
                                   {QDate(2025, 7, 7), QDate(2025, 7, 13), 0, {}}};
 
-struct Site {
-    QTemporaryDir folder;
-    TConnection db;
-    TRowsLookup lookup = [this](const Statement& s) { return db.Execute(s); };
-    Site() {
-        IniFile ini(folder.filePath("tietokanta.ini"));
-        ini.WriteString("paikallinen", "Protokolla", "mysqld-5");
-        db.Connect(ReadConnectionSettings(ini, folder.path()));
-        CreateDatabase(db, "free", {"admin", {}, "bench"});
-        bench::FillLargeSite(db, SitePlaces);
-    }
-};
-
-Site& TheSite() {
-    static Site site;
+bench::EmbeddedSite& TheSite() {
+    static bench::EmbeddedSite site(QStringLiteral("free"), SitePlaces);
     return site;
 }
 
 void FreePlacesOneStatement(benchmark::State& state) {
-    Site& s = TheSite();
+    bench::EmbeddedSite& s = TheSite();
     const TFreePlaceFilter& week = Weeks[state.range(0)];
     std::size_t found = 0;
     for (auto _ : state)
@@ -50,7 +37,7 @@ void FreePlacesOneStatement(benchmark::State& state) {
 }
 
 void EachPlaceCollisionCheck(benchmark::State& state) {
-    Site& s = TheSite();
+    bench::EmbeddedSite& s = TheSite();
     const QString base = bench::ReservationBaseStatement();
     const TFreePlaceFilter& week = Weeks[state.range(0)];
     std::size_t found = 0;
@@ -67,7 +54,7 @@ void EachPlaceCollisionCheck(benchmark::State& state) {
 }
 
 void Explain(const TFreePlaceFilter& week) {
-    Site& s = TheSite();
+    bench::EmbeddedSite& s = TheSite();
     const Statement statement = FreePlacesStatement(1, week);
     QString text = statement.Text();
     for (const QVariant& v : statement.Values())

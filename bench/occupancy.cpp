@@ -18,22 +18,8 @@ const QDate SeasonFirst(2025, 5, 1), SeasonLast(2025, 9, 30);
 const QDate WindowFirst(2025, 6, 1), WindowLast(2025, 7, 30);
 constexpr int Nights = 7;
 
-struct Site {
-    QTemporaryDir folder;
-    TConnection db;
-    TRowsLookup lookup = [this](const Statement& s) { return db.Execute(s); };
-    Site() {
-        IniFile ini(folder.filePath("tietokanta.ini"));
-        ini.WriteString("paikallinen", "Protokolla", "mysqld-5");
-        db.Connect(ReadConnectionSettings(ini, folder.path()));
-        CreateDatabase(db, "season", {"admin", {}, "bench"});
-        bench::FillLargeSite(db, SitePlaces);
-        db.Execute(Statement("ANALYZE TABLE varaukset"));
-    }
-};
-
-Site& TheSite() {
-    static Site site;
+bench::EmbeddedSite& TheSite() {
+    static bench::EmbeddedSite site(QStringLiteral("season"), SitePlaces);
     return site;
 }
 
