@@ -7,6 +7,9 @@
 #include "app/FormVirhe.h"
 #include "data/booking/BookingTab.h"
 #include "data/booking/FormSQL.h"
+#include "data/booking/OpenBalancesWindow.h"
+#include "data/booking/PaymentsWindow.h"
+#include "data/booking/Receipt.h"
 #include "data/site/FormKartanTiedot.h"
 #include "data/site/FormTiedosto.h"
 #include "data/site/Reports.h"
@@ -79,6 +82,12 @@ QMap<QString, QString> WindowTexts() {
              f.main, f.FormVirhe, f.FormSQL, f.FormInfo, f.LoginForm, f.FormTiedosto, f.FormPoly,
              f.FormKartanTiedot, f.FormVari, f.main->FormVapaat, f.main->FormSaapuvat})
         texts.insert(DesignTexts(window));
+    // The money windows, made when a button asks for them.
+    for (QWidget* window : std::initializer_list<QWidget*>{
+             new TFormMaksut(f.FormSQL, 0), new TFormMaksamattomat(f.FormSQL), new TFormKuitti(f.main)}) {
+        texts.insert(DesignTexts(window));
+        delete window;
+    }
     return texts;
 }
 
