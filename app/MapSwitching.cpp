@@ -4,6 +4,7 @@
 #include "app/Main.h"
 #include "data/booking/BookingTab.h"
 #include "data/booking/LoginRecord.h"
+#include "ui/controls/DateTimePicker.h"
 
 #include "app/FormVapaat.h"
 #include "base/DialogSeam.h"
@@ -99,7 +100,8 @@ void Tmain::LoadMap(const QString& requested) {
                 if (!sql) return std::nullopt;
                 return sql->EarliestActiveStart();
             },
-            [this](const QDate& day) { SetSelectedDate(QDateTime(day, SelectedDate().time())); });
+            // Only the picker: the view is refreshed once, when the map is loaded.
+            [this](const QDate& day) { DateTimePickerKartta->setDate(day); });
     };
     bool loaded = false, done = false;
     if (fileName.isEmpty() || !QFileInfo::exists(path)) {

@@ -5,6 +5,7 @@
 #include "data/booking/CustomerEditTab.h"
 #include "data/booking/FormSQL.h"
 #include "data/booking/LoginRecord.h"
+#include "data/booking/Receipt.h"
 #include "data/booking/ReservationsTab.h"
 #include "data/db/Prices.h"
 #include "data/db/ReservationRows.h"
@@ -348,17 +349,10 @@ bool TBookingTab::ShowNightPrice() {
                          : Translate(QStringLiteral("Hintaa ei voi laskea: paikan neliöt puuttuvat")));
         return true;
     }
-    const QString euro = QStringLiteral(" €");
     QStringList lines;
-    for (const TPriceLine& line : stay->lines) {
-        QString what = line.season.isEmpty() ? Translate(QStringLiteral("perushinta")) : line.season;
-        if (line.weekend) what += QStringLiteral(", ") + Translate(QStringLiteral("viikonloppu"));
-        lines << QStringLiteral("%1 %2 × %3 (%4) = %5")
-                     .arg(line.nights)
-                     .arg(Translate(line.nights == 1 ? QStringLiteral("yö") : QStringLiteral("yötä")))
-                     .arg(CentsDisplay(line.unitCents) + euro, what, CentsDisplay(line.cents) + euro);
-    }
-    lines << Translate(QStringLiteral("Yhteensä")) + u' ' + CentsDisplay(stay->cents) + euro;
+    for (const TPriceLine& line : stay->lines)
+        lines << PriceLineText(line);
+    lines << Translate(QStringLiteral("Yhteensä")) + u' ' + CentsDisplay(stay->cents) + QStringLiteral(" €");
     LabelHintaErittely->setText(lines.join(u'\n'));
     // A change keeps its agreed price until its days, place or category change.
     const bool sameTerms = changing_ && Labelvarauksennro->text().toInt() == was_.place &&

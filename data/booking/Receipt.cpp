@@ -26,10 +26,21 @@ const QString euro = QStringLiteral(" €");
 QString Day(const QDate& d) {
     return d.toString(QStringLiteral("d.M.yyyy"));
 }
-QString Nights(int n) {
-    return QString::number(n) + u' ' + Translate(n == 1 ? QStringLiteral("yö") : QStringLiteral("yötä"));
-}
 } // namespace
+
+QString NightsText(int nights) {
+    return QString::number(nights) + u' ' +
+           Translate(nights == 1 ? QStringLiteral("yö") : QStringLiteral("yötä"));
+}
+
+QString PriceLineText(const TPriceLine& line) {
+    const QString what =
+        (line.season.isEmpty() ? Translate(QStringLiteral("perushinta")) : line.season) +
+        (line.weekend ? QStringLiteral(", ") + Translate(QStringLiteral("viikonloppu")) : QString());
+    return QStringLiteral("%1 × %2 (%3) = %4")
+        .arg(NightsText(line.nights), CentsDisplay(line.unitCents) + euro, what,
+             CentsDisplay(line.cents) + euro);
+}
 
 TReceiptSettings ReadReceiptSettings() {
     return {IniFile::Read(settingsFile, section, QStringLiteral("Nimi")),
@@ -68,7 +79,7 @@ QStringList ReceiptLines(TConnection& db, int payment, const TReceiptSettings& s
                  Translate(QStringLiteral("Paikka")) + u' ' + summary->place;
     lines << Translate(QStringLiteral("Asiakas")) + QStringLiteral(": ") + summary->customer;
     lines << Day(summary->first) + QStringLiteral(" - ") + Day(summary->last) + QStringLiteral(", ") +
-                 Nights(NightsOf(summary->first, summary->last));
+                 NightsText(NightsOf(summary->first, summary->last));
     // The nights at their prices, where the stored price is their sum (the user may have agreed another).
     const TReservations::TBalance balance = reservations.Balance(reservation);
     if (const std::optional<TPriceCategory> category = TPrices(db).Category(p.rows[0].Text(3).toInt());
@@ -78,14 +89,7 @@ QStringList ReceiptLines(TConnection& db, int payment, const TReceiptSettings& s
         if (const std::optional<TStayPrice> stay = PriceStay(*category, summary->first, summary->last, area);
             stay && stay->cents == balance.price)
             for (const TPriceLine& line : stay->lines)
-                lines << QStringLiteral("  %1 × %2 (%3) = %4")
-                             .arg(Nights(line.nights), CentsDisplay(line.unitCents) + euro,
-                                  (line.season.isEmpty() ? Translate(QStringLiteral("perushinta"))
-                                                         : line.season) +
-                                      (line.weekend
-                                           ? QStringLiteral(", ") + Translate(QStringLiteral("viikonloppu"))
-                                           : QString()),
-                                  CentsDisplay(line.cents) + euro);
+                lines << QStringLiteral("  ") + PriceLineText(line);
     }
     lines << Translate(QStringLiteral("Hinta:")) + u' ' + CentsDisplay(balance.price) + euro;
     // The payments up to this one: a receipt printed again later says what it said the first time.

@@ -14,6 +14,13 @@ class QPushButton;
 class QWidget;
 class TConnection;
 
+struct TPriceLine;
+
+// "3 yötä", "1 yö"; a price line of a stay: "2 yötä × 25,00 € (perushinta) = 50,00 €" (the booking
+// shows them too).
+QString NightsText(int nights);
+QString PriceLineText(const TPriceLine& line);
+
 struct TReceiptSettings {
     QString name, address;
     QString vatRate; // percent, "14" or "10,5"; empty: no tax line

@@ -6,6 +6,7 @@
 #include "data/booking/LoginRecord.h"
 #include "data/booking/OpenBalancesWindow.h"
 #include "data/booking/PaymentsWindow.h"
+#include "data/db/Prices.h"
 #include "data/site/FormTiedosto.h"
 #include "data/site/Reports.h"
 #include "i18n/MessageTable.h"
@@ -62,6 +63,25 @@ void TPaidCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                    .intersected(option.rect);
     box.state = QStyle::State_Enabled | QStyle::State_NoChange;
     style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, view);
+}
+
+void TReservationsTab::ReadDeposits() {
+    depositsRead_ = true;
+    deposits_.clear();
+    for (const auto& row :
+         Sql->Lookup(Statement("SELECT maksut.varaus FROM maksut JOIN varaukset ON "
+                               "varaukset.id=maksut.varaus WHERE COALESCE(varaukset.maksettu,'')<>'True' "
+                               "GROUP BY maksut.varaus HAVING SUM(maksut.summa) > 0"))
+             .rows)
+        deposits_.insert(row.Text(0).toInt());
+}
+
+void TReservationsTab::showEvent(QShowEvent* event) {
+    TManagementTab::showEvent(event);
+    if (!depositsRead_) {
+        ReadDeposits();
+        DBGridVaraukset->viewport()->update();
+    }
 }
 
 void TReservationsTab::SetDepositColour(const QColor& colour) {
@@ -201,16 +221,13 @@ TReservationsTab::TReservationsTab(TFormSQL* sql) : TManagementTab(sql, "TabVara
         return deposits_.contains(number);
     };
     DBGridVaraukset->SetColumnDelegate(QStringLiteral("Maksettu"), paidCells_);
-    // The reservations with a deposit and a balance left, read again with the list.
+    // The reservations with a deposit and a balance left, read again with the list while it shows;
+    // a list read unseen (the booking's checks read it too) has them read when it shows.
     connect(list, &QAbstractItemModel::modelReset, this, [this] {
-        deposits_.clear();
-        for (const auto& row :
-             Sql->Lookup(
-                    Statement("SELECT maksut.varaus FROM maksut JOIN varaukset ON varaukset.id=maksut.varaus "
-                              "WHERE COALESCE(varaukset.maksettu,'')<>'True' GROUP BY maksut.varaus HAVING "
-                              "SUM(maksut.summa) > 0"))
-                 .rows)
-            deposits_.insert(row.Text(0).toInt());
+        if (DBGridVaraukset->isVisible())
+            ReadDeposits();
+        else
+            depositsRead_ = false;
     });
     // The place combo offers the place of each listed reservation.
     DBLookupComboBoxPaikka->SetListSource(list, QStringLiteral("Paikka"), QStringLiteral("nro"));
@@ -517,11 +534,10 @@ void TReservationsTab::ReadAgain() {
 
 namespace {
 // A price in cents, read as the lists write it ("350", "12.5", "12,50"); none when it is no price.
+// A price typed for a part: an amount not below zero.
 std::optional<qint64> Cents(const QString& text) {
-    bool ok = false;
-    const double value = QString(text).replace(u',', u'.').trimmed().toDouble(&ok);
-    if (!ok || value < 0) return std::nullopt;
-    return qRound64(value * 100);
+    const std::optional<qint64> cents = ParseCents(text);
+    return cents && *cents >= 0 ? cents : std::nullopt;
 }
 
 // The window's fields answered: its action button (accept) and "Peruuta" below them, the keyboard
@@ -543,9 +559,6 @@ bool AskInWindow(QDialog& window, QFormLayout& form, const QString& action, cons
     return answer == QDialog::Accepted;
 }
 
-QString PriceText(qint64 cents) {
-    return cents % 100 == 0 ? QString::number(cents / 100) : QString::number(double(cents) / 100, 'f', 2);
-}
 } // namespace
 
 void TReservationsTab::SplitChosen() {
@@ -576,9 +589,9 @@ void TReservationsTab::SplitChosen() {
         if (!total) return;
         const qint64 days = first.daysTo(last) + 1,
                      before = std::clamp<qint64>(first.daysTo(day->date()), 0, days);
-        const qint64 firstCents = qRound64(double(*total) * double(before) / double(days));
-        price1->setText(PriceText(firstCents));
-        price2->setText(PriceText(*total - firstCents));
+        const qint64 firstCents = (2 * *total * before + days) / (2 * days); // to the nearest cent
+        price1->setText(CentsText(firstCents));
+        price2->setText(CentsText(*total - firstCents));
     };
     propose();
     connect(day, &QDateEdit::dateChanged, &window, propose);

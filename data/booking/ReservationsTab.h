@@ -105,6 +105,9 @@ private:
     std::function<void()> onEnter_;
     TPaidCellDelegate* paidCells_ = nullptr;
     QSet<int> deposits_; // reservations with a deposit and a balance left
+    bool depositsRead_ = false;
+    void ReadDeposits();
+    void showEvent(QShowEvent* event) override;
     // The delete and note buttons act on a row the user picked.
     void ArmRowButtons(bool armed);
     // Another desk deleted the reservation: said, and the list read again.

@@ -95,12 +95,7 @@ std::optional<qint64> OptionalCents(const QString& text) {
 }
 
 Value CentsValue(std::optional<qint64> cents) {
-    if (!cents) return Value::Null();
-    const qint64 a = *cents < 0 ? -*cents : *cents;
-    return Value(QStringLiteral("%1%2.%3")
-                     .arg(*cents < 0 ? QStringLiteral("-") : QString())
-                     .arg(a / 100)
-                     .arg(a % 100, 2, 10, QChar(u'0')));
+    return cents ? Value(CentsText(*cents)) : Value::Null();
 }
 
 TSeason SeasonOf(const ResultSet& r, std::size_t i) {
@@ -146,6 +141,7 @@ TPrices::TSeasonSaved TPrices::SaveSeason(int category, const TSeason& season) {
     // One desk at a time saves the category's seasons: two overlapping ones cannot both pass.
     db_.Execute(Statement("SELECT id FROM alue WHERE id=") + Value(category) + " FOR UPDATE");
     TSeasonSaved saved;
+    saved.tried = season;
     const ResultSet other =
         db_.Execute(Statement(seasonColumns) + "WHERE alue=" + Value(category) + " AND id<>" +
                     Value(season.id) + " AND NOT (alkaa > " + Value(SqlDate(season.last)) + " OR loppuu < " +

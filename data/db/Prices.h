@@ -75,6 +75,7 @@ public:
 
     struct TSeasonSaved {
         int id = 0;
+        TSeason tried;                      // the season as it was to be stored
         std::optional<TSeason> overlapping; // the season of the category it would share nights with
     };
     // A new season (id 0) or the changed one; refused while it shares a night with another season

@@ -445,16 +445,6 @@ const QStringList& TReservations::PaymentMethods() {
     return methods;
 }
 
-namespace {
-QString CentsValueText(qint64 cents) {
-    const qint64 a = cents < 0 ? -cents : cents;
-    return QStringLiteral("%1%2.%3")
-        .arg(cents < 0 ? QStringLiteral("-") : QString())
-        .arg(a / 100)
-        .arg(a % 100, 2, 10, QChar(u'0'));
-}
-} // namespace
-
 std::vector<TReservations::TPayment> TReservations::Payments(int id) {
     const ResultSet r = db_.Execute(
         Statement(
@@ -476,10 +466,7 @@ TReservations::TBalance TReservations::Balance(int id) {
         Value(id) + " GROUP BY varaukset.id");
     TBalance b;
     if (r.rows.empty()) return b;
-    b.found = true;
-    const std::optional<qint64> price = ParseCents(r.rows[0].Text(0));
-    b.priceReadable = price.has_value() || r.rows[0].Text(0).trimmed().isEmpty();
-    b.price = price.value_or(0);
+    b.price = ParseCents(r.rows[0].Text(0)).value_or(0);
     b.paid = ParseCents(r.rows[0].Text(3)).value_or(0);
     const bool markedPaid = r.rows[0].Text(1).compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
     b.balance = r.rows[0].Text(2) == QLatin1String("0") && markedPaid ? 0 : b.price - b.paid;
@@ -489,7 +476,7 @@ TReservations::TBalance TReservations::Balance(int id) {
 int TReservations::InsertPayment(int id, qint64 cents, const QDate& day, const QString& method,
                                  int employee) {
     return int(db_.Execute(Statement("INSERT INTO maksut (varaus,summa,paiva,tapa,tallentaja) VALUES (") +
-                           Value(id) + "," + Value(CentsValueText(cents)) + "," + Value(SqlDate(day)) + "," +
+                           Value(id) + "," + Value(CentsText(cents)) + "," + Value(SqlDate(day)) + "," +
                            Value(method) + "," + Value(employee) + ")")
                    .insertId);
 }

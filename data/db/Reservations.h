@@ -146,9 +146,7 @@ public:
     };
     std::vector<TPayment> Payments(int id);
     struct TBalance {
-        bool found = false;
-        qint64 price = 0, paid = 0, balance = 0;
-        bool priceReadable = true; // the stored price is an amount
+        qint64 price = 0, paid = 0, balance = 0; // a price that is no amount counts as nothing
     };
     TBalance Balance(int id);
     struct TPaid {

@@ -251,7 +251,7 @@ void TPriceCategoriesPage::AddSeason() {
     season.weekendCents = weekend;
     const TPrices::TSeasonSaved saved = TPrices(Sql->Connection()).SaveSeason(pickedId_.toInt(), season);
     if (saved.overlapping) {
-        ShowOverlap(season, *saved.overlapping);
+        ShowOverlap(saved.tried, *saved.overlapping);
         return;
     }
     EditKaudenNimi->clear();
@@ -282,16 +282,9 @@ void TPriceCategoriesPage::DeleteSeason() {
 void TPriceCategoriesPage::CopySeason() {
     const int id = PickedSeason();
     if (id <= 0) return;
-    TPrices prices(Sql->Connection());
-    const TPrices::TSeasonSaved saved = prices.CopySeasonToNextYear(id);
+    const TPrices::TSeasonSaved saved = TPrices(Sql->Connection()).CopySeasonToNextYear(id);
     if (saved.overlapping) {
-        for (const TSeason& s : prices.Seasons(pickedId_.toInt()))
-            if (s.id == id) {
-                TSeason next = s;
-                next.first = s.first.addYears(1);
-                next.last = s.last.addYears(1);
-                ShowOverlap(next, *saved.overlapping);
-            }
+        ShowOverlap(saved.tried, *saved.overlapping);
         return;
     }
     FillSeasons();

@@ -1,5 +1,6 @@
 // Booking a place and looking after its reservations, as a person does it: a click on the place on
 // the map opens the booking page; the choices are made with the mouse and the keyboard.
+#include "base/Desktop.h"
 #include "base/IniFile.h"
 #include "data/booking/BookingTab.h"
 #include "data/booking/OpenBalancesWindow.h"
@@ -18,6 +19,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -806,8 +808,23 @@ TEST_F(List, ADepositAndTheRestArePaidInThePaymentsWindowAndTheMapsBorderFollows
     // A deposit by card: the balance left; the place's border takes the deposit colour.
     Retype(window->EditMaksuSumma, "40,50");
     User::Choose(window->ComboBoxMaksutapa, window->ComboBoxMaksutapa->findText("kortti"));
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+    {
+        // Typed without Enter: Enter in the window enters the payment.
+        QDateEdit* picker = window->DateEditMaksuPaiva;
+        User::DoubleClick(picker, QPoint(6, picker->height() / 2));
+        const QString parts[] = {QString::number(yesterday.day()), QString::number(yesterday.month()),
+                                 QString::number(yesterday.year())};
+        for (int i = 0; i < 3; ++i) {
+            const auto section = picker->currentSection();
+            User::Type(picker, parts[i]);
+            if (i < 2 && picker->currentSection() == section) User::Type(picker, ".");
+        }
+        ASSERT_EQ(picker->date(), yesterday);
+    }
     User::Click(window->ButtonKirjaaMaksu);
-    EXPECT_EQ(Rows("SELECT CONCAT_WS('|',varaus,summa,tapa) FROM maksut"), QStringList{"44|40.50|kortti"});
+    EXPECT_EQ(Rows("SELECT CONCAT_WS('|',varaus,summa,tapa,paiva) FROM maksut"),
+              QStringList{"44|40.50|kortti|" + SqlDate(yesterday)});
     EXPECT_EQ(Rows("SELECT maksettu FROM varaukset WHERE id=44"), QStringList{"False"});
     EXPECT_EQ(window->LabelSaldo->text(),
               "Hinta: 120,00 €   Maksettu yhteensä 40,50 €   Avoin saldo 79,50 €");
@@ -829,7 +846,9 @@ TEST_F(List, ADepositAndTheRestArePaidInThePaymentsWindowAndTheMapsBorderFollows
     EXPECT_FALSE(place->PartlyPaid);
     EXPECT_NE(paidCell(), QColor(160, 50, 200));
     // Ctrl+Z in the management window takes the last payment back.
-    window->close();
+    const QPointer<TFormMaksut> closing = window;
+    User::Click(window->ButtonSulje);
+    EXPECT_FALSE(closing && closing->isVisible());
     sql->activateWindow();
     User::Key(sql, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1), "Kumottu: Maksu Varaus nro. 44");
@@ -873,6 +892,28 @@ TEST_F(List, TheUnpaidListsEveryBalanceOldestFirstWithTotals) {
     EXPECT_EQ(rows().size(), 2);
     EXPECT_EQ(window->LabelYhteensa->text(),
               "Yhteensä 2 varausta, Hinta: 5,00 €, Maksettu yhteensä 0,00 €, Avoin saldo 5,00 €");
+    // Printed (to a PDF here) with its totals, and written as a workbook the desktop opens.
+    QTemporaryDir out;
+    const QString pdf = out.filePath("maksamattomat.pdf");
+    dialogs->answers.push_back(pdf);
+    User::Click(window->TulostaMaksamattomat);
+    QProcess text;
+    text.start("pdftotext", {"-layout", pdf, "-"});
+    text.waitForFinished(30000);
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(printed.contains("Yhteensä 2 varausta")) << printed.toStdString();
+    std::vector<QUrl> opened;
+    const DesktopOpener previous = SetDesktopOpener([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    User::Click(window->ImageMaksamattomatExceliin);
+    SetDesktopOpener(previous);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(QFileInfo(opened[0].toLocalFile()).isFile());
+    const QPointer<TFormMaksamattomat> closing = window;
+    User::Click(window->ButtonSulje);
+    EXPECT_FALSE(closing && closing->isVisible());
     EXPECT_EQ(ErrorWindows(*dialogs), 0);
 }
 

@@ -473,14 +473,17 @@ TEST_F(Categories, ANightPricedCategoryWithSeasonsPricesTheBookingNightByNight) 
               "Anna hinta euroina, enintään kaksi desimaalia");
     EXPECT_EQ(Rows("SELECT viikonloppuhinta FROM alue"), QStringList{"30.50"});
     // Seasons: summer; one sharing its last night refused, both named; Christmas over the year end.
-    auto addSeason = [&](const char* name, QDate first, QDate last, const char* price) {
+    auto addSeason = [&](const char* name, QDate first, QDate last, const char* price,
+                         const char* weekend = "") {
         Retype(prices->EditKaudenNimi, name);
         TypeDate(prices->DateEditKausiAlkaa, first);
         TypeDate(prices->DateEditKausiLoppuu, last);
         Retype(prices->EditKaudenHinta, price);
+        Retype(prices->EditKaudenVklHinta, weekend);
         User::Click(prices->ButtonLisaaKausi);
     };
-    addSeason("Kesä", {2027, 6, 1}, {2027, 8, 31}, "35");
+    // Summer's weekend nights 40 €; the stays below have none in summer.
+    addSeason("Kesä", {2027, 6, 1}, {2027, 8, 31}, "35", "40");
     addSeason("Loppukesä", {2027, 8, 31}, {2027, 9, 15}, "30");
     EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1),
               "Kaudet menevät päällekkäin: Loppukesä 31.8.2027 - 15.9.2027, Kesä 1.6.2027 - 31.8.2027");
@@ -495,6 +498,16 @@ TEST_F(Categories, ANightPricedCategoryWithSeasonsPricesTheBookingNightByNight) 
               QStringList({"Kesä|2027-06-01|2027-08-31|35.00", "Joulu|2027-12-20|2028-01-06|40.00",
                            "Joulu|2028-12-20|2029-01-06|40.00"}));
     EXPECT_EQ(prices->ListKaudet->topLevelItemCount(), 3);
+    EXPECT_EQ(Rows("SELECT viikonloppuhinta FROM kaudet WHERE nimi='Kesä'"), QStringList{"40.00"});
+    // The copy deleted again after a question.
+    QTreeWidgetItem* copy = prices->ListKaudet->topLevelItem(2);
+    User::Click(prices->ListKaudet->viewport(), Qt::LeftButton, {},
+                prices->ListKaudet->visualItemRect(copy).center());
+    dialogs->answers.push_back(true);
+    User::Click(prices->ButtonPoistaKausi);
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1), "Poistetaanko kausi Joulu?");
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM kaudet"), QStringList{"2"});
+    EXPECT_EQ(prices->ListKaudet->topLevelItemCount(), 2);
 
     // The booking shows the nights at their prices and proposes their sum.
     User::ChooseTab(sql->PageAsiakkaat, sql->TabSheetTeeVaraus);

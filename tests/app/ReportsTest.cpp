@@ -390,5 +390,14 @@ TEST_F(Reports, ACustomersDataIsHandedOverInOneArchiveAndErasedWhileTheReservati
                         << table << ": " << personal;
     }
     EXPECT_FALSE(QFileInfo::exists(dir.Path() + "/files/passi-virta.txt"));
+    // The last row erased: it stays the current row, not the first the list reads again.
+    int last = -1;
+    for (int r = 0; r < sql->ZQueryAsiakkaat->RecordCount(); ++r)
+        if (sql->ZQueryAsiakkaat->Value(r, sql->ZQueryAsiakkaat->Result().ColumnIndex("id")) == "3") last = r;
+    ASSERT_GT(last, 0);
+    User::Click(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(last, "sukunimi").center());
+    dialogs->answers.push_back(true);
+    User::Click(page->ButtonPoistaHenkilotiedot);
+    EXPECT_EQ(sql->ZQueryAsiakkaat->FieldByName("id").AsString(), "3");
     EXPECT_EQ(ErrorWindows(*dialogs), 0);
 }
