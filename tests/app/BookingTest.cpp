@@ -809,19 +809,7 @@ TEST_F(List, ADepositAndTheRestArePaidInThePaymentsWindowAndTheMapsBorderFollows
     Retype(window->EditMaksuSumma, "40,50");
     User::Choose(window->ComboBoxMaksutapa, window->ComboBoxMaksutapa->findText("kortti"));
     const QDate yesterday = QDate::currentDate().addDays(-1);
-    {
-        // Typed without Enter: Enter in the window enters the payment.
-        QDateEdit* picker = window->DateEditMaksuPaiva;
-        User::DoubleClick(picker, QPoint(6, picker->height() / 2));
-        const QString parts[] = {QString::number(yesterday.day()), QString::number(yesterday.month()),
-                                 QString::number(yesterday.year())};
-        for (int i = 0; i < 3; ++i) {
-            const auto section = picker->currentSection();
-            User::Type(picker, parts[i]);
-            if (i < 2 && picker->currentSection() == section) User::Type(picker, ".");
-        }
-        ASSERT_EQ(picker->date(), yesterday);
-    }
+    TypeDate(window->DateEditMaksuPaiva, yesterday, false); // Enter here would enter the payment
     User::Click(window->ButtonKirjaaMaksu);
     EXPECT_EQ(Rows("SELECT CONCAT_WS('|',varaus,summa,tapa,paiva) FROM maksut"),
               QStringList{"44|40.50|kortti|" + SqlDate(yesterday)});

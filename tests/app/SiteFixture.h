@@ -85,7 +85,8 @@ struct Site : ::testing::Test {
 
     // The date typed section by section: a double click selects the day's digits; after a
     // section's digits the separator goes on to the next one, unless the field has moved on itself.
-    void TypeDate(QDateEdit* picker, const QDate& date) {
+    // Typed into the picker's sections, then Enter (left out where Enter would press a window's button).
+    void TypeDate(QDateEdit* picker, const QDate& date, bool enter = true) {
         User::DoubleClick(picker, QPoint(6, picker->height() / 2));
         const QString parts[] = {QString::number(date.day()), QString::number(date.month()),
                                  QString::number(date.year())};
@@ -94,7 +95,7 @@ struct Site : ::testing::Test {
             User::Type(picker, parts[i]);
             if (i < 2 && picker->currentSection() == section) User::Type(picker, ".");
         }
-        User::Key(picker, Qt::Key_Return);
+        if (enter) User::Key(picker, Qt::Key_Return);
         ASSERT_EQ(picker->date(), date);
     }
     void Retype(QWidget* edit, const QString& text) {
