@@ -1,6 +1,7 @@
 #include "app/FormVapaat.h"
 
 #include "base/Numbers.h"
+#include "data/db/Occupancy.h"
 #include "i18n/LanguageFile.h"
 #include "i18n/MessageTable.h"
 #include "ui/controls/NamedControls.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -33,14 +35,16 @@ TFormVapaat::TFormVapaat(QWidget* owner) : QWidget(owner, Qt::Tool) {
     ComboBoxTyyppi = Named(new QComboBox(this), "ComboBoxTyyppi");
     LabelAla = NewLabel(this, "LabelAla", QStringLiteral("Vähintään m²"));
     EditAla = NewEdit(this, "EditAla");
+    LabelOita = NewLabel(this, "LabelOita", QStringLiteral("Öitä"));
+    SpinEditOita = Named(new QSpinBox(this), "SpinEditOita");
+    SpinEditOita->setRange(0, 366);
+    SpinEditOita->setSpecialValueText(Translate(QStringLiteral("koko aika")));
+    SpinEditOita->setToolTip(QStringLiteral("Vapaiden öiden määrä jossakin kohtaa aikaväliä; koko aika: "
+                                            "vapaana koko aikavälin"));
     ListVapaat = Named(new QTreeWidget(this), "ListVapaat");
     ListVapaat->setRootIsDecorated(false);
     ListVapaat->setUniformRowHeights(true);
     ListVapaat->setAllColumnsShowFocus(true);
-    ListVapaat->setHeaderLabels({Translate(QStringLiteral("Paikan nro")),
-                                 Translate(QStringLiteral("Paikan nimi")),
-                                 Translate(QStringLiteral("Tyyppi")), Translate(QStringLiteral("Ala")),
-                                 Translate(QStringLiteral("Hinta, EUR"))});
     LabelMaara = Named(new QLabel(this), "LabelMaara");
     ButtonMuokkaa = NewButton(this, "ButtonMuokkaa", QStringLiteral("&Muokkaa"));
     ButtonMuokkaa->setToolTip(QStringLiteral("Varaa valittu paikka valitulle ajalle"));
@@ -55,12 +59,14 @@ TFormVapaat::TFormVapaat(QWidget* owner) : QWidget(owner, Qt::Tool) {
     grid->addWidget(ComboBoxTyyppi, 1, 1);
     grid->addWidget(LabelAla, 1, 2);
     grid->addWidget(EditAla, 1, 3);
-    grid->addWidget(ListVapaat, 2, 0, 1, 4);
+    grid->addWidget(LabelOita, 2, 0);
+    grid->addWidget(SpinEditOita, 2, 1);
+    grid->addWidget(ListVapaat, 3, 0, 1, 4);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(LabelMaara, 1);
     buttons->addWidget(ButtonMuokkaa);
     buttons->addWidget(ButtonSulje);
-    grid->addLayout(buttons, 3, 0, 1, 4);
+    grid->addLayout(buttons, 4, 0, 1, 4);
     resize(560, 440);
 
     auto changed = [this] {
@@ -70,6 +76,7 @@ TFormVapaat::TFormVapaat(QWidget* owner) : QWidget(owner, Qt::Tool) {
     connect(DateEditLoppu, &QDateEdit::dateChanged, this, changed);
     connect(ComboBoxTyyppi, &QComboBox::currentIndexChanged, this, changed);
     connect(EditAla, &QLineEdit::textChanged, this, changed);
+    connect(SpinEditOita, &QSpinBox::valueChanged, this, changed);
     connect(ListVapaat, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         if (ShowPlace) ShowPlace(item->data(0, Qt::UserRole).toInt());
     });
@@ -86,6 +93,7 @@ void TFormVapaat::Open(const QDate& day) {
     DateEditLoppu->setDate(day.addDays(1));
     FillTypes();
     EditAla->clear();
+    SpinEditOita->setValue(0);
     filling_ = false;
     show();
     raise();
@@ -109,6 +117,16 @@ QDate TFormVapaat::Last() const {
     return DateEditLoppu->date();
 }
 
+int TFormVapaat::Nights() const {
+    return SpinEditOita->value();
+}
+
+std::pair<QDate, QDate> TFormVapaat::StayOf(int placeId) const {
+    const auto run = earliest_.find(placeId);
+    if (Nights() > 0 && run != earliest_.end()) return {run->second, run->second.addDays(Nights())};
+    return {First(), Last()};
+}
+
 bool TFormVapaat::IsLit(int placeId) const {
     return isVisible() && std::binary_search(lit_.begin(), lit_.end(), placeId);
 }
@@ -121,17 +139,44 @@ void TFormVapaat::Search() {
     filter.TypeId = ComboBoxTyyppi->currentData().toInt();
     // An area that is no number narrows nothing.
     filter.MinArea = ReadDecimal(EditAla->text());
-    const std::vector<TFreePlace> places = FreePlaces(Lookup, MapId(), filter);
+    const int nights = Nights();
+    QStringList titles{Translate(QStringLiteral("Paikan nro")), Translate(QStringLiteral("Paikan nimi")),
+                       Translate(QStringLiteral("Tyyppi")), Translate(QStringLiteral("Ala"))};
+    std::vector<TFreePlace> places;
+    std::map<int, TFreeRun> runs;
+    earliest_.clear();
+    if (nights > 0) {
+        // The places of the type and size with room for the nights somewhere in the window.
+        titles << Translate(QStringLiteral("Aikaisin alku")) << Translate(QStringLiteral("Alkupäiviä"));
+        for (const TFreeRun& run : FreeRuns(Lookup, MapId(), nights, filter.First, filter.Last))
+            runs[run.place] = run;
+        if (!runs.empty())
+            for (TFreePlace& p : MatchingPlaces(Lookup, MapId(), filter))
+                if (runs.count(p.Id)) places.push_back(std::move(p));
+    } else {
+        titles << Translate(QStringLiteral("Hinta, EUR"));
+        places = FreePlaces(Lookup, MapId(), filter);
+    }
     const int chosen =
         ListVapaat->currentItem() ? ListVapaat->currentItem()->data(0, Qt::UserRole).toInt() : 0;
     ListVapaat->clear();
+    ListVapaat->setHeaderLabels(titles);
     lit_.clear();
     QList<QTreeWidgetItem*> items;
     for (const TFreePlace& p : places) {
-        auto* item = new QTreeWidgetItem({QString::number(p.Id), p.Name, p.TypeName, p.AreaText, p.Price});
+        QStringList cells{QString::number(p.Id), p.Name, p.TypeName, p.AreaText};
+        if (nights > 0) {
+            const TFreeRun& run = runs[p.Id];
+            cells << run.earliest.toString(u"d.M.yyyy") << QString::number(run.starts);
+            earliest_[p.Id] = run.earliest;
+        } else {
+            cells << p.Price;
+        }
+        auto* item = new QTreeWidgetItem(cells);
         item->setData(0, Qt::UserRole, p.Id);
         item->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
         item->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
+        if (nights > 0) item->setTextAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
         items << item;
         lit_.push_back(p.Id);
     }
@@ -149,11 +194,14 @@ void TFormVapaat::Search() {
 void TFormVapaat::BookSelected() {
     QTreeWidgetItem* item = ListVapaat->currentItem();
     if (!item || !BookPlace) return;
-    BookPlace(item->data(0, Qt::UserRole).toInt(), First(), Last());
+    const int place = item->data(0, Qt::UserRole).toInt();
+    const auto [first, last] = StayOf(place);
+    BookPlace(place, first, last);
 }
 
 void TFormVapaat::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     lit_.clear();
+    earliest_.clear();
     if (LightPlaces) LightPlaces(nullptr);
 }

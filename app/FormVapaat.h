@@ -1,7 +1,9 @@
 // "Vapaat paikat": the places of the shown map that are free over a period, with a space type and
 // a least area to narrow them. The map lights the free places and dims the others while the window
 // is open; the list tells their number, name, type, area and price. A click on a row shows the
-// place, a double click books it for the period.
+// place, a double click books it for the period. With a number of nights the period is a window
+// to search: the places with that many free nights in a row anywhere inside it, each with its
+// earliest first day and how many first days it has; a double click books the earliest.
 #pragma once
 
 #include "data/db/SiteQueries.h"
@@ -9,6 +11,7 @@
 #include <QDate>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <vector>
 
 class QComboBox;
@@ -16,6 +19,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 class QTreeWidget;
 
 class TFormVapaat : public QWidget {
@@ -39,6 +43,10 @@ public:
     bool IsLit(int placeId) const;
     QDate First() const;
     QDate Last() const;
+    // The nights asked for; 0: the whole period.
+    int Nights() const;
+    // The days a lit place would be booked for: the period, or with nights its earliest run.
+    std::pair<QDate, QDate> StayOf(int placeId) const;
     // The day the window was opened on.
     QDate ShownDay() const { return shownDay_; }
 
@@ -50,6 +58,8 @@ public:
     QComboBox* ComboBoxTyyppi;
     QLabel* LabelAla;
     QLineEdit* EditAla;
+    QLabel* LabelOita;
+    QSpinBox* SpinEditOita;
     QTreeWidget* ListVapaat;
     QLabel* LabelMaara;
     QPushButton* ButtonMuokkaa;
@@ -64,5 +74,6 @@ private:
 
     QDate shownDay_;
     std::vector<int> lit_;
+    std::map<int, QDate> earliest_; // with nights: each lit place's earliest first day
     bool filling_ = false;
 };

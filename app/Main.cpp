@@ -3,6 +3,7 @@
 #include "data/booking/Receipt.h"
 
 #include "app/Application.h"
+#include "app/FormKayttoaste.h"
 #include "app/FormVapaat.h"
 #include "app/Forms.h"
 #include "app/ViewStates.h"
@@ -123,15 +124,17 @@ void Tmain::CreateControls() {
                                QStringLiteral("Siirry alueen piirtotilaan"), true);
     AdvGlowButtonVapaat = tool("AdvGlowButtonVapaat", QStringLiteral("Vapaat"),
                                QStringLiteral("Näytä kartalla vapaat paikat valitulle ajalle"), false);
+    AdvGlowButtonKayttoaste = tool("AdvGlowButtonKayttoaste", QStringLiteral("Käyttöaste"),
+                                   QStringLiteral("Värittää paikat kauden käyttöasteen mukaan"), false);
     auto* labelKartta = new QLabel(QStringLiteral("Kartta:"), PanelYlaPalkki);
     labelKartta->setObjectName(QStringLiteral("LabelKartta"));
     DBLookupComboBoxKartta = new TDBLookupComboBox(PanelYlaPalkki);
     DBLookupComboBoxKartta->setObjectName(QStringLiteral("DBLookupComboBoxKartta"));
     DBLookupComboBoxKartta->setMinimumWidth(200);
-    for (QWidget* w : std::initializer_list<QWidget*>{ImageZoomOut, ImageZoomIn, AdvGlowButton2, ImageEilinen,
-                                                      DateTimePickerKartta, ImageHuominen, AdvGlowButtonEdit,
-                                                      AdvGlowButtonPiirto, AdvGlowButtonVapaat, labelKartta,
-                                                      DBLookupComboBoxKartta})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             ImageZoomOut, ImageZoomIn, AdvGlowButton2, ImageEilinen, DateTimePickerKartta, ImageHuominen,
+             AdvGlowButtonEdit, AdvGlowButtonPiirto, AdvGlowButtonVapaat, AdvGlowButtonKayttoaste,
+             labelKartta, DBLookupComboBoxKartta})
         bar->addWidget(w);
     bar->addStretch(1);
     // Beside the toolbar, directly on the window: they stay usable while a tool disables the
@@ -312,6 +315,10 @@ const MenuEntry menuEntries[] = {
      nullptr, nullptr, false},
     {"menuTyokalut", "menuSaapuvatLahtevat", "&Saapuvat ja lähtevät", "Päivän saapuvat ja lähtevät varaukset",
      nullptr, nullptr, false},
+    {"menuTyokalut", "menuKayttoaste", "Käyttö&aste", "Värittää paikat kauden käyttöasteen mukaan", nullptr,
+     nullptr, false},
+    {"menuTyokalut", "menuTilastot", "Ti&lastot", "Käyttöaste, tulot ja saapumiset kaavioina", nullptr,
+     nullptr, false},
     {"menuMain", "menuInfo", "&Info", nullptr, nullptr, nullptr, true},
     {"menuInfo", "menuTietoja", "&Tietoja", nullptr, nullptr, nullptr, false},
     {"menuInfo", "menuOhjeet", "&Ohjeet", nullptr, nullptr, nullptr, false},
@@ -410,6 +417,12 @@ void Tmain::CreateMenus() {
     on("menuVapaatPaikat", &Tmain::OpenFreePlaces);
     on("menuSaapuvatLahtevat", &Tmain::OpenMovements);
     connect(AdvGlowButtonVapaat, &QToolButton::clicked, this, &Tmain::OpenFreePlaces);
+    on("menuKayttoaste", &Tmain::OpenOccupancy);
+    on("menuTilastot", [this] {
+        const QDate day = SelectedDate().date();
+        OpenCharts(QDate(day.year(), 5, 1), QDate(day.year(), 9, 30));
+    });
+    connect(AdvGlowButtonKayttoaste, &QToolButton::clicked, this, &Tmain::OpenOccupancy);
     connect(MenuItem(QStringLiteral("menuTallenna")), &QAction::triggered, this, &Tmain::SaveSettings);
     connect(MenuItem(QStringLiteral("menuLataa")), &QAction::triggered, this, &Tmain::ReloadSettings);
     connect(MenuItem(QStringLiteral("menuOhjeet")), &QAction::triggered, this,
@@ -515,6 +528,13 @@ void Tmain::RefreshView() {
             FormVapaat->hide();
         else
             FormVapaat->Search();
+    }
+    // The shares belong to the day the window was opened on, likewise.
+    if (FormKayttoaste && FormKayttoaste->isVisible()) {
+        if (SelectedDate().date() != FormKayttoaste->ShownDay())
+            FormKayttoaste->hide();
+        else
+            FormKayttoaste->Search();
     }
 }
 

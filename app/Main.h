@@ -21,6 +21,8 @@ class TCalTable;
 class TDrawingPad;
 class TFormSaapuvat;
 class TFormVapaat;
+class TFormKayttoaste;
+class TFormTilastot;
 class TMeasuringPad;
 class TPoimuri;
 class TRotImageWidget;
@@ -59,6 +61,7 @@ public:
     QToolButton* AdvGlowButtonEdit = nullptr;
     QToolButton* AdvGlowButtonPiirto = nullptr;
     QToolButton* AdvGlowButtonVapaat = nullptr;
+    QToolButton* AdvGlowButtonKayttoaste = nullptr;
     QToolButton* AdvGlowButton1 = nullptr;
     QComboBox* ComboBoxMuokkaa = nullptr;
     TRotImageWidget* MapView = nullptr;
@@ -187,6 +190,11 @@ public:
     TFormSaapuvat* FormSaapuvat = nullptr;
     void OpenFreePlaces();
     void OpenMovements();
+    // The map coloured by each place's share of a season; the season's charts.
+    TFormKayttoaste* FormKayttoaste = nullptr;
+    TFormTilastot* FormTilastot = nullptr;
+    void OpenOccupancy();
+    void OpenCharts(const QDate& first, const QDate& last);
     // Brings the place to the middle of the map and shows its details in the info panel.
     void ShowPlaceOnMap(int placeId);
     void ShowPlaceInfo(const class TPaikka& place);

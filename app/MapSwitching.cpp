@@ -6,6 +6,7 @@
 #include "data/booking/LoginRecord.h"
 #include "ui/controls/DateTimePicker.h"
 
+#include "app/FormKayttoaste.h"
 #include "app/FormVapaat.h"
 #include "base/DialogSeam.h"
 #include "base/Exceptions.h"
@@ -290,10 +291,12 @@ void Tmain::DeleteCurrentMap() {
 
 void Tmain::OpenBooking(int placeId) {
     if (!Forms().FormSQL) return;
-    if (FormVapaat && FormVapaat->IsLit(placeId))
-        Forms().FormSQL->StartBooking(placeId, FormVapaat->First(), FormVapaat->Last());
-    else
+    if (FormVapaat && FormVapaat->IsLit(placeId)) {
+        const auto [first, last] = FormVapaat->StayOf(placeId);
+        Forms().FormSQL->StartBooking(placeId, first, last);
+    } else {
         Forms().FormSQL->StartBooking(placeId, SelectedDate().date());
+    }
 }
 
 namespace {
@@ -322,7 +325,13 @@ TPlaceDetails DetailsOf(const TPaikka& place) {
 void Tmain::ShowPlaceInfo(const TPaikka& place) {
     TFormInfo* info = Forms().FormInfo;
     if (!info || info->MaxOpacity() <= 0) return;
-    info->SetPlaceDetails(DetailsOf(place));
+    TPlaceDetails details = DetailsOf(place);
+    // While the map shows the season's shares the panel tells the place's share, not the day's
+    // booking.
+    if (const TOccupancy* share = FormKayttoaste ? FormKayttoaste->Of(place.Id) : nullptr)
+        details.Occupancy = {OccupancyPercentText(*share), OccupancyDaysText(*share),
+                             OccupancyTakingsText(*share)};
+    info->SetPlaceDetails(details);
     info->SelectPanel(info->PanelTiedot);
     info->SetFadeOutDelay(50);
     info->ShowFading(this);

@@ -1,11 +1,14 @@
 // The main window's questions about the whole site: the free places of a period lit on the map,
 // and the day's arrivals and departures.
+#include "app/FormKayttoaste.h"
 #include "app/FormSaapuvat.h"
+#include "app/FormTilastot.h"
 #include "app/FormVapaat.h"
 #include "app/Forms.h"
 #include "app/Main.h"
 #include "data/booking/FormSQL.h"
 #include "map/model/Kartta.h"
+#include "ui/info/FormInfo.h"
 
 namespace {
 TRowsLookup SqlLookup() {
@@ -28,6 +31,41 @@ void Tmain::OpenFreePlaces() {
         };
     }
     FormVapaat->Open(SelectedDate().date());
+}
+
+void Tmain::OpenOccupancy() {
+    if (!Forms().FormSQL) return;
+    if (!FormKayttoaste) {
+        FormKayttoaste = new TFormKayttoaste(this);
+        FormKayttoaste->Lookup = SqlLookup();
+        FormKayttoaste->MapId = [this] { return Map ? Map->MapId : 0; };
+        FormKayttoaste->ColourPlaces = [this](const std::vector<std::pair<int, int>>* shares,
+                                              const QString& title) {
+            if (Map) Map->SetShares(shares, title);
+            if (Forms().FormInfo) Forms().FormInfo->HideFading(); // it showed the day's booking
+        };
+        FormKayttoaste->OpenCharts = [this](const QDate& first, const QDate& last) {
+            OpenCharts(first, last);
+        };
+    }
+    FormKayttoaste->Open(SelectedDate().date());
+}
+
+void Tmain::OpenCharts(const QDate& first, const QDate& last) {
+    if (!Forms().FormSQL) return;
+    if (!FormTilastot) {
+        FormTilastot = new TFormTilastot(this);
+        FormTilastot->Lookup = SqlLookup();
+        FormTilastot->MapId = [this] { return Map ? Map->MapId : 0; };
+        FormTilastot->ShowDay = [this](const QDate& day) {
+            if (PageControlVaraaja->currentWidget() != TabSheetKartta)
+                PageControlVaraaja->setCurrentWidget(TabSheetKartta);
+            SetSelectedDate(QDateTime(day, SelectedDate().time()));
+            raise();
+            activateWindow();
+        };
+    }
+    FormTilastot->Open(first, last);
 }
 
 void Tmain::OpenMovements() {

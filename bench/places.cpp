@@ -1,7 +1,8 @@
 // A large site: 10,000 places (markers of every shape and 500 drawn areas) and 50,000
 // reservations, shown in a 1920 x 1080 view with the whole map in it. Ours: the day refresh (the
 // day query and the places' states), drawing every visible place into the map's bitmap, and the
-// hit test under the mouse. The peer: the same places as items of a QGraphicsScene given their
+// hit test under the mouse; the drawing also with places lit for a question and coloured by
+// their shares of a season. The peer: the same places as items of a QGraphicsScene given their
 // states from the same statement's rows read as values, rendered into a QImage of the same size
 // and hit-tested with items(point).
 //   build/bin/bench_places --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
@@ -235,6 +236,20 @@ void DrawOursLit(benchmark::State& state) {
     s.map.SetLitPlaces(nullptr);
 }
 
+// The same with every place coloured by a share of a season, its percentage beside it and the
+// scale's legend.
+void DrawOursShares(benchmark::State& state) {
+    Site& s = TheSite();
+    std::vector<std::pair<int, int>> shares;
+    for (int id = 1; id <= PlaceCount; ++id)
+        shares.emplace_back(id, id * 37 % 101);
+    s.map.SetShares(&shares, QStringLiteral("Käyttöaste 1.5.2026 - 30.9.2026"));
+    TFreePoly visible = s.map.VisiblePolygon();
+    for (auto _ : state)
+        s.map.ShowVisible(visible, false);
+    s.map.SetShares(nullptr);
+}
+
 void DrawScene(benchmark::State& state) {
     Site& s = TheSite();
     QImage image(1920, 1080, QImage::Format_RGB888);
@@ -307,6 +322,7 @@ BENCHMARK(DayRefreshOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(DayRefreshScene)->Unit(benchmark::kMillisecond);
 BENCHMARK(DrawOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(DrawOursLit)->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawOursShares)->Unit(benchmark::kMillisecond);
 BENCHMARK(DrawScene)->Unit(benchmark::kMillisecond);
 BENCHMARK(HitOurs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(HitScene)->Unit(benchmark::kMicrosecond);

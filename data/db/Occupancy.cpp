@@ -144,3 +144,91 @@ std::vector<TFreeRun> FreeRunsStartByStart(const TRowsLookup& lookup, int mapId,
         out.push_back(run);
     return out;
 }
+
+TSeasonFigures SeasonFigures(const TRowsLookup& lookup, int mapId, const QDate& first, const QDate& last) {
+    TSeasonFigures f;
+    f.first = first;
+    f.last = last;
+    if (!first.isValid() || !last.isValid() || last < first) return f;
+    const int days = int(first.daysTo(last)) + 1;
+    f.reservedPerDay.assign(std::size_t(days), 0);
+
+    // The places and their types; a place without a type counts under its own heading.
+    const ResultSet places = lookup(
+        Statement("SELECT paikka.id,tyyppi.nimi FROM paikka LEFT JOIN tyyppi ON tyyppi.id=paikka.tyyppi "
+                  "WHERE paikka.kartta=") +
+        Value(mapId) + " AND (paikka.tyyppi IS NULL OR paikka.tyyppi <> 1) ORDER BY paikka.id");
+    std::map<QString, std::size_t> typeIndex;
+    std::map<int, std::size_t> typeOfPlace;
+    for (std::size_t i = 0; i < places.rows.size(); ++i)
+        typeIndex.emplace(places.rows.Text(i, 1), 0);
+    for (auto& [name, index] : typeIndex) {
+        index = f.types.size();
+        f.types.push_back({name, 0, std::vector<int>(std::size_t(days), 0)});
+    }
+    for (std::size_t i = 0; i < places.rows.size(); ++i) {
+        const std::size_t t = typeIndex[places.rows.Text(i, 1)];
+        typeOfPlace[places.rows.Text(i, 0).toInt()] = t;
+        ++f.types[t].places;
+    }
+    f.places = int(places.rows.size());
+
+    // Each place's reserved days added to the days' counts through their differences.
+    std::vector<int> all(std::size_t(days) + 1, 0);
+    std::vector<std::vector<int>> byType(f.types.size(), std::vector<int>(std::size_t(days) + 1, 0));
+    EachPlace(lookup(PlacesWithReservations(mapId, first, last)), first, last,
+              [&](int id, const std::vector<std::pair<QDate, QDate>>& spans) {
+                  const auto t = typeOfPlace.find(id);
+                  for (const auto& [a, b] : spans) {
+                      const auto from = std::size_t(first.daysTo(a)), to = std::size_t(first.daysTo(b)) + 1;
+                      ++all[from];
+                      --all[to];
+                      if (t != typeOfPlace.end()) {
+                          ++byType[t->second][from];
+                          --byType[t->second][to];
+                      }
+                  }
+              });
+    auto accumulate = [days](const std::vector<int>& steps, std::vector<int>& out) {
+        int running = 0;
+        for (int d = 0; d < days; ++d)
+            out[std::size_t(d)] = running += steps[std::size_t(d)];
+    };
+    accumulate(all, f.reservedPerDay);
+    for (std::size_t t = 0; t < f.types.size(); ++t)
+        accumulate(byType[t], f.types[t].reservedPerDay);
+
+    for (QDate m(first.year(), first.month(), 1); m <= last; m = m.addMonths(1))
+        f.months.push_back(m);
+    const ResultSet takings = lookup(
+        Statement(
+            "SELECT alue.nimi,YEAR(maksut.paiva),MONTH(maksut.paiva),SUM(maksut.summa) FROM maksut JOIN "
+            "varaukset ON varaukset.id=maksut.varaus JOIN paikka ON paikka.id=varaukset.paikka LEFT "
+            "JOIN alue ON alue.id=varaukset.alue WHERE paikka.kartta=") +
+        Value(mapId) + " AND maksut.paiva >= " + Value(SqlDate(first)) + " AND maksut.paiva <= " +
+        Value(SqlDate(last)) + " GROUP BY alue.nimi,YEAR(maksut.paiva),MONTH(maksut.paiva)");
+    std::map<QString, std::vector<qint64>> byCategory;
+    for (std::size_t i = 0; i < takings.rows.size(); ++i) {
+        const QDate month(takings.rows.Text(i, 1).toInt(), takings.rows.Text(i, 2).toInt(), 1);
+        const auto m = std::find(f.months.begin(), f.months.end(), month);
+        if (m == f.months.end()) continue;
+        auto& cents = byCategory[takings.rows.Text(i, 0)];
+        cents.resize(f.months.size(), 0);
+        cents[std::size_t(m - f.months.begin())] += ParseCents(takings.rows.Text(i, 3)).value_or(0);
+    }
+    for (auto& [name, cents] : byCategory)
+        f.categories.push_back({name, cents});
+
+    const ResultSet arrivals =
+        lookup(Statement("SELECT WEEKDAY(varaukset.pvm),COUNT(*) FROM varaukset JOIN paikka ON "
+                         "paikka.id=varaukset.paikka WHERE paikka.kartta=") +
+               Value(mapId) + " AND (paikka.tyyppi IS NULL OR paikka.tyyppi <> 1) AND varaukset.pvm >= " +
+               Value(SqlDate(first)) + " AND varaukset.pvm <= " + Value(SqlDate(last)) +
+               " GROUP BY WEEKDAY(varaukset.pvm)");
+    for (std::size_t i = 0; i < arrivals.rows.size(); ++i) {
+        const int weekday = arrivals.rows.Text(i, 0).toInt();
+        if (weekday >= 0 && weekday < 7)
+            f.arrivalsPerWeekday[std::size_t(weekday)] = arrivals.rows.Text(i, 1).toInt();
+    }
+    return f;
+}

@@ -5,6 +5,8 @@
 #include "data/db/SiteQueries.h"
 
 #include <QDate>
+#include <QString>
+#include <array>
 #include <vector>
 
 // A place's days reserved in a period: a reservation's days count from its first to its last day
@@ -39,3 +41,28 @@ std::vector<TFreeRun> FreeRuns(const TRowsLookup& lookup, int mapId, int nights,
 // The same asked start day by start day with the free-places statement.
 std::vector<TFreeRun> FreeRunsStartByStart(const TRowsLookup& lookup, int mapId, int nights,
                                            const QDate& first, const QDate& last);
+
+// A period in figures for the charts, over the map's places (drawn areas left out).
+struct TSeasonFigures {
+    QDate first, last;
+    int places = 0;
+    std::vector<int> reservedPerDay; // places reserved on each day of the period, first to last
+    struct Type {
+        QString name;
+        int places = 0;
+        std::vector<int> reservedPerDay;
+    };
+    std::vector<Type> types;   // the space types with places on the map, by name
+    std::vector<QDate> months; // the first day of each month the period touches
+    struct Category {
+        QString name;
+        std::vector<qint64> cents; // taken in each month, payments entered on days of the period
+    };
+    std::vector<Category> categories; // the price categories with takings, by name
+    // Reservations beginning on a day of the period, by the weekday of their first day (Monday
+    // first).
+    std::array<int, 7> arrivalsPerWeekday{};
+    // A day's share of the places reserved, in percent (all places, or a type's).
+    static double Share(int reserved, int places) { return places > 0 ? 100.0 * reserved / places : 0; }
+};
+TSeasonFigures SeasonFigures(const TRowsLookup& lookup, int mapId, const QDate& first, const QDate& last);

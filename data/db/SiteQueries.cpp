@@ -7,29 +7,35 @@
 
 #include <charconv>
 
-Statement FreePlacesStatement(int mapId, const TFreePlaceFilter& filter) {
+namespace {
+// The map's places of the filter's type (drawn areas left out), by place number; only those free
+// over the filter's days when asked.
+Statement PlacesStatement(int mapId, const TFreePlaceFilter& filter, bool onlyFree) {
     // The places busy in the period are found once, from an index over the reservations' days,
     // and the map's places are matched against them: one look for the whole map, not a look into
     // each place's reservations.
     Statement s =
         Statement("SELECT paikka.id, paikka.nimi, tyyppi.nimi AS tyyppinimi, piirto.ala FROM paikka "
                   "LEFT JOIN tyyppi ON tyyppi.id = paikka.tyyppi "
-                  "LEFT JOIN piirto ON piirto.paikan_id = paikka.id "
-                  "LEFT JOIN (SELECT DISTINCT paikka FROM varaukset WHERE loppupvm >= ") +
-        Value(SqlDate(filter.First)) + " AND pvm <= " + Value(SqlDate(filter.Last)) +
-        ") AS varatut ON varatut.paikka = paikka.id WHERE paikka.kartta = " + Value(mapId) +
-        " AND (paikka.tyyppi IS NULL OR paikka.tyyppi <> 1) AND varatut.paikka IS NULL";
+                  "LEFT JOIN piirto ON piirto.paikan_id = paikka.id ");
+    if (onlyFree)
+        s += Statement("LEFT JOIN (SELECT DISTINCT paikka FROM varaukset WHERE loppupvm >= ") +
+             Value(SqlDate(filter.First)) + " AND pvm <= " + Value(SqlDate(filter.Last)) +
+             ") AS varatut ON varatut.paikka = paikka.id ";
+    s += Statement("WHERE paikka.kartta = ") + Value(mapId) +
+         " AND (paikka.tyyppi IS NULL OR paikka.tyyppi <> 1)";
+    if (onlyFree) s += Statement(" AND varatut.paikka IS NULL");
     if (filter.TypeId > 0) s += Statement(" AND paikka.tyyppi = ") + Value(filter.TypeId);
     return s + " ORDER BY paikka.id";
 }
 
-std::vector<TFreePlace> FreePlaces(const TRowsLookup& lookup, int mapId, const TFreePlaceFilter& filter) {
+std::vector<TFreePlace> ReadPlaces(const TRowsLookup& lookup, const Statement& statement,
+                                   const TFreePlaceFilter& filter) {
     std::vector<TFreePlace> free;
-    if (!filter.First.isValid() || !filter.Last.isValid() || filter.Last < filter.First) return free;
     const ResultSet categories = lookup(Statement("SELECT hinta, x FROM alue ORDER BY id LIMIT 1"));
     const QString unitPrice = categories.rows.empty() ? QString() : categories.rows.Text(0, 0);
     const bool perSquareMetre = !categories.rows.empty() && categories.rows.Text(0, 1) == QLatin1String("1");
-    const ResultSet r = lookup(FreePlacesStatement(mapId, filter));
+    const ResultSet r = lookup(statement);
     free.reserve(r.rows.size());
     for (std::size_t i = 0; i < r.rows.size(); ++i) {
         TFreePlace place;
@@ -48,6 +54,20 @@ std::vector<TFreePlace> FreePlaces(const TRowsLookup& lookup, int mapId, const T
         free.push_back(std::move(place));
     }
     return free;
+}
+} // namespace
+
+Statement FreePlacesStatement(int mapId, const TFreePlaceFilter& filter) {
+    return PlacesStatement(mapId, filter, true);
+}
+
+std::vector<TFreePlace> FreePlaces(const TRowsLookup& lookup, int mapId, const TFreePlaceFilter& filter) {
+    if (!filter.First.isValid() || !filter.Last.isValid() || filter.Last < filter.First) return {};
+    return ReadPlaces(lookup, FreePlacesStatement(mapId, filter), filter);
+}
+
+std::vector<TFreePlace> MatchingPlaces(const TRowsLookup& lookup, int mapId, const TFreePlaceFilter& filter) {
+    return ReadPlaces(lookup, PlacesStatement(mapId, filter, false), filter);
 }
 
 namespace {

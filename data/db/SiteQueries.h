@@ -34,6 +34,8 @@ struct TFreePlaceFilter {
 // places to book and are left out. By place number.
 Statement FreePlacesStatement(int mapId, const TFreePlaceFilter& filter);
 std::vector<TFreePlace> FreePlaces(const TRowsLookup& lookup, int mapId, const TFreePlaceFilter& filter);
+// The map's places of the filter's type and least area, whatever their reservations.
+std::vector<TFreePlace> MatchingPlaces(const TRowsLookup& lookup, int mapId, const TFreePlaceFilter& filter);
 
 // A reservation arriving or leaving on a day, with what the desk asks for.
 struct TMovement {

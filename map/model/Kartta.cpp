@@ -46,6 +46,19 @@ void TKartta::SetLitPlaces(const std::vector<int>* ids) {
     Valid = false;
 }
 
+void TKartta::SetShares(const std::vector<std::pair<int, int>>* shares, const QString& title) {
+    if (shares) {
+        shares_ = *shares;
+        std::sort(shares_.begin(), shares_.end());
+        sharesTitle_ = title;
+        Context.shares = &shares_;
+    } else {
+        shares_.clear();
+        Context.shares = nullptr;
+    }
+    Valid = false;
+}
+
 void TKartta::SetHitAreasOnTop(bool b) {
     if (b == Places.HitAreasOnTop) return;
     Places.HitAreasOnTop = b;
@@ -99,6 +112,7 @@ void TKartta::ShowVisible(TFreePoly& polygon, bool position) {
         }
     }
     if (position) IndexSquares();
+    if (canvas && Context.shares) DrawOccupancyLegend(canvas->Painter(), sharesTitle_);
     // Told once for the map: the same fault would come back at every change of the view.
     if (drawError && !drawErrorReported_) {
         drawErrorReported_ = true;

@@ -43,6 +43,10 @@ public:
     TPlaceContext Context;
     // Lights the places (ids) and dims the others until called with null.
     void SetLitPlaces(const std::vector<int>* ids);
+    // Colours the places by their shares of a period (place id, percent) with the scale's legend
+    // titled so, until called with null.
+    void SetShares(const std::vector<std::pair<int, int>>* shares, const QString& title = QString());
+    bool ShowsShares() const { return Context.shares != nullptr; }
     // Called after a render has painted the bitmap, so that the control repaints.
     std::function<void()> OnRepaint;
 
@@ -103,6 +107,8 @@ public:
 
 private:
     std::vector<int> lit_; // the places lit now, sorted
+    std::vector<std::pair<int, int>> shares_; // by place id
+    QString sharesTitle_;
     void MoveEveryPlace(const std::function<QPointF(QPointF screen)>& move);
     void IndexSquares();
     // Moves a place's square so that its centre is there, and its map position with it.

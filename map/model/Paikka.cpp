@@ -331,6 +331,51 @@ void TPaikka::PlaceControl(const TRotImage& map) {
     square_ = QRect(c.x - ScreenSize / 2, c.y - ScreenSize / 2, ScreenSize, ScreenSize);
 }
 
+QRgb OccupancyColour(int percent) {
+    struct Stop {
+        int r, g, b;
+    };
+    static constexpr Stop low{43, 131, 186}, middle{255, 255, 191}, high{215, 25, 28};
+    percent = std::clamp(percent, 0, 100);
+    const Stop& a = percent <= 50 ? low : middle;
+    const Stop& b = percent <= 50 ? middle : high;
+    const int t = percent <= 50 ? percent : percent - 50; // of 50
+    auto mix = [t](int x, int y) { return x + ((y - x) * t * 2 + (y >= x ? 50 : -50)) / 100; };
+    return qRgb(mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b));
+}
+
+void DrawOccupancyLegend(QPainter& canvas, const QString& title) {
+    const int height = canvas.device() ? canvas.device()->height() : 0;
+    const QRect box(8, height - 62, 232, 54);
+    canvas.save();
+    canvas.setOpacity(1);
+    canvas.setPen(QColor(60, 60, 60));
+    canvas.setBrush(QColor(255, 255, 255));
+    canvas.drawRect(box);
+    QFont font = canvas.font();
+    font.setPointSize(8);
+    canvas.setFont(font);
+    canvas.setPen(Qt::black);
+    canvas.drawText(QRect(box.left() + 8, box.top() + 3, box.width() - 16, 14),
+                    Qt::AlignLeft | Qt::AlignVCenter, title);
+    const int left = box.left() + 16, width = 200, top = box.top() + 20;
+    for (int x = 0; x < width; ++x) {
+        canvas.setPen(QColor::fromRgb(OccupancyColour((x * 100 + (width - 1) / 2) / (width - 1))));
+        canvas.drawLine(left + x, top, left + x, top + 11);
+    }
+    canvas.setPen(Qt::black);
+    canvas.setBrush(Qt::NoBrush);
+    canvas.drawRect(left - 1, top - 1, width + 1, 13);
+    for (int percent : {0, 25, 50, 75, 100}) {
+        const int x = left + percent * (width - 1) / 100;
+        canvas.drawLine(x, top + 12, x, top + 15);
+        const QString text = QString::number(percent) + QStringLiteral(" %");
+        const int w = canvas.fontMetrics().horizontalAdvance(text);
+        canvas.drawText(QPoint(std::clamp(x - w / 2, box.left() + 2, box.right() - w - 2), top + 27), text);
+    }
+    canvas.restore();
+}
+
 void TPaikka::ApplyMarkerColour(QPainter& canvas) const {
     if (Selected) {
         canvas.setBrush(ToQColor(SelectedColour)); // the border stays as the canvas had it
@@ -352,6 +397,19 @@ void TPaikka::Draw(QPainter& canvas, const TPlaceContext& context) {
     // Lit for a question: the place stands out; not lit: dimmed. Drawn areas keep their look.
     const bool lighting = context.lit && !IsArea;
     const bool lit = lighting && std::binary_search(context.lit->begin(), context.lit->end(), Id);
+    // Occupancy: the place's share, -1 for one the shares do not know (put down since).
+    int share = -1;
+    if (context.shares && !IsArea) {
+        const auto it =
+            std::lower_bound(context.shares->begin(), context.shares->end(), std::pair(Id, INT_MIN));
+        if (it != context.shares->end() && it->first == Id) share = it->second;
+    }
+    auto applyColour = [&] {
+        ApplyMarkerColour(canvas);
+        if (!context.shares || IsArea || Selected) return;
+        canvas.setBrush(share >= 0 ? QColor::fromRgb(OccupancyColour(share)) : QColor(170, 170, 170));
+        canvas.setPen(QColor(60, 60, 60));
+    };
     // The marker's and the ring's pictures go straight into the bitmap where they can.
     QImage* direct = PlaceDrawingCache::UseMarkerPictures ? DirectTarget(canvas) : nullptr;
     if (lighting && !lit) canvas.setOpacity(0.3);
@@ -373,7 +431,7 @@ void TPaikka::Draw(QPainter& canvas, const TPlaceContext& context) {
         canvas.setBrush(canvas.brush().color()); // solid again
         drawIcon();
     }
-    ApplyMarkerColour(canvas);
+    applyColour();
     if (Shape >= 1 && Shape <= 4) {
         if (direct) {
             if (Shape == 4) MarkerCorners(Points, box, &ScreenPoints);
@@ -400,6 +458,23 @@ void TPaikka::Draw(QPainter& canvas, const TPlaceContext& context) {
         canvas.setPen(border);
     }
     drawIcon();
+    if (share >= 0 && ScreenSize >= 10) {
+        // The percentage beside the marker, on white so that it reads over any picture.
+        QFont font = canvas.font();
+        font.setPointSize(std::max(7, ScreenSize * 8 / 20));
+        canvas.setFont(font);
+        const QFontMetrics metrics(font);
+        const QString text = QString::number(share) + QStringLiteral(" %");
+        const QRect back(right + 3, ScreenY - metrics.height() / 2, metrics.horizontalAdvance(text) + 4,
+                         metrics.height());
+        const QPen border = canvas.pen();
+        const QBrush brush = canvas.brush();
+        canvas.fillRect(back, QColor(255, 255, 255));
+        canvas.setPen(LabelColour);
+        canvas.drawText(QPoint(back.left() + 2, back.top() + metrics.ascent()), text);
+        canvas.setPen(border);
+        canvas.setBrush(brush);
+    }
     if (lighting) {
         canvas.setOpacity(1);
         if (lit && direct) {

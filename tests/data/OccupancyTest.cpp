@@ -78,3 +78,46 @@ TEST_F(Season, RoomForAStayOfNNightsInsideTheWindow) {
     EXPECT_EQ(Runs(FreeRunsStartByStart(lookup, 1, 2, first, last)),
               "1:1.7.x28 3:27.7.x1 4:21.7.x2 7:28.7.x1");
 }
+
+TEST_F(Season, FiguresForTheChartsByDayTypeMonthAndWeekday) {
+    db->Execute(Statement("INSERT INTO tyyppi(id,nimi,kuva,poly,muoto) VALUES (3,'Mökki','','',1)"));
+    db->Execute(Statement("UPDATE paikka SET tyyppi=3 WHERE id=7"));
+    db->Execute(
+        Statement("INSERT INTO alue(id,nimi,hinta,x) VALUES (1,'Perus','25',''),(2,'Mökkihinta','80','')"));
+    Book(2, "2027-05-30", "2027-06-02"); // 1: began before the period: no arrival in it
+    Book(4, "2027-06-01", "2027-06-03"); // 2: Tuesday
+    Book(4, "2027-06-02", "2027-06-05"); // 3: Wednesday, sharing days with 2
+    Book(7, "2027-06-05", "2027-06-12"); // 4: Saturday, on past the period
+    Book(6, "2027-06-01", "2027-06-07"); // 5: another map
+    db->Execute(Statement("UPDATE varaukset SET alue=2 WHERE id=4"));
+    db->Execute(
+        Statement("INSERT INTO maksut(varaus,summa,paiva,tapa) VALUES (1,'20.00','2027-05-31','kortti'),"
+                  "(1,'5.00','2027-05-30','kortti'),(2,'30.00','2027-06-01','kortti'),"
+                  "(3,'15.50','2027-06-07','kortti'),(4,'100.00','2027-06-05','kortti'),"
+                  "(5,'70.00','2027-06-02','kortti')"));
+    const TSeasonFigures f = SeasonFigures(lookup, 1, QDate(2027, 5, 31), QDate(2027, 6, 7));
+    auto row = [](const std::vector<int>& v) {
+        QStringList out;
+        for (int n : v)
+            out << QString::number(n);
+        return out.join(' ').toStdString();
+    };
+    EXPECT_EQ(f.places, 5);
+    EXPECT_EQ(row(f.reservedPerDay), "1 2 2 1 1 2 1 1");
+    ASSERT_EQ(f.types.size(), 2u);
+    EXPECT_EQ(f.types[0].name.toStdString(), "Mökki");
+    EXPECT_EQ(f.types[0].places, 1);
+    EXPECT_EQ(row(f.types[0].reservedPerDay), "0 0 0 0 0 1 1 1");
+    EXPECT_EQ(f.types[1].name.toStdString(), "Teltta");
+    EXPECT_EQ(f.types[1].places, 4);
+    EXPECT_EQ(row(f.types[1].reservedPerDay), "1 2 2 1 1 1 0 0");
+    ASSERT_EQ(f.months.size(), 2u);
+    EXPECT_EQ(f.months[1], QDate(2027, 6, 1));
+    ASSERT_EQ(f.categories.size(), 2u);
+    EXPECT_EQ(f.categories[0].name.toStdString(), "Mökkihinta");
+    EXPECT_EQ(f.categories[0].cents, (std::vector<qint64>{0, 10000}));
+    EXPECT_EQ(f.categories[1].name.toStdString(), "Perus");
+    EXPECT_EQ(f.categories[1].cents, (std::vector<qint64>{2000, 4550}));
+    EXPECT_EQ(f.arrivalsPerWeekday, (std::array<int, 7>{0, 1, 1, 0, 0, 1, 0}));
+    EXPECT_DOUBLE_EQ(TSeasonFigures::Share(2, 5), 40.0);
+}

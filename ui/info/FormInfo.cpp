@@ -604,6 +604,15 @@ void TFormInfo::SetPlaceDetails(const TPlaceDetails& d) {
     AdvGlowButtonKuva->setVisible(!d.PhotoFile.isEmpty());
     AdvGlowButtonKuva->setToolTip(Translate(QStringLiteral("Näytä paikkaa liitetty kuva: ")) + d.PhotoFile);
     AdvGlowButtonKuva->setProperty("caption", d.PhotoFile);
+    if (d.Occupancy.size() == 3) {
+        LabelVarausAsiakas->clear();
+        LabelVarausNimi->setText(d.Occupancy[0]);
+        LabelVarausAika->setText(d.Occupancy[1]);
+        LabelVarausPuh->setText(d.Occupancy[2]);
+        LabelVarausEmail->clear();
+        AdvGlowButtonInfo->hide();
+        Labelhenk->hide();
+    }
 }
 
 void TFormInfo::mousePressEvent(QMouseEvent* event) {

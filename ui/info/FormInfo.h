@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QLabel>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -35,6 +36,8 @@ struct TPlaceDetails {
     QString PeriodText, Phone, Email;
     int Size = 0;
     QString BookingInfo, GroupSize, ExtraInfo, WebAddress, AreaText, PhotoFile;
+    // A place's share of a season, shown instead of the day's booking: three lines.
+    QStringList Occupancy;
     QString CustomerName() const;
 };
 

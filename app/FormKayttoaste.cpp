@@ -1,0 +1,123 @@
+#include "app/FormKayttoaste.h"
+
+#include "data/db/Prices.h"
+#include "i18n/LanguageFile.h"
+#include "i18n/MessageTable.h"
+#include "ui/controls/NamedControls.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+TFormKayttoaste::TFormKayttoaste(QWidget* owner) : QWidget(owner, Qt::Tool) {
+    setObjectName(QStringLiteral("FormKayttoaste"));
+    setWindowTitle(QStringLiteral("Käyttöaste"));
+    auto picker = [this](const char* name) {
+        auto* p = Named(new QDateEdit(this), name);
+        p->setCalendarPopup(true);
+        p->setDisplayFormat(QStringLiteral("d.M.yyyy"));
+        return p;
+    };
+    LabelAlku = NewLabel(this, "LabelAlku", QStringLiteral("Alkaen"));
+    DateEditAlku = picker("DateEditAlku");
+    LabelLoppu = NewLabel(this, "LabelLoppu", QStringLiteral("Päättyen"));
+    DateEditLoppu = picker("DateEditLoppu");
+    LabelKaikki = Named(new QLabel(this), "LabelKaikki");
+    LabelKaikki->setWordWrap(true);
+    ButtonTilastot = NewButton(this, "ButtonTilastot", QStringLiteral("&Tilastot"));
+    ButtonTilastot->setToolTip(QStringLiteral("Käyttöaste, tulot ja saapumiset kaavioina"));
+    ButtonSulje = NewButton(this, "ButtonSulje", QStringLiteral("Sulje"));
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(LabelAlku, 0, 0);
+    grid->addWidget(DateEditAlku, 0, 1);
+    grid->addWidget(LabelLoppu, 0, 2);
+    grid->addWidget(DateEditLoppu, 0, 3);
+    grid->addWidget(LabelKaikki, 1, 0, 1, 4);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ButtonTilastot);
+    buttons->addWidget(ButtonSulje);
+    grid->addLayout(buttons, 2, 0, 1, 4);
+
+    auto changed = [this] {
+        if (!filling_) Search();
+    };
+    connect(DateEditAlku, &QDateEdit::dateChanged, this, changed);
+    connect(DateEditLoppu, &QDateEdit::dateChanged, this, changed);
+    connect(ButtonTilastot, &QPushButton::clicked, this, [this] {
+        if (OpenCharts) OpenCharts(First(), Last());
+    });
+    connect(ButtonSulje, &QPushButton::clicked, this, &QWidget::hide);
+    ApplyLanguage(this);
+}
+
+void TFormKayttoaste::Open(const QDate& day) {
+    shownDay_ = day;
+    const auto [first, last] = Season(day.year());
+    filling_ = true;
+    DateEditAlku->setDate(first);
+    DateEditLoppu->setDate(last);
+    filling_ = false;
+    show();
+    raise();
+    activateWindow();
+    Search();
+}
+
+QDate TFormKayttoaste::First() const {
+    return DateEditAlku->date();
+}
+QDate TFormKayttoaste::Last() const {
+    return DateEditLoppu->date();
+}
+
+const TOccupancy* TFormKayttoaste::Of(int placeId) const {
+    if (!isVisible()) return nullptr;
+    const auto it = shares_.find(placeId);
+    return it == shares_.end() ? nullptr : &it->second;
+}
+
+void TFormKayttoaste::Search() {
+    if (!Lookup || !MapId) return;
+    shares_.clear();
+    if (Last() < First()) {
+        LabelKaikki->setText(Translate(QStringLiteral("Loppu on ennen alkua")));
+        if (ColourPlaces) ColourPlaces(nullptr, QString());
+        return;
+    }
+    std::vector<std::pair<int, int>> shares;
+    qint64 reserved = 0, days = 0, takings = 0;
+    for (const TOccupancy& o : Occupancy(Lookup, MapId(), First(), Last())) {
+        shares_[o.place] = o;
+        shares.emplace_back(o.place, o.Percent());
+        reserved += o.daysReserved;
+        days += o.days;
+        takings += o.takingsCents;
+    }
+    const int percent = days > 0 ? int((200 * reserved + days) / (2 * days)) : 0;
+    LabelKaikki->setText(Translate(QStringLiteral("Koko kartta: %1 %, tulot %2"))
+                             .arg(percent)
+                             .arg(CentsDisplay(takings) + QStringLiteral(" €")));
+    const QString title = Translate(QStringLiteral("Käyttöaste")) + u' ' + First().toString(u"d.M.yyyy") +
+                          QStringLiteral(" - ") + Last().toString(u"d.M.yyyy");
+    if (ColourPlaces) ColourPlaces(&shares, title);
+}
+
+void TFormKayttoaste::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    shares_.clear();
+    if (ColourPlaces) ColourPlaces(nullptr, QString());
+}
+
+QString OccupancyPercentText(const TOccupancy& o) {
+    return Translate(QStringLiteral("Käyttöaste")) + QStringLiteral(" %1 %").arg(o.Percent());
+}
+QString OccupancyDaysText(const TOccupancy& o) {
+    return Translate(QStringLiteral("Varattuna %1 / %2 päivää")).arg(o.daysReserved).arg(o.days);
+}
+QString OccupancyTakingsText(const TOccupancy& o) {
+    return Translate(QStringLiteral("Tulot %1 €")).arg(CentsDisplay(o.takingsCents));
+}

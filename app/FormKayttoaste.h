@@ -1,0 +1,63 @@
+// "Käyttöaste": the map coloured by the share of a period each place was reserved, with the scale's
+// legend and each place's percentage; resting on a place shows its days reserved and its takings.
+// The period is this season by default (1 May to 30 September of the shown day's year). Closing
+// the window, or another day chosen on the map, gives the day colours back.
+#pragma once
+
+#include "data/db/Occupancy.h"
+
+#include <QDate>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <vector>
+
+class QDateEdit;
+class QLabel;
+class QPushButton;
+
+class TFormKayttoaste : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFormKayttoaste(QWidget* owner);
+
+    TRowsLookup Lookup;
+    std::function<int()> MapId;
+    // Colours the map by the shares (null: the day colours again), the legend titled so.
+    std::function<void(const std::vector<std::pair<int, int>>* shares, const QString& title)> ColourPlaces;
+    std::function<void(const QDate& first, const QDate& last)> OpenCharts;
+
+    // Opens on the season of the day's year and colours the map.
+    void Open(const QDate& day);
+    // Reads the shares again (another map, a save) and colours the map.
+    void Search();
+    // The place's share while the window is open; null when it has none.
+    const TOccupancy* Of(int placeId) const;
+    QDate ShownDay() const { return shownDay_; }
+    QDate First() const;
+    QDate Last() const;
+    // The season of a year: 1 May to 30 September.
+    static std::pair<QDate, QDate> Season(int year) { return {QDate(year, 5, 1), QDate(year, 9, 30)}; }
+
+    QLabel* LabelAlku;
+    QDateEdit* DateEditAlku;
+    QLabel* LabelLoppu;
+    QDateEdit* DateEditLoppu;
+    QLabel* LabelKaikki; // the whole map's share and takings
+    QPushButton* ButtonTilastot;
+    QPushButton* ButtonSulje;
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QDate shownDay_;
+    std::map<int, TOccupancy> shares_;
+    bool filling_ = false;
+};
+
+// The lines the info panel shows for a place's share: its percentage, days reserved of the
+// period's and its takings.
+QString OccupancyPercentText(const TOccupancy& o);
+QString OccupancyDaysText(const TOccupancy& o);
+QString OccupancyTakingsText(const TOccupancy& o);
