@@ -56,11 +56,17 @@ TFormKayttoaste::TFormKayttoaste(QWidget* owner) : QWidget(owner, Qt::Tool) {
 
 void TFormKayttoaste::Open(const QDate& day) {
     shownDay_ = day;
-    const auto [first, last] = Season(day.year());
+    const auto [first, last] = SeasonOf(day);
     filling_ = true;
     DateEditAlku->setDate(first);
     DateEditLoppu->setDate(last);
     filling_ = false;
+    if (!placed_ && parentWidget()) {
+        // Beside the map's top right corner, clear of the toolbar.
+        const QWidget* owner = parentWidget();
+        move(owner->mapToGlobal(QPoint(std::max(0, owner->width() - width() - 24), 100)));
+        placed_ = true;
+    }
     show();
     raise();
     activateWindow();
@@ -72,6 +78,11 @@ QDate TFormKayttoaste::First() const {
 }
 QDate TFormKayttoaste::Last() const {
     return DateEditLoppu->date();
+}
+
+std::pair<QDate, QDate> TFormKayttoaste::SeasonOf(const QDate& day) {
+    const int year = day < QDate(day.year(), 5, 1) ? day.year() - 1 : day.year();
+    return {QDate(year, 5, 1), QDate(year, 9, 30)};
 }
 
 const TOccupancy* TFormKayttoaste::Of(int placeId) const {

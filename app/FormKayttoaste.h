@@ -1,6 +1,7 @@
 // "Käyttöaste": the map coloured by the share of a period each place was reserved, with the scale's
 // legend and each place's percentage; resting on a place shows its days reserved and its takings.
-// The period is this season by default (1 May to 30 September of the shown day's year). Closing
+// The period is the season by default: 1 May to 30 September of the shown day's year, or of the
+// year before while that year's season has not begun. Closing
 // the window, or another day chosen on the map, gives the day colours back.
 #pragma once
 
@@ -36,8 +37,9 @@ public:
     QDate ShownDay() const { return shownDay_; }
     QDate First() const;
     QDate Last() const;
-    // The season of a year: 1 May to 30 September.
-    static std::pair<QDate, QDate> Season(int year) { return {QDate(year, 5, 1), QDate(year, 9, 30)}; }
+    // The season a day looks back on or is in: 1 May to 30 September of its year, or of the year
+    // before until 1 May.
+    static std::pair<QDate, QDate> SeasonOf(const QDate& day);
 
     QLabel* LabelAlku;
     QDateEdit* DateEditAlku;
@@ -54,6 +56,7 @@ private:
     QDate shownDay_;
     std::map<int, TOccupancy> shares_;
     bool filling_ = false;
+    bool placed_ = false;
 };
 
 // The lines the info panel shows for a place's share: its percentage, days reserved of the

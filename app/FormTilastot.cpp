@@ -226,8 +226,8 @@ QDate TFormTilastot::DayAt(QPoint viewPoint) const {
     const QPointF inChart = chart->mapFromScene(scene);
     if (!chart->plotArea().contains(inChart)) return {};
     const QPointF value = chart->mapToValue(inChart, chart->series().first());
-    // The days lie at their noons: the nearest noon is the day.
-    const QDate day = QDateTime::fromMSecsSinceEpoch(qint64(value.x())).addSecs(12 * 3600).date();
+    // The days lie at their noons: the nearest noon is that of the day the point falls in.
+    const QDate day = QDateTime::fromMSecsSinceEpoch(qint64(value.x())).date();
     if (day < figures_.first || day > figures_.last) return {};
     return day;
 }

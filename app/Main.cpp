@@ -419,8 +419,8 @@ void Tmain::CreateMenus() {
     connect(AdvGlowButtonVapaat, &QToolButton::clicked, this, &Tmain::OpenFreePlaces);
     on("menuKayttoaste", &Tmain::OpenOccupancy);
     on("menuTilastot", [this] {
-        const QDate day = SelectedDate().date();
-        OpenCharts(QDate(day.year(), 5, 1), QDate(day.year(), 9, 30));
+        const auto [first, last] = TFormKayttoaste::SeasonOf(SelectedDate().date());
+        OpenCharts(first, last);
     });
     connect(AdvGlowButtonKayttoaste, &QToolButton::clicked, this, &Tmain::OpenOccupancy);
     connect(MenuItem(QStringLiteral("menuTallenna")), &QAction::triggered, this, &Tmain::SaveSettings);

@@ -3,9 +3,18 @@
 Statement ReservationInsert(const QString& customer, const QString& priceCategory, const QString& place,
                             const QString& spaceType, const QDate& first, const QDate& last, int employee,
                             const QString& price, const QString& groupSize, const QString& note) {
-    return Statement("INSERT INTO varaukset(asiakas,alue,paikka,tyyppi,pvm,loppupvm,tallentaja,maksettu,hinta,"
-                     "tallennettu,ryhmankoko,lisatieto1) VALUES (") +
-           Value(customer) + "," + Value(priceCategory) + "," + Value(place) + "," + Value(spaceType) + "," +
-           Value(SqlDate(first)) + "," + Value(SqlDate(last)) + "," + Value(employee) + ",\"False\"," + Value(price) +
-           ",CURRENT_TIMESTAMP()," + Value(groupSize) + "," + Value(note) + ")";
+    return Statement(
+               "INSERT INTO varaukset(asiakas,alue,paikka,tyyppi,pvm,loppupvm,tallentaja,maksettu,hinta,"
+               "tallennettu,ryhmankoko,lisatieto1) VALUES ") +
+           ReservationValues(customer, priceCategory, place, spaceType, first, last, employee, price,
+                             groupSize, note);
+}
+
+Statement ReservationValues(const QString& customer, const QString& priceCategory, const QString& place,
+                            const QString& spaceType, const QDate& first, const QDate& last, int employee,
+                            const QString& price, const QString& groupSize, const QString& note) {
+    return Statement("(") + Value(customer) + "," + Value(priceCategory) + "," + Value(place) + "," +
+           Value(spaceType) + "," + Value(SqlDate(first)) + "," + Value(SqlDate(last)) + "," +
+           Value(employee) + ",\"False\"," + Value(price) + ",CURRENT_TIMESTAMP()," + Value(groupSize) + "," +
+           Value(note) + ")";
 }

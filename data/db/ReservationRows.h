@@ -9,3 +9,7 @@
 Statement ReservationInsert(const QString& customer, const QString& priceCategory, const QString& place,
                             const QString& spaceType, const QDate& first, const QDate& last, int employee,
                             const QString& price, const QString& groupSize, const QString& note);
+// One row's values in parentheses, as the INSERT above has them: several make one INSERT.
+Statement ReservationValues(const QString& customer, const QString& priceCategory, const QString& place,
+                            const QString& spaceType, const QDate& first, const QDate& last, int employee,
+                            const QString& price, const QString& groupSize, const QString& note);

@@ -124,6 +124,104 @@ TReservations::TSaved TReservations::Insert(const TNewReservation& row,
     });
 }
 
+TReservations::TStaysSaved TReservations::InsertMany(const std::vector<TStay>& stays) {
+    if (stays.empty()) return {};
+    std::vector<int> places;
+    QDate earliest = stays.front().row.first, latest = stays.front().row.last;
+    for (const TStay& stay : stays) {
+        const int place = stay.row.place.toInt();
+        if (place <= 0 || !stay.row.first.isValid() || stay.row.last < stay.row.first) return {0, {}};
+        places.push_back(place);
+        earliest = std::min(earliest, stay.row.first);
+        latest = std::max(latest, stay.row.last);
+    }
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    return Retried([&]() -> TStaysSaved {
+        TTransaction transaction(db_);
+        TStaysSaved saved;
+        // The places held in id order, as a single booking holds its place.
+        if (db_.Execute(Statement("SELECT id FROM paikka WHERE id") + InList(places) +
+                        " ORDER BY id FOR UPDATE")
+                .rows.size() != places.size())
+            return saved;
+        // Every stored reservation of those places in the batch's days, with the stays themselves.
+        std::map<int, std::vector<TReservationCollision>> taken;
+        const ResultSet stored =
+            db_.Execute(Statement("SELECT id,paikka,pvm,loppupvm FROM varaukset WHERE paikka") +
+                        InList(places) + " AND pvm <= " + Value(SqlDate(latest)) +
+                        " AND loppupvm >= " + Value(SqlDate(earliest)) + " LOCK IN SHARE MODE");
+        for (const auto& row : stored.rows)
+            taken[row.Text(1).toInt()].push_back(
+                {row.Text(0).toInt(), DateOf(row.Text(2)), DateOf(row.Text(3)), {}});
+        for (const TStay& stay : stays) {
+            std::vector<TReservationCollision>& days = taken[stay.row.place.toInt()];
+            for (const TReservationCollision& other : days)
+                if (other.first <= stay.row.last && other.last >= stay.row.first)
+                    saved.collisions.push_back(other);
+            days.push_back({0, stay.row.first, stay.row.last, {}});
+        }
+        if (!saved.collisions.empty()) return saved;
+        // In portions, each one INSERT whose rows get consecutive ids.
+        constexpr std::size_t Portion = 500;
+        for (std::size_t from = 0; from < stays.size(); from += Portion) {
+            const std::size_t to = std::min(stays.size(), from + Portion);
+            Statement insert(
+                "INSERT INTO varaukset(asiakas,alue,paikka,tyyppi,pvm,loppupvm,tallentaja,maksettu,"
+                "hinta,tallennettu,ryhmankoko,lisatieto1) VALUES ");
+            for (std::size_t i = from; i < to; ++i) {
+                const TNewReservation& r = stays[i].row;
+                if (i > from) insert += ",";
+                insert += ReservationValues(r.customer, r.priceCategory, r.place, r.spaceType, r.first,
+                                            r.last, r.employee, r.price, r.groupSize, r.note);
+            }
+            const qint64 first = db_.Execute(insert).insertId, last = first + qint64(to - from) - 1;
+            const Statement inserted = Statement(" BETWEEN ") + Value(first) + " AND " + Value(last);
+            db_.Execute(Statement("UPDATE paikka SET varausversio=varausversio+1 WHERE id") + InList(places));
+            db_.Execute(Statement(QStringLiteral(
+                                      "INSERT INTO varaushistoria (varaus,paikka,toimenpide,tallentaja,vanha,"
+                                      "maksu,uusi) SELECT id,paikka,'lisays',tallentaja,NULL,NULL,%1 FROM "
+                                      "varaukset WHERE id")
+                                      .arg(QLatin1String(rowJson))) +
+                        inserted);
+            Statement payments("INSERT INTO maksut (varaus,summa,paiva,tapa,tallentaja) VALUES ");
+            bool any = false;
+            for (std::size_t i = from; i < to; ++i) {
+                if (stays[i].paidCents <= 0) continue;
+                if (any) payments += ",";
+                payments += Statement("(") + Value(first + qint64(i - from)) + "," +
+                            Value(CentsText(stays[i].paidCents)) + "," + Value(SqlDate(stays[i].row.first)) +
+                            "," + Value(stays[i].method) + "," + Value(stays[i].row.employee) + ")";
+                any = true;
+            }
+            if (!any) continue;
+            db_.Execute(payments);
+            // Each payment's history row, the row before it as the insert's history row has it.
+            const QString paidRows =
+                QStringLiteral(" AND EXISTS(SELECT 1 FROM maksut WHERE maksut.varaus=varaukset.id)");
+            db_.Execute(
+                Statement(QStringLiteral("INSERT INTO varaushistoria (varaus,paikka,toimenpide,tallentaja,"
+                                         "vanha,maksu,uusi) SELECT id,paikka,'maksu',tallentaja,(SELECT "
+                                         "h.uusi FROM varaushistoria h WHERE h.varaus=varaukset.id AND "
+                                         "h.toimenpide='lisays' LIMIT 1),(SELECT MIN(m.id) FROM maksut m "
+                                         "WHERE m.varaus=varaukset.id),NULL FROM varaukset WHERE id")) +
+                inserted + paidRows);
+            db_.Execute(Statement(QStringLiteral("UPDATE varaukset SET %1 WHERE id")
+                                      .arg(paidInStep.arg(QLatin1String(priceAmount)))) +
+                        inserted);
+            db_.Execute(
+                Statement(QStringLiteral("UPDATE varaushistoria SET uusi=(SELECT %1 FROM varaukset WHERE "
+                                         "varaukset.id=varaushistoria.varaus) WHERE toimenpide='maksu' AND "
+                                         "varaus")
+                              .arg(QLatin1String(rowJson))) +
+                inserted);
+        }
+        saved.stored = int(stays.size());
+        transaction.Commit();
+        return saved;
+    });
+}
+
 bool TReservations::HoldPlace(int place) {
     return !db_.Execute(Statement("SELECT id FROM paikka WHERE id=") + Value(place) + " FOR UPDATE")
                 .rows.empty();

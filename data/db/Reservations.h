@@ -121,6 +121,22 @@ public:
     };
     std::vector<THistoryRow> History(int id);
 
+    // Many stays stored together (an import, a site's earlier seasons), each as Insert stores one
+    // with its history row, and each with a payment of so many cents (none for 0) made on its first
+    // day as AddPayment makes one. All or nothing: when any stay meets a stored reservation or
+    // another stay of the batch, none is stored and the meetings are told (id 0 for one of the
+    // batch's own).
+    struct TStay {
+        TNewReservation row;
+        qint64 paidCents = 0;
+        QString method;
+    };
+    struct TStaysSaved {
+        int stored = 0;
+        std::vector<TReservationCollision> collisions;
+    };
+    TStaysSaved InsertMany(const std::vector<TStay>& stays);
+
     // False when there is no such reservation (another desk deleted it).
     bool Delete(int id, int employee);
     // The paid click: an unpaid reservation gets one payment of its whole balance, a paid one a

@@ -419,6 +419,41 @@ const char* lastNames[] = {"Virtanen",   "Korhonen", "Mäkinen",   "Nieminen", "
 const char* companies[] = {"Retkeilijät ry", "Oy Kalaonni Ab", "Saaristo-Tours", "Kesäkoti Oy",
                            "Torikauppa T:mi"};
 
+// The campground's latest season (1 May to 30 September, this year's once it has begun) filled
+// as a season goes: each place booked stay after stay with gaps of its own, popular places
+// nearly full and quiet ones mostly empty, the stays paid on arrival. Only days well before today:
+// the stays around today are the map's own.
+void SeasonStays(TConnection& db, TReservations& reservations, const std::vector<int>& customers,
+                 const QDate& today, int mapId, int nightlyCategory) {
+    QRandomGenerator season(2026);
+    auto S = [&season](int lo, int hi) { return lo + int(season.bounded(hi - lo + 1)); };
+    const int year = today < QDate(today.year(), 5, 1) ? today.year() - 1 : today.year();
+    const QDate first(year, 5, 1), end = std::min(QDate(year, 9, 30), today.addDays(-16));
+    const ResultSet places = db.Execute(Statement("SELECT id,tyyppi FROM paikka WHERE kartta=") +
+                                        Value(mapId) + " AND tyyppi <> " + Value(int(Area)) + " ORDER BY id");
+    std::vector<TReservations::TStay> stays;
+    for (std::size_t p = 0; p < places.rows.size(); ++p) {
+        const int place = places.rows.Text(p, 0).toInt(), type = places.rows.Text(p, 1).toInt();
+        if (type == Kiosk) continue;
+        const int longestGap = S(1, 40); // how quiet the place is
+        const bool cottage = type == Cottage;
+        for (QDate day = first.addDays(S(0, longestGap));;) {
+            const QDate last = day.addDays(cottage ? S(2, 7) : S(1, 10));
+            if (last > end) break;
+            const qint64 nights = day.daysTo(last);
+            const qint64 price = (cottage ? 3500 : 2500) * nights;
+            stays.push_back(
+                {{QString::number(customers[std::size_t(S(0, int(customers.size()) - 1))]),
+                  cottage ? QString::number(nightlyCategory) : QStringLiteral("1"), QString::number(place),
+                  QString::number(type), day, last, 0, CentsText(price), QString::number(S(1, 5)), QString()},
+                 S(0, 9) < 9 ? price : 0,
+                 TReservations::PaymentMethods()[std::size_t(S(0, 1))]});
+            day = last.addDays(1 + S(0, longestGap));
+        }
+    }
+    reservations.InsertMany(stays);
+}
+
 void FillDatabase(TConnection& db, std::vector<DemoMap>& maps, const QString& folder) {
     // The whole site, or nothing of it.
     TTransaction transaction(db);
@@ -466,12 +501,13 @@ void FillDatabase(TConnection& db, std::vector<DemoMap>& maps, const QString& fo
         customers.push_back(i + 1);
     }
     const QDate today = QDate::currentDate();
-    int placeId = 1;
+    int placeId = 1, campground = 0;
     for (DemoMap& m : maps) {
         db.Execute(Statement("INSERT INTO kartat (nimi,tiedosto,pituus,leveys,mittakaava) VALUES (") +
                    Value(m.name) + "," + Value(m.file) + "," + Value(m.length) + "," + Value(m.width) + "," +
                    Value(QString::number(m.scale)) + ")");
         const int mapId = db.Execute(Statement("SELECT max(id) FROM kartat")).rows.at(0).at(0).toInt();
+        if (&m == &maps.front()) campground = mapId;
         for (DemoPlace& place : m.places) {
             const int id = placeId++;
             QString photo;
@@ -537,6 +573,7 @@ void FillDatabase(TConnection& db, std::vector<DemoMap>& maps, const QString& fo
             }
         }
     }
+    SeasonStays(db, reservations, customers, today, campground, nightly);
     transaction.Commit();
 }
 } // namespace

@@ -458,8 +458,9 @@ void TPaikka::Draw(QPainter& canvas, const TPlaceContext& context) {
         canvas.setPen(border);
     }
     drawIcon();
-    if (share >= 0 && ScreenSize >= 10) {
-        // The percentage beside the marker, on white so that it reads over any picture.
+    if (share >= 0 && ScreenSize >= 16) {
+        // The percentage beside the marker, on white so that it reads over any picture; only for
+        // markers large enough to leave room for it between places.
         QFont font = canvas.font();
         font.setPointSize(std::max(7, ScreenSize * 8 / 20));
         canvas.setFont(font);

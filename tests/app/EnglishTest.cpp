@@ -2,7 +2,9 @@
 // design text: every text that the windows show in Finnish reads differently in English, unless it
 // is the same word in both languages.
 #include "app/FormAloitus.h"
+#include "app/FormKayttoaste.h"
 #include "app/FormSaapuvat.h"
+#include "app/FormTilastot.h"
 #include "app/FormVapaat.h"
 #include "app/FormVirhe.h"
 #include "data/booking/BookingTab.h"
@@ -20,7 +22,12 @@
 #include "DesignTexts.h"
 #include "SiteFixture.h"
 
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
 #include <QCalendarWidget>
+#include <QChart>
+#include <QChartView>
 #include <QDateEdit>
 #include <QFile>
 #include <QSet>
@@ -78,10 +85,27 @@ QMap<QString, QString> WindowTexts() {
     // The windows made when first asked for.
     f.main->OpenFreePlaces();
     f.main->OpenMovements();
+    f.main->OpenOccupancy();
+    f.main->OpenCharts(QDate(2026, 5, 1), QDate(2026, 9, 30));
     for (QWidget* window : std::initializer_list<QWidget*>{
              f.main, f.FormVirhe, f.FormSQL, f.FormInfo, f.LoginForm, f.FormTiedosto, f.FormPoly,
-             f.FormKartanTiedot, f.FormVari, f.main->FormVapaat, f.main->FormSaapuvat})
+             f.FormKartanTiedot, f.FormVari, f.main->FormVapaat, f.main->FormSaapuvat, f.main->FormKayttoaste,
+             f.main->FormTilastot})
         texts.insert(DesignTexts(window));
+    // The charts' own texts: titles, series and the weekdays.
+    for (QChartView* view : {f.main->FormTilastot->ChartKayttoaste, f.main->FormTilastot->ChartTulot,
+                             f.main->FormTilastot->ChartSaapuvat}) {
+        texts.insert(view->objectName() + ".title", view->chart()->title());
+        for (QAbstractSeries* series : view->chart()->series())
+            if (!series->name().isEmpty())
+                texts.insert(view->objectName() + ".series." + series->name(), series->name());
+    }
+    if (auto* bars =
+            qobject_cast<QBarSeries*>(f.main->FormTilastot->ChartSaapuvat->chart()->series().value(0)))
+        texts.insert("ChartSaapuvat.set", bars->barSets().value(0)->label());
+    if (auto* days = qobject_cast<QBarCategoryAxis*>(
+            f.main->FormTilastot->ChartSaapuvat->chart()->axes(Qt::Horizontal).value(0)))
+        texts.insert("ChartSaapuvat.days", days->categories().join(' '));
     // The money windows, made when a button asks for them.
     for (QWidget* window : std::initializer_list<QWidget*>{
              new TFormMaksut(f.FormSQL, 0), new TFormMaksamattomat(f.FormSQL), new TFormKuitti(f.main)}) {

@@ -1,18 +1,28 @@
-// The free places of a period lit on the map, and the day's arrivals and departures, used as a
-// person uses them: from the menu and the toolbar, with clicks and typed dates.
+// The free places of a period lit on the map, the free runs of so many nights, the season's
+// occupancy on the map and in charts, and the day's arrivals and departures, used as a person uses
+// them: from the menu and the toolbar, with clicks and typed dates.
+#include "app/FormKayttoaste.h"
 #include "app/FormSaapuvat.h"
+#include "app/FormTilastot.h"
 #include "app/FormVapaat.h"
 #include "base/Desktop.h"
 #include "data/booking/BookingTab.h"
 #include "map/image/RotImageWidget.h"
 #include "map/model/Kartta.h"
+#include "ui/info/FormInfo.h"
 
 #include "SiteFixture.h"
 
 #include <QAction>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
 #include <QHeaderView>
+#include <QLineSeries>
 #include <QMenu>
 #include <QProcess>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -259,4 +269,179 @@ TEST_F(SiteQuestions, ArrivalsAndDeparturesOfTheDayPrintAndExport) {
     User::Click(w->ButtonSulje);
     EXPECT_FALSE(w->isVisible());
     SetDesktopOpener(previous);
+}
+
+TEST_F(SiteQuestions, FreeNightsInsideAWiderWindowAreListedLitAndTheEarliestBooked) {
+    TFormVapaat* w = OpenFreePlaces();
+    TypeDate(w->DateEditAlku, QDate(2026, 3, 10));
+    TypeDate(w->DateEditLoppu, QDate(2026, 3, 20));
+    EXPECT_EQ(Column(w->ListVapaat, 0), QStringList()); // free over the whole window: none
+    auto nights = [&](const char* n) {
+        User::Click(w->SpinEditOita);
+        User::Key(w->SpinEditOita, Qt::Key_A, Qt::ControlModifier);
+        User::Type(w, n);
+    };
+    // Three nights take four days: 1 and 3 are free 13.-20. (five first days), 4 from the 15th
+    // (three); 3's two free days before the 12th hold none, 5 is busy throughout.
+    nights("3");
+    EXPECT_EQ(Column(w->ListVapaat, 0), (QStringList{"1", "3", "4"}));
+    EXPECT_EQ(Column(w->ListVapaat, 4), (QStringList{"13.3.2026", "13.3.2026", "15.3.2026"}));
+    EXPECT_EQ(Column(w->ListVapaat, 5), (QStringList{"5", "5", "3"}));
+    EXPECT_EQ(w->ListVapaat->headerItem()->text(4), "Aikaisin alku");
+    EXPECT_EQ(Lit(), (std::vector<int>{1, 3, 4}));
+    // Five nights fit 4's free days exactly once; six do not fit them.
+    nights("5");
+    EXPECT_EQ(Column(w->ListVapaat, 0), (QStringList{"1", "3", "4"}));
+    EXPECT_EQ(Column(w->ListVapaat, 5), (QStringList{"3", "3", "1"}));
+    nights("6");
+    EXPECT_EQ(Column(w->ListVapaat, 0), (QStringList{"1", "3"}));
+    // The type narrows the runs too.
+    User::Choose(w->ComboBoxTyyppi, w->ComboBoxTyyppi->findText("Vaunu"));
+    EXPECT_EQ(Column(w->ListVapaat, 0), QStringList());
+    User::Choose(w->ComboBoxTyyppi, 0);
+    // A double click books the place's earliest run.
+    nights("3");
+    User::DoubleClick(w->ListVapaat->viewport(),
+                      w->ListVapaat->viewport()->mapFrom(w->ListVapaat, RowPoint(w->ListVapaat, 2)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sql));
+    TBookingTab* tab = sql->TabSheetTeeVaraus;
+    EXPECT_EQ(tab->Labelvarauksennro->text(), "4");
+    EXPECT_EQ(tab->DateTimePickerAlkuPvm->date(), QDate(2026, 3, 15));
+    EXPECT_EQ(tab->DateTimePickerLoppupvm->date(), QDate(2026, 3, 18));
+    EXPECT_EQ(tab->LabelOnkoVapaa->text(), "Valittu aikaväli on vapaana");
+    sql->hide();
+    // Back to the whole period: the price column again.
+    nights("0");
+    EXPECT_EQ(w->ListVapaat->headerItem()->text(4), "Hinta, EUR");
+    EXPECT_EQ(Column(w->ListVapaat, 0), QStringList());
+}
+
+TEST_F(SiteQuestions, OccupancyColoursThePlacesAndTheChartsShowTheSeason) {
+    TConnection& db = dir.Db();
+    // Place 7 is never booked; 45,50 € paid for 5's stay in the period, 99 € for it after.
+    db.Execute(Statement("INSERT INTO paikka(id,nimi,x,y,tyyppi,kartta) VALUES (7,'Tyhjä',400,120,2,1)"));
+    db.Execute(Statement("INSERT INTO maksut(varaus,summa,paiva,tapa) VALUES (4,'45.50','2026-3-5','kortti'),"
+                         "(4,'99','2026-3-25','kortti')"));
+    Choose(1);
+    Choose(0);
+    main->SetSelectedDate(QDateTime(March12, QTime(12, 0)));
+    User::Click(main->AdvGlowButtonKayttoaste);
+    TFormKayttoaste* w = main->FormKayttoaste;
+    ASSERT_TRUE(w && QTest::qWaitForWindowExposed(w));
+    // Before May the season looked back on is last year's.
+    EXPECT_EQ(w->DateEditAlku->date(), QDate(2025, 5, 1));
+    EXPECT_EQ(w->DateEditLoppu->date(), QDate(2025, 9, 30));
+    TypeDate(w->DateEditAlku, QDate(2026, 3, 1));
+    TypeDate(w->DateEditLoppu, QDate(2026, 3, 20)); // 20 days
+    ASSERT_NE(main->Map->Context.shares, nullptr);
+    EXPECT_EQ(*main->Map->Context.shares,
+              (std::vector<std::pair<int, int>>{{1, 15}, {3, 5}, {4, 15}, {5, 100}, {7, 0}}));
+    EXPECT_EQ(w->LabelKaikki->text(), "Koko kartta: 27 %, tulot 45,50 €");
+
+    // The full place red, the empty one blue, the legend's bar from blue to red.
+    for (int i = 0; i < 20; ++i)
+        main->Map->Refresh(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->Map->Valid; }, 5000));
+    auto inside = [this](int id) {
+        const TPaikka* p = main->Map->Places.Find(id);
+        return QPoint(p->ScreenX - p->ScreenSize / 4, p->ScreenY - p->ScreenSize / 4);
+    };
+    EXPECT_EQ(MapPixel(inside(5)), QColor(215, 25, 28));
+    EXPECT_EQ(MapPixel(inside(7)), QColor(43, 131, 186));
+    const int bar = main->Map->Bitmap().height - 62 + 20 + 5;
+    EXPECT_EQ(MapPixel(QPoint(24, bar)), QColor(43, 131, 186));
+    EXPECT_EQ(MapPixel(QPoint(24 + 199, bar)), QColor(215, 25, 28));
+
+    // Resting on a place tells its share, days and takings.
+    TFormInfo* info = Forms().FormInfo;
+    info->SetMaxOpacity(200);
+    User::Move(main->MapView, QPoint(1, 1));
+    User::Move(main->MapView, main->Map->Places.Find(5)->Square().center());
+    EXPECT_EQ(info->LabelVarausNimi->text(), "Käyttöaste 100 %");
+    EXPECT_EQ(info->LabelVarausAika->text(), "Varattuna 20 / 20 päivää");
+    EXPECT_EQ(info->LabelVarausPuh->text(), "Tulot 45,50 €");
+    User::Move(main->MapView, QPoint(1, 1));
+
+    // The charts of the same period.
+    User::Click(w->ButtonTilastot);
+    TFormTilastot* charts = main->FormTilastot;
+    ASSERT_TRUE(charts && QTest::qWaitForWindowExposed(charts));
+    QChart* days = charts->ChartKayttoaste->chart();
+    QStringList names;
+    for (QAbstractSeries* s : days->series())
+        names << s->name();
+    EXPECT_EQ(names, (QStringList{"Kaikki paikat", "Teltta", "Vaunu"}));
+    auto at = [days](int series, int day) {
+        return qobject_cast<QLineSeries*>(days->series()[series])->at(day - 1).y();
+    };
+    // 10.3.: 1 and 5 of five places; 12.3.: all but 7; 15.3.: 5 alone. Teltta: 1, 3 and 7.
+    EXPECT_DOUBLE_EQ(at(0, 10), 40.0);
+    EXPECT_DOUBLE_EQ(at(0, 12), 80.0);
+    EXPECT_DOUBLE_EQ(at(0, 15), 20.0);
+    EXPECT_NEAR(at(1, 12), 66.667, 0.001);
+    EXPECT_DOUBLE_EQ(at(2, 15), 50.0);
+    auto* takings = qobject_cast<QBarSeries*>(charts->ChartTulot->chart()->series().value(0));
+    ASSERT_TRUE(takings && takings->count() == 1);
+    EXPECT_EQ(takings->barSets()[0]->label(), "Vuorokausi");
+    EXPECT_DOUBLE_EQ(takings->barSets()[0]->at(0), 45.5);
+    auto* arrivals = qobject_cast<QBarSeries*>(charts->ChartSaapuvat->chart()->series().value(0));
+    ASSERT_TRUE(arrivals);
+    QList<qreal> weekdays;
+    for (int d = 0; d < 7; ++d)
+        weekdays << arrivals->barSets()[0]->at(d);
+    EXPECT_EQ(weekdays, (QList<qreal>{0, 1, 0, 2, 0, 0, 1})); // 10.3. Tue, 12.3. Thu twice, 1.3. Sun
+
+    // Saved as a picture; the numbers of the chart in view to a spreadsheet.
+    QTemporaryDir out;
+    const QString png = out.filePath("kaavio.png");
+    dialogs->answers.push_back(png);
+    User::Click(charts->ButtonKuva);
+    EXPECT_EQ(QImage(png).size(), charts->ChartKayttoaste->size());
+    std::vector<QUrl> opened;
+    const DesktopOpener previous = SetDesktopOpener([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    User::Click(charts->ButtonExcel);
+    SetDesktopOpener(previous);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(QFileInfo(opened[0].toLocalFile()).isFile());
+    const ResultSet table = charts->Table();
+    EXPECT_EQ(table.columns, (QStringList{"Päivä", "Kaikki paikat %", "Teltta %", "Vaunu %"}));
+    ASSERT_EQ(table.rows.size(), 20u);
+    EXPECT_EQ(table.rows.Text(11, 0), "12.3.2026");
+    EXPECT_EQ(table.rows.Text(11, 1), "80,0");
+    EXPECT_EQ(table.rows.Text(11, 2), "66,7");
+
+    // A click on the 15th of the line shows that day on the map, which ends the colouring.
+    const QPointF point = days->mapToPosition(
+        QPointF(qreal(QDateTime(QDate(2026, 3, 15), QTime(12, 0)).toMSecsSinceEpoch()), 50),
+        days->series()[0]);
+    const QPoint click = charts->ChartKayttoaste->mapFromScene(days->mapToScene(point));
+    User::Click(charts->ChartKayttoaste->viewport(), Qt::LeftButton, {}, click);
+    EXPECT_EQ(main->SelectedDate().date(), QDate(2026, 3, 15));
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(main->Map->Context.shares, nullptr);
+    User::Click(charts->ButtonSulje);
+    EXPECT_FALSE(charts->isVisible());
+}
+
+TEST_F(SiteQuestions, OccupancyFromTheMenuEndsWithItsWindow) {
+    User::ChooseMenu(main->menuBar(), {main->Menu("menuTyokalut")}, main->MenuItem("menuKayttoaste"));
+    TFormKayttoaste* w = main->FormKayttoaste;
+    ASSERT_TRUE(w && QTest::qWaitForWindowExposed(w));
+    EXPECT_NE(main->Map->Context.shares, nullptr);
+    // A period that ends before it begins colours nothing and says why.
+    TypeDate(w->DateEditLoppu, QDate(2025, 4, 1));
+    EXPECT_EQ(w->LabelKaikki->text(), "Loppu on ennen alkua");
+    EXPECT_EQ(main->Map->Context.shares, nullptr);
+    TypeDate(w->DateEditLoppu, QDate(2025, 9, 30));
+    EXPECT_NE(main->Map->Context.shares, nullptr);
+    User::Click(w->ButtonSulje);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(main->Map->Context.shares, nullptr);
+    // The charts from the menu open on the same season.
+    User::ChooseMenu(main->menuBar(), {main->Menu("menuTyokalut")}, main->MenuItem("menuTilastot"));
+    ASSERT_TRUE(main->FormTilastot && QTest::qWaitForWindowExposed(main->FormTilastot));
+    EXPECT_EQ(main->FormTilastot->DateEditAlku->date(), QDate(2025, 5, 1));
 }

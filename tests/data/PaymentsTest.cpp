@@ -85,3 +85,56 @@ TEST_F(Payments, ThePaidClickPaysTheBalanceOrGivesItBackAndItsUndoRemovesThatPay
     // A reservation another desk deleted takes no payment.
     EXPECT_TRUE(reservations.AddPayment(99, 100, {2027, 5, 1}, "kortti", 1).gone);
 }
+
+TEST_F(Payments, ManyStaysAreStoredTogetherWithTheirPaymentsAndHistoryOrNotAtAll) {
+    db->Execute(Statement("INSERT INTO paikka(id,nimi,x,y,tyyppi,kartta) VALUES (8,'8',1,1,1,1)"));
+    auto stay = [](const char* place, QDate first, QDate last, const char* price, qint64 paid) {
+        return TReservations::TStay{{"1", "1", place, "1", first, last, 2, price, "2", ""}, paid, "kortti"};
+    };
+    // Place 8's second stay meets its first: nothing of the batch is stored.
+    const auto own = reservations.InsertMany({stay("8", {2027, 9, 1}, {2027, 9, 3}, "50.00", 5000),
+                                              stay("8", {2027, 9, 3}, {2027, 9, 6}, "75.00", 0)});
+    EXPECT_EQ(own.stored, 0);
+    ASSERT_EQ(own.collisions.size(), 1u);
+    EXPECT_EQ(own.collisions[0].id, 0);
+    // A stay meeting a stored reservation (7's 1.-5.6.) is named by its number.
+    const auto stored = reservations.InsertMany({stay("8", {2027, 9, 1}, {2027, 9, 3}, "50.00", 5000),
+                                                 stay("7", {2027, 6, 5}, {2027, 6, 8}, "75.00", 0)});
+    EXPECT_EQ(stored.stored, 0);
+    ASSERT_EQ(stored.collisions.size(), 1u);
+    EXPECT_EQ(stored.collisions[0].id, 1);
+    EXPECT_EQ(db->Execute(Statement("SELECT count(*) FROM varaukset")).rows[0].Text(0), "3");
+    EXPECT_EQ(db->Execute(Statement("SELECT count(*) FROM maksut")).rows[0].Text(0), "0");
+
+    // Paid in full, paid in part, unpaid.
+    const auto saved = reservations.InsertMany({stay("8", {2027, 9, 1}, {2027, 9, 3}, "50.00", 5000),
+                                                stay("8", {2027, 9, 4}, {2027, 9, 6}, "75.00", 2500),
+                                                stay("7", {2027, 9, 1}, {2027, 9, 2}, "25.00", 0)});
+    EXPECT_EQ(saved.stored, 3);
+    EXPECT_TRUE(saved.collisions.empty());
+    EXPECT_EQ(Paid(4), "True");
+    EXPECT_EQ(Paid(5), "False");
+    EXPECT_EQ(Paid(6), "False");
+    EXPECT_EQ(reservations.Balance(5).balance, 5000);
+    EXPECT_EQ(Amounts(4), (std::vector<qint64>{5000}));
+    EXPECT_EQ(
+        db->Execute(Statement("SELECT paiva,tapa,tallentaja FROM maksut WHERE varaus=4")).rows[0].Text(0),
+        "2027-09-01");
+    // Each stay's history as a booking and a payment write it: the insert, then the payment with
+    // the row before and after it.
+    std::vector<std::string> actions;
+    for (int id : {4, 5, 6})
+        for (const TReservations::THistoryRow& h : reservations.History(id))
+            actions.push_back(std::to_string(id) + ":" + h.action.toStdString() + ":" +
+                              (h.before.contains("\"maksettu\": \"False\"") ? "F"
+                               : h.before.isEmpty()                         ? "-"
+                                                                            : "?") +
+                              (h.after.contains("\"maksettu\": \"True\"")    ? "T"
+                               : h.after.contains("\"maksettu\": \"False\"") ? "F"
+                                                                             : "?"));
+    EXPECT_EQ(actions, (std::vector<std::string>{"4:lisays:-F", "4:maksu:FT", "5:lisays:-F", "5:maksu:FF",
+                                                 "6:lisays:-F"}));
+    EXPECT_EQ(
+        db->Execute(Statement("SELECT count(*) FROM varaushistoria WHERE maksu IS NOT NULL")).rows[0].Text(0),
+        "2");
+}
