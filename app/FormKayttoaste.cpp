@@ -64,7 +64,8 @@ void TFormKayttoaste::Open(const QDate& day) {
     if (!placed_ && parentWidget()) {
         // Beside the map's top right corner, clear of the toolbar.
         const QWidget* owner = parentWidget();
-        move(owner->mapToGlobal(QPoint(std::max(0, owner->width() - width() - 24), 100)));
+        adjustSize();
+        move(owner->mapToGlobal(QPoint(std::max(0, owner->width() - frameGeometry().width() - 24), 100)));
         placed_ = true;
     }
     show();
@@ -123,12 +124,13 @@ void TFormKayttoaste::hideEvent(QHideEvent* event) {
     if (ColourPlaces) ColourPlaces(nullptr, QString());
 }
 
-QString OccupancyPercentText(const TOccupancy& o) {
-    return Translate(QStringLiteral("Käyttöaste")) + QStringLiteral(" %1 %").arg(o.Percent());
-}
-QString OccupancyDaysText(const TOccupancy& o) {
-    return Translate(QStringLiteral("Varattuna %1 / %2 päivää")).arg(o.daysReserved).arg(o.days);
-}
-QString OccupancyTakingsText(const TOccupancy& o) {
-    return Translate(QStringLiteral("Tulot %1 €")).arg(CentsDisplay(o.takingsCents));
+QStringList OccupancyRows(const TOccupancy& o) {
+    return {Translate(QStringLiteral("Osuus")),
+            QStringLiteral("%1 %").arg(o.Percent()),
+            Translate(QStringLiteral("Varattu")),
+            Translate(QStringLiteral("%1 / %2 päivää")).arg(o.daysReserved).arg(o.days),
+            Translate(QStringLiteral("Tulot")),
+            CentsDisplay(o.takingsCents) + QStringLiteral(" €"),
+            QString(),
+            QString()};
 }

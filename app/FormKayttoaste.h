@@ -59,8 +59,6 @@ private:
     bool placed_ = false;
 };
 
-// The lines the info panel shows for a place's share: its percentage, days reserved of the
-// period's and its takings.
-QString OccupancyPercentText(const TOccupancy& o);
-QString OccupancyDaysText(const TOccupancy& o);
-QString OccupancyTakingsText(const TOccupancy& o);
+// The info panel's rows for a place's share, caption then value: its percentage, its days reserved
+// of the period's, its takings.
+QStringList OccupancyRows(const TOccupancy& o);

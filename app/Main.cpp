@@ -130,7 +130,7 @@ void Tmain::CreateControls() {
     labelKartta->setObjectName(QStringLiteral("LabelKartta"));
     DBLookupComboBoxKartta = new TDBLookupComboBox(PanelYlaPalkki);
     DBLookupComboBoxKartta->setObjectName(QStringLiteral("DBLookupComboBoxKartta"));
-    DBLookupComboBoxKartta->setMinimumWidth(200);
+    DBLookupComboBoxKartta->setMinimumWidth(140);
     for (QWidget* w : std::initializer_list<QWidget*>{
              ImageZoomOut, ImageZoomIn, AdvGlowButton2, ImageEilinen, DateTimePickerKartta, ImageHuominen,
              AdvGlowButtonEdit, AdvGlowButtonPiirto, AdvGlowButtonVapaat, AdvGlowButtonKayttoaste,

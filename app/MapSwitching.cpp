@@ -329,8 +329,7 @@ void Tmain::ShowPlaceInfo(const TPaikka& place) {
     // While the map shows the season's shares the panel tells the place's share, not the day's
     // booking.
     if (const TOccupancy* share = FormKayttoaste ? FormKayttoaste->Of(place.Id) : nullptr)
-        details.Occupancy = {OccupancyPercentText(*share), OccupancyDaysText(*share),
-                             OccupancyTakingsText(*share)};
+        details.Occupancy = OccupancyRows(*share);
     info->SetPlaceDetails(details);
     info->SelectPanel(info->PanelTiedot);
     info->SetFadeOutDelay(50);

@@ -303,8 +303,8 @@ const QStringList& DesignMessageLines() {
         u"Alkupäiviä=Alkupäiviä"_s,
         u"Koko kartta: %1 %, tulot %2=Koko kartta: %1 %, tulot %2"_s,
         u"Käyttöaste=Käyttöaste"_s,
-        u"Varattuna %1 / %2 päivää=Varattuna %1 / %2 päivää"_s,
-        u"Tulot %1 €=Tulot %1 €"_s,
+        u"%1 / %2 päivää=%1 / %2 päivää"_s,
+        u"Osuus=Osuus"_s,
         u"Käyttöaste päivittäin=Käyttöaste päivittäin"_s,
         u"Tulot kuukausittain=Tulot kuukausittain"_s,
         u"Saapumiset viikonpäivittäin=Saapumiset viikonpäivittäin"_s,
@@ -326,6 +326,7 @@ const QStringList& DesignMessageLines() {
         u"Viikonpäivä=Viikonpäivä"_s,
         u"Tallenna kuva=Tallenna kuva"_s,
         u"Kuva tallennettiin tiedostoon:=Kuva tallennettiin tiedostoon:"_s,
+        u"Tulot=Tulot"_s,
     };
     return lines;
 }

@@ -357,9 +357,13 @@ TEST_F(SiteQuestions, OccupancyColoursThePlacesAndTheChartsShowTheSeason) {
     info->SetMaxOpacity(200);
     User::Move(main->MapView, QPoint(1, 1));
     User::Move(main->MapView, main->Map->Places.Find(5)->Square().center());
-    EXPECT_EQ(info->LabelVarausNimi->text(), "Käyttöaste 100 %");
-    EXPECT_EQ(info->LabelVarausAika->text(), "Varattuna 20 / 20 päivää");
-    EXPECT_EQ(info->LabelVarausPuh->text(), "Tulot 45,50 €");
+    auto row = [info](const char* caption, QLabel* value) {
+        return (info->PanelTiedot->findChild<QLabel*>(caption)->text() + " " + value->text()).trimmed();
+    };
+    EXPECT_EQ(row("LabelVaraus", info->LabelVarausNimi), "Osuus 100 %");
+    EXPECT_EQ(row("LabelPuh", info->LabelVarausPuh), "Varattu 20 / 20 päivää");
+    EXPECT_EQ(row("LabelEmail", info->LabelVarausEmail), "Tulot 45,50 €");
+    EXPECT_EQ(row("LabelAika", info->LabelVarausAika), "");
     User::Move(main->MapView, QPoint(1, 1));
 
     // The charts of the same period.
@@ -422,6 +426,13 @@ TEST_F(SiteQuestions, OccupancyColoursThePlacesAndTheChartsShowTheSeason) {
     EXPECT_EQ(main->SelectedDate().date(), QDate(2026, 3, 15));
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(main->Map->Context.shares, nullptr);
+    // The panel's usual rows again.
+    for (int i = 0; i < 20; ++i)
+        main->Map->Refresh(false);
+    User::Move(main->MapView, QPoint(1, 1));
+    User::Move(main->MapView, main->Map->Places.Find(5)->Square().center());
+    EXPECT_EQ(row("LabelPuh", info->LabelVarausPuh), "Puh: 040 111");
+    EXPECT_EQ(row("LabelAika", info->LabelVarausAika), "Aika: 1.3.2026 - 20.3.2026");
     User::Click(charts->ButtonSulje);
     EXPECT_FALSE(charts->isVisible());
 }

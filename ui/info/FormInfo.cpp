@@ -604,12 +604,21 @@ void TFormInfo::SetPlaceDetails(const TPlaceDetails& d) {
     AdvGlowButtonKuva->setVisible(!d.PhotoFile.isEmpty());
     AdvGlowButtonKuva->setToolTip(Translate(QStringLiteral("Näytä paikkaa liitetty kuva: ")) + d.PhotoFile);
     AdvGlowButtonKuva->setProperty("caption", d.PhotoFile);
-    if (d.Occupancy.size() == 3) {
+    // A place's share of a season takes the booking's rows under captions of its own; the usual
+    // captions come back with the next booking.
+    const char* const captions[] = {"LabelVaraus", "LabelPuh", "LabelEmail", "LabelAika"};
+    QLabel* const values[] = {LabelVarausNimi, LabelVarausPuh, LabelVarausEmail, LabelVarausAika};
+    for (int i = 0; i < 4; ++i) {
+        auto* caption = PanelTiedot->findChild<QLabel*>(QString::fromLatin1(captions[i]));
+        if (!caption) continue;
+        if (!caption->property("bookingCaption").isValid())
+            caption->setProperty("bookingCaption", caption->text());
+        const bool share = !d.Occupancy.isEmpty();
+        caption->setText(share ? d.Occupancy.value(2 * i) : caption->property("bookingCaption").toString());
+        if (share) values[i]->setText(d.Occupancy.value(2 * i + 1));
+    }
+    if (!d.Occupancy.isEmpty()) {
         LabelVarausAsiakas->clear();
-        LabelVarausNimi->setText(d.Occupancy[0]);
-        LabelVarausAika->setText(d.Occupancy[1]);
-        LabelVarausPuh->setText(d.Occupancy[2]);
-        LabelVarausEmail->clear();
         AdvGlowButtonInfo->hide();
         Labelhenk->hide();
     }

@@ -36,7 +36,8 @@ struct TPlaceDetails {
     QString PeriodText, Phone, Email;
     int Size = 0;
     QString BookingInfo, GroupSize, ExtraInfo, WebAddress, AreaText, PhotoFile;
-    // A place's share of a season, shown instead of the day's booking: three lines.
+    // A place's share of a season, shown instead of the day's booking: caption and value of each
+    // of the booking's four rows (empty: the booking).
     QStringList Occupancy;
     QString CustomerName() const;
 };
