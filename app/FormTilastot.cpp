@@ -187,7 +187,8 @@ void TFormTilastot::Draw() {
         for (const QDate& m : f.months)
             x->append(MonthText(m));
         auto* y = new QValueAxis;
-        y->setRange(0, top > 0 ? top * 1.1 : 1);
+        y->setRange(0, top > 0 ? top : 1);
+        y->applyNiceNumbers(); // round steps on the axis
         y->setLabelFormat(QStringLiteral("%.0f"));
         chart->addAxis(x, Qt::AlignBottom);
         chart->addAxis(y, Qt::AlignLeft);
@@ -210,7 +211,8 @@ void TFormTilastot::Draw() {
         for (const char* day : Weekdays)
             x->append(Translate(QString::fromLatin1(day)));
         auto* y = new QValueAxis;
-        y->setRange(0, std::max(1, top + 1));
+        y->setRange(0, std::max(1, top));
+        y->applyNiceNumbers();
         y->setLabelFormat(QStringLiteral("%d"));
         chart->addAxis(x, Qt::AlignBottom);
         chart->addAxis(y, Qt::AlignLeft);

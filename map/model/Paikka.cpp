@@ -459,15 +459,15 @@ void TPaikka::Draw(QPainter& canvas, const TPlaceContext& context) {
     }
     drawIcon();
     if (share >= 0 && ScreenSize >= 16) {
-        // The percentage beside the marker, on white so that it reads over any picture; only for
+        // The percentage under the marker, on white so that it reads over any picture; only for
         // markers large enough to leave room for it between places.
         QFont font = canvas.font();
         font.setPointSize(std::max(7, ScreenSize * 8 / 20));
         canvas.setFont(font);
         const QFontMetrics metrics(font);
         const QString text = QString::number(share) + QStringLiteral(" %");
-        const QRect back(right + 3, ScreenY - metrics.height() / 2, metrics.horizontalAdvance(text) + 4,
-                         metrics.height());
+        const int w = metrics.horizontalAdvance(text) + 4;
+        const QRect back(ScreenX - w / 2, bottom + 2, w, metrics.height());
         const QPen border = canvas.pen();
         const QBrush brush = canvas.brush();
         canvas.fillRect(back, QColor(255, 255, 255));
