@@ -13,6 +13,7 @@
 #include "base/Exceptions.h"
 #include "base/Handover.h"
 #include "data/db/MariaDbApi.h"
+#include "i18n/MessageTable.h"
 
 #include <QScreen>
 #include <QTimer>
@@ -58,6 +59,18 @@ int RunTontora(int argc, char** argv) {
             Forms().main->setGeometry(screen->availableGeometry());
         Forms().main->showMaximized();
         result = app.exec();
+    } catch (const EFolderInUse& e) {
+        // Said in the program's language: the folder is another program's now.
+        const QString folder = QDir::toNativeSeparators(e.Folder);
+        Dialogs().Message(nullptr, ApplicationTitle,
+                          e.ByBackup
+                              ? Translate(QStringLiteral("juBackUp varmuuskopioi tai palauttaa kansiota %1. "
+                                                         "Käynnistä Tontora uudelleen, kun se on valmis."))
+                                    .arg(folder)
+                              : Translate(QStringLiteral("Kansion %1 tietokanta on toisen Tontoran käytössä. "
+                                                         "Sulje se ensin."))
+                                    .arg(folder),
+                          DialogSeam::Icon::Error);
     } catch (...) {
         // Only start-up errors get here (no database, say): they end the start with a plain error box.
         QString kind, message;

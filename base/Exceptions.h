@@ -35,6 +35,16 @@ private:
     unsigned code_;
 };
 
+// The program folder's database is held by another program: another Tontora, or juBackUp while it
+// backs the folder up or restores it.
+class EFolderInUse : public EDatabaseError {
+public:
+    EFolderInUse(const QString& message, const QString& folder, bool byBackup)
+        : EDatabaseError(message), Folder(folder), ByBackup(byBackup) {}
+    QString Folder;
+    bool ByBackup;
+};
+
 // Readable class name of an exception ("EConvertError", "std::out_of_range").
 QString ExceptionKind(const std::exception& e);
 // Kind and message of the exception currently being handled; for catch (...) blocks.

@@ -327,6 +327,8 @@ const QStringList& DesignMessageLines() {
         u"Tallenna kuva=Tallenna kuva"_s,
         u"Kuva tallennettiin tiedostoon:=Kuva tallennettiin tiedostoon:"_s,
         u"Tulot=Tulot"_s,
+        u"juBackUp varmuuskopioi tai palauttaa kansiota %1. Käynnistä Tontora uudelleen, kun se on valmis.=juBackUp varmuuskopioi tai palauttaa kansiota %1. Käynnistä Tontora uudelleen, kun se on valmis."_s,
+        u"Kansion %1 tietokanta on toisen Tontoran käytössä. Sulje se ensin.=Kansion %1 tietokanta on toisen Tontoran käytössä. Sulje se ensin."_s,
     };
     return lines;
 }

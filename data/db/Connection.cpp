@@ -42,13 +42,14 @@ int LockFile(const QString& path, qint64 predecessor) {
         if (waited.elapsed() > 3000 && !predecessorRuns) {
             const bool backup = LockHolder(fd) == QLatin1String("juBackUp");
             ::close(fd);
-            throw EDatabaseError(
+            throw EFolderInUse(
                 backup ? QStringLiteral(
                              "The program folder %1 is being backed up or restored by juBackUp. Start "
                              "Tontora again when it has finished.")
                              .arg(QFileInfo(path).path())
                        : QStringLiteral("The database in %1 is in use by another Tontora. Close it first.")
-                             .arg(QFileInfo(path).path()));
+                             .arg(QFileInfo(path).path()),
+                QFileInfo(path).path(), backup);
         }
         QThread::msleep(100);
     }

@@ -15,7 +15,7 @@
 TEST(MessageTable, DesignLines) {
     const QStringList& lines = DesignMessageLines();
     // The first table's 136 lines, then the lines added later.
-    ASSERT_EQ(lines.size(), 320);
+    ASSERT_EQ(lines.size(), 322);
     EXPECT_EQ(lines[0], QString::fromUtf8("Ei löydy tiedostoa:=Ei löydy tiedostoa:"));
     EXPECT_EQ(lines[44],
               QString::fromUtf8(" Tiedosto poistettu, muista painaa Tallennusta!= Tiedosto poistettu, muista "
