@@ -4,6 +4,7 @@
 #include "i18n/LanguageFile.h"
 #include "i18n/MessageTable.h"
 #include "ui/controls/NamedControls.h"
+#include "ui/controls/PeriodRow.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -14,27 +15,22 @@
 TFormKayttoaste::TFormKayttoaste(QWidget* owner) : QWidget(owner, Qt::Tool) {
     setObjectName(QStringLiteral("FormKayttoaste"));
     setWindowTitle(QStringLiteral("Käyttöaste"));
-    auto picker = [this](const char* name) {
-        auto* p = Named(new QDateEdit(this), name);
-        p->setCalendarPopup(true);
-        p->setDisplayFormat(QStringLiteral("d.M.yyyy"));
-        return p;
+    // The period first: the keyboard reaches it first.
+    auto* grid = new QGridLayout(this);
+    auto changed = [this] {
+        if (!filling_) Search();
     };
-    LabelAlku = NewLabel(this, "LabelAlku", QStringLiteral("Alkaen"));
-    DateEditAlku = picker("DateEditAlku");
-    LabelLoppu = NewLabel(this, "LabelLoppu", QStringLiteral("Päättyen"));
-    DateEditLoppu = picker("DateEditLoppu");
+    const TPeriodRow period = NewPeriodRow(this, grid, 0, changed);
+    LabelAlku = period.LabelAlku;
+    DateEditAlku = period.DateEditAlku;
+    LabelLoppu = period.LabelLoppu;
+    DateEditLoppu = period.DateEditLoppu;
     LabelKaikki = Named(new QLabel(this), "LabelKaikki");
     LabelKaikki->setWordWrap(true);
     ButtonTilastot = NewButton(this, "ButtonTilastot", QStringLiteral("&Tilastot"));
     ButtonTilastot->setToolTip(QStringLiteral("Käyttöaste, tulot ja saapumiset kaavioina"));
     ButtonSulje = NewButton(this, "ButtonSulje", QStringLiteral("Sulje"));
 
-    auto* grid = new QGridLayout(this);
-    grid->addWidget(LabelAlku, 0, 0);
-    grid->addWidget(DateEditAlku, 0, 1);
-    grid->addWidget(LabelLoppu, 0, 2);
-    grid->addWidget(DateEditLoppu, 0, 3);
     grid->addWidget(LabelKaikki, 1, 0, 1, 4);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -42,11 +38,6 @@ TFormKayttoaste::TFormKayttoaste(QWidget* owner) : QWidget(owner, Qt::Tool) {
     buttons->addWidget(ButtonSulje);
     grid->addLayout(buttons, 2, 0, 1, 4);
 
-    auto changed = [this] {
-        if (!filling_) Search();
-    };
-    connect(DateEditAlku, &QDateEdit::dateChanged, this, changed);
-    connect(DateEditLoppu, &QDateEdit::dateChanged, this, changed);
     connect(ButtonTilastot, &QPushButton::clicked, this, [this] {
         if (OpenCharts) OpenCharts(First(), Last());
     });

@@ -7,6 +7,7 @@
 #include "i18n/MessageTable.h"
 #include "ui/controls/Messages.h"
 #include "ui/controls/NamedControls.h"
+#include "ui/controls/PeriodRow.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -61,16 +62,16 @@ QChart* Emptied(QChartView* view, const QString& title) {
 TFormTilastot::TFormTilastot(QWidget* owner) : QWidget(owner, Qt::Window) {
     setObjectName(QStringLiteral("FormTilastot"));
     setWindowTitle(QStringLiteral("Tilastot"));
-    auto picker = [this](const char* name) {
-        auto* p = Named(new QDateEdit(this), name);
-        p->setCalendarPopup(true);
-        p->setDisplayFormat(QStringLiteral("d.M.yyyy"));
-        return p;
+    // The period first: the keyboard reaches it first.
+    auto* grid = new QGridLayout(this);
+    auto changed = [this] {
+        if (!filling_) Search();
     };
-    LabelAlku = NewLabel(this, "LabelAlku", QStringLiteral("Alkaen"));
-    DateEditAlku = picker("DateEditAlku");
-    LabelLoppu = NewLabel(this, "LabelLoppu", QStringLiteral("Päättyen"));
-    DateEditLoppu = picker("DateEditLoppu");
+    const TPeriodRow period = NewPeriodRow(this, grid, 0, changed);
+    LabelAlku = period.LabelAlku;
+    DateEditAlku = period.DateEditAlku;
+    LabelLoppu = period.LabelLoppu;
+    DateEditLoppu = period.DateEditLoppu;
     PageControlTilastot = Named(new QTabWidget(this), "PageControlTilastot");
     ChartKayttoaste = NewChartView(this, "ChartKayttoaste");
     ChartTulot = NewChartView(this, "ChartTulot");
@@ -86,11 +87,6 @@ TFormTilastot::TFormTilastot(QWidget* owner) : QWidget(owner, Qt::Window) {
     ButtonExcel->setToolTip(QStringLiteral("Vie näkyvän kaavion luvut taulukkoon"));
     ButtonSulje = NewButton(this, "ButtonSulje", QStringLiteral("Sulje"));
 
-    auto* grid = new QGridLayout(this);
-    grid->addWidget(LabelAlku, 0, 0);
-    grid->addWidget(DateEditAlku, 0, 1);
-    grid->addWidget(LabelLoppu, 0, 2);
-    grid->addWidget(DateEditLoppu, 0, 3);
     grid->setColumnStretch(4, 1);
     grid->addWidget(PageControlTilastot, 1, 0, 1, 5);
     auto* buttons = new QHBoxLayout;
@@ -101,11 +97,6 @@ TFormTilastot::TFormTilastot(QWidget* owner) : QWidget(owner, Qt::Window) {
     grid->addLayout(buttons, 2, 0, 1, 5);
     resize(820, 560);
 
-    auto changed = [this] {
-        if (!filling_) Search();
-    };
-    connect(DateEditAlku, &QDateEdit::dateChanged, this, changed);
-    connect(DateEditLoppu, &QDateEdit::dateChanged, this, changed);
     connect(ButtonKuva, &QPushButton::clicked, this, &TFormTilastot::SavePicture);
     connect(ButtonExcel, &QPushButton::clicked, this, [this] {
         ExportToSpreadsheet(Table(), PageControlTilastot->tabText(PageControlTilastot->currentIndex()), this);

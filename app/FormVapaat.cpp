@@ -5,6 +5,7 @@
 #include "i18n/LanguageFile.h"
 #include "i18n/MessageTable.h"
 #include "ui/controls/NamedControls.h"
+#include "ui/controls/PeriodRow.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -21,16 +22,16 @@
 TFormVapaat::TFormVapaat(QWidget* owner) : QWidget(owner, Qt::Tool) {
     setObjectName(QStringLiteral("FormVapaat"));
     setWindowTitle(QStringLiteral("Vapaat paikat"));
-    auto picker = [this](const char* name) {
-        auto* p = Named(new QDateEdit(this), name);
-        p->setCalendarPopup(true);
-        p->setDisplayFormat(QStringLiteral("d.M.yyyy"));
-        return p;
+    // The period first: the keyboard reaches it first.
+    auto* grid = new QGridLayout(this);
+    auto changed = [this] {
+        if (!filling_) Search();
     };
-    LabelAlku = NewLabel(this, "LabelAlku", QStringLiteral("Alkaen"));
-    DateEditAlku = picker("DateEditAlku");
-    LabelLoppu = NewLabel(this, "LabelLoppu", QStringLiteral("Päättyen"));
-    DateEditLoppu = picker("DateEditLoppu");
+    const TPeriodRow period = NewPeriodRow(this, grid, 0, changed);
+    LabelAlku = period.LabelAlku;
+    DateEditAlku = period.DateEditAlku;
+    LabelLoppu = period.LabelLoppu;
+    DateEditLoppu = period.DateEditLoppu;
     LabelTyyppi = NewLabel(this, "LabelTyyppi", QStringLiteral("Tilatyyppi"));
     ComboBoxTyyppi = Named(new QComboBox(this), "ComboBoxTyyppi");
     LabelAla = NewLabel(this, "LabelAla", QStringLiteral("Vähintään m²"));
@@ -50,11 +51,6 @@ TFormVapaat::TFormVapaat(QWidget* owner) : QWidget(owner, Qt::Tool) {
     ButtonMuokkaa->setToolTip(QStringLiteral("Varaa valittu paikka valitulle ajalle"));
     ButtonSulje = NewButton(this, "ButtonSulje", QStringLiteral("Sulje"));
 
-    auto* grid = new QGridLayout(this);
-    grid->addWidget(LabelAlku, 0, 0);
-    grid->addWidget(DateEditAlku, 0, 1);
-    grid->addWidget(LabelLoppu, 0, 2);
-    grid->addWidget(DateEditLoppu, 0, 3);
     grid->addWidget(LabelTyyppi, 1, 0);
     grid->addWidget(ComboBoxTyyppi, 1, 1);
     grid->addWidget(LabelAla, 1, 2);
@@ -69,11 +65,6 @@ TFormVapaat::TFormVapaat(QWidget* owner) : QWidget(owner, Qt::Tool) {
     grid->addLayout(buttons, 4, 0, 1, 4);
     resize(560, 440);
 
-    auto changed = [this] {
-        if (!filling_) Search();
-    };
-    connect(DateEditAlku, &QDateEdit::dateChanged, this, changed);
-    connect(DateEditLoppu, &QDateEdit::dateChanged, this, changed);
     connect(ComboBoxTyyppi, &QComboBox::currentIndexChanged, this, changed);
     connect(EditAla, &QLineEdit::textChanged, this, changed);
     connect(SpinEditOita, &QSpinBox::valueChanged, this, changed);
