@@ -20,11 +20,7 @@ TFormKayttoaste::TFormKayttoaste(QWidget* owner) : QWidget(owner, Qt::Tool) {
     auto changed = [this] {
         if (!filling_) Search();
     };
-    const TPeriodRow period = NewPeriodRow(this, grid, 0, changed);
-    LabelAlku = period.LabelAlku;
-    DateEditAlku = period.DateEditAlku;
-    LabelLoppu = period.LabelLoppu;
-    DateEditLoppu = period.DateEditLoppu;
+    static_cast<TPeriodRow&>(*this) = NewPeriodRow(this, grid, 0, changed);
     LabelKaikki = Named(new QLabel(this), "LabelKaikki");
     LabelKaikki->setWordWrap(true);
     ButtonTilastot = NewButton(this, "ButtonTilastot", QStringLiteral("&Tilastot"));

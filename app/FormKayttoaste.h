@@ -7,6 +7,8 @@
 
 #include "data/db/Occupancy.h"
 
+#include "ui/controls/PeriodRow.h"
+
 #include <QDate>
 #include <QWidget>
 #include <functional>
@@ -17,7 +19,8 @@ class QDateEdit;
 class QLabel;
 class QPushButton;
 
-class TFormKayttoaste : public QWidget {
+// The period asked about: LabelAlku, DateEditAlku, LabelLoppu, DateEditLoppu.
+class TFormKayttoaste : public QWidget, public TPeriodRow {
     Q_OBJECT
 public:
     explicit TFormKayttoaste(QWidget* owner);
@@ -41,10 +44,6 @@ public:
     // before until 1 May.
     static std::pair<QDate, QDate> SeasonOf(const QDate& day);
 
-    QLabel* LabelAlku;
-    QDateEdit* DateEditAlku;
-    QLabel* LabelLoppu;
-    QDateEdit* DateEditLoppu;
     QLabel* LabelKaikki; // the whole map's share and takings
     QPushButton* ButtonTilastot;
     QPushButton* ButtonSulje;

@@ -67,11 +67,7 @@ TFormTilastot::TFormTilastot(QWidget* owner) : QWidget(owner, Qt::Window) {
     auto changed = [this] {
         if (!filling_) Search();
     };
-    const TPeriodRow period = NewPeriodRow(this, grid, 0, changed);
-    LabelAlku = period.LabelAlku;
-    DateEditAlku = period.DateEditAlku;
-    LabelLoppu = period.LabelLoppu;
-    DateEditLoppu = period.DateEditLoppu;
+    static_cast<TPeriodRow&>(*this) = NewPeriodRow(this, grid, 0, changed);
     PageControlTilastot = Named(new QTabWidget(this), "PageControlTilastot");
     ChartKayttoaste = NewChartView(this, "ChartKayttoaste");
     ChartTulot = NewChartView(this, "ChartTulot");

@@ -6,6 +6,8 @@
 
 #include "data/db/Occupancy.h"
 
+#include "ui/controls/PeriodRow.h"
+
 #include <QDate>
 #include <QWidget>
 #include <functional>
@@ -17,7 +19,8 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 
-class TFormTilastot : public QWidget {
+// The period asked about: LabelAlku, DateEditAlku, LabelLoppu, DateEditLoppu.
+class TFormTilastot : public QWidget, public TPeriodRow {
     Q_OBJECT
 public:
     explicit TFormTilastot(QWidget* owner);
@@ -35,10 +38,6 @@ public:
     // The day under a point of the day chart's view; invalid beside its plot.
     QDate DayAt(QPoint viewPoint) const;
 
-    QLabel* LabelAlku;
-    QDateEdit* DateEditAlku;
-    QLabel* LabelLoppu;
-    QDateEdit* DateEditLoppu;
     QTabWidget* PageControlTilastot;
     QChartView* ChartKayttoaste; // per day
     QChartView* ChartTulot;      // per month and category

@@ -27,11 +27,7 @@ TFormVapaat::TFormVapaat(QWidget* owner) : QWidget(owner, Qt::Tool) {
     auto changed = [this] {
         if (!filling_) Search();
     };
-    const TPeriodRow period = NewPeriodRow(this, grid, 0, changed);
-    LabelAlku = period.LabelAlku;
-    DateEditAlku = period.DateEditAlku;
-    LabelLoppu = period.LabelLoppu;
-    DateEditLoppu = period.DateEditLoppu;
+    static_cast<TPeriodRow&>(*this) = NewPeriodRow(this, grid, 0, changed);
     LabelTyyppi = NewLabel(this, "LabelTyyppi", QStringLiteral("Tilatyyppi"));
     ComboBoxTyyppi = Named(new QComboBox(this), "ComboBoxTyyppi");
     LabelAla = NewLabel(this, "LabelAla", QStringLiteral("Vähintään m²"));

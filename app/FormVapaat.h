@@ -8,6 +8,8 @@
 
 #include "data/db/SiteQueries.h"
 
+#include "ui/controls/PeriodRow.h"
+
 #include <QDate>
 #include <QWidget>
 #include <functional>
@@ -22,7 +24,8 @@ class QPushButton;
 class QSpinBox;
 class QTreeWidget;
 
-class TFormVapaat : public QWidget {
+// The period asked about: LabelAlku, DateEditAlku, LabelLoppu, DateEditLoppu.
+class TFormVapaat : public QWidget, public TPeriodRow {
     Q_OBJECT
 public:
     explicit TFormVapaat(QWidget* owner);
@@ -50,10 +53,6 @@ public:
     // The day the window was opened on.
     QDate ShownDay() const { return shownDay_; }
 
-    QLabel* LabelAlku;
-    QDateEdit* DateEditAlku;
-    QLabel* LabelLoppu;
-    QDateEdit* DateEditLoppu;
     QLabel* LabelTyyppi;
     QComboBox* ComboBoxTyyppi;
     QLabel* LabelAla;

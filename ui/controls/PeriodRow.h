@@ -10,9 +10,9 @@ class QLabel;
 class QWidget;
 
 struct TPeriodRow {
-    QLabel* LabelAlku;
-    QDateEdit* DateEditAlku;
-    QLabel* LabelLoppu;
-    QDateEdit* DateEditLoppu;
+    QLabel* LabelAlku = nullptr;
+    QDateEdit* DateEditAlku = nullptr;
+    QLabel* LabelLoppu = nullptr;
+    QDateEdit* DateEditLoppu = nullptr;
 };
 TPeriodRow NewPeriodRow(QWidget* owner, QGridLayout* grid, int row, const std::function<void()>& changed);
