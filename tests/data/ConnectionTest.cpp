@@ -308,6 +308,31 @@ TEST(Connection, ToolCreatesTheSchemaOnAServer) {
     EXPECT_EQ(db.Execute(Statement("SELECT nimi FROM tyyppi WHERE id=1")).rows[0][0].toString(), "Alue");
 }
 
+TEST(Connection, ToolRunsThatEndEarlyLeaveANewEmbeddedFolderThatOpens) {
+    // A new program folder: asked whether its database exists, then a create refused for want of
+    // a password; each ended its server so that the next one starts and the create succeeds.
+    QTemporaryDir folder;
+    QFile ini(folder.filePath("tietokanta.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[paikallinen]\nTietokanta=uusi\nProtokolla=mysqld-5\n");
+    ini.close();
+    auto run = [&](const QStringList& arguments, const QByteArray& input) {
+        QProcess tool;
+        tool.start(TONTORA_DB_TOOL, QStringList{"--folder=" + folder.path()} + arguments);
+        tool.write(input);
+        tool.closeWriteChannel();
+        EXPECT_TRUE(tool.waitForFinished(60000));
+        return std::pair(tool.exitCode(), QString::fromLocal8Bit(tool.readAllStandardError()));
+    };
+    EXPECT_EQ(run({"exists"}, {}).first, 1);
+    const auto refused = run({"create", "--admin=pomo"}, "\n");
+    EXPECT_NE(refused.first, 0);
+    EXPECT_TRUE(refused.second.contains("needs a login name and a password")) << refused.second.toStdString();
+    const auto created = run({"create", "--admin=pomo"}, "salainen\n");
+    EXPECT_EQ(created.first, 0) << created.second.toStdString();
+    EXPECT_EQ(run({"exists"}, {}).first, 0);
+}
+
 TEST(Connection, EverySaveAcknowledgedBeforeAKillIsThereAfterIt) {
     // Cut off (SIGKILL), or ended from outside as a logout ends it (SIGTERM): the latter ends cleanly.
     for (const int ending : {SIGKILL, SIGTERM}) {

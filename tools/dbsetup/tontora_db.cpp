@@ -50,7 +50,25 @@ int main(int argc, char** argv) {
         ConnectionSettings settings = ReadConnectionSettings(ini, folder);
         const QString database = settings.database;
         settings.database.clear(); // connect to the server itself
+        // Everything asked of the user before the server starts: a run that ends early must not
+        // leave an embedded server's first files half made.
+        QString password;
+        if (command == QLatin1String("create")) {
+            password = qEnvironmentVariable("TONTORA_ADMIN_PASSWORD");
+            if (password.isEmpty()) password = QTextStream(stdin).readLine();
+            if (admin.isEmpty() || password.isEmpty())
+                throw Exception(QStringLiteral("The first administrator needs a login name and a password"));
+        }
         TConnection connection;
+        // The embedded server is shut down on every way out, a refusal included: cut off, it would
+        // leave its data folder to a recovery.
+        struct EndServer {
+            TConnection& connection;
+            ~EndServer() {
+                connection.Disconnect();
+                MariaDbApi::EndEmbedded();
+            }
+        } endServer{connection};
         connection.Connect(settings);
         const bool exists = DatabaseExists(connection, database);
         if (command == QLatin1String("exists")) {
@@ -58,14 +76,10 @@ int main(int argc, char** argv) {
             return exists ? 0 : 1;
         }
         if (exists) throw Exception(QStringLiteral("The database \"%1\" exists already").arg(database));
-        QString password = qEnvironmentVariable("TONTORA_ADMIN_PASSWORD");
-        if (password.isEmpty()) password = QTextStream(stdin).readLine();
         CreateDatabase(connection, database, {admin, name, password});
         if (prefill)
             IniFile(QDir(folder).filePath(QStringLiteral("asetukset.ini")))
                 .WriteString(QStringLiteral("Kirjautuminen"), QStringLiteral("Oletussalasana"), password);
-        connection.Disconnect();
-        MariaDbApi::EndEmbedded();
         std::printf("Created the database \"%s\" with the administrator \"%s\".\n", qPrintable(database),
                     qPrintable(admin));
         return 0;
