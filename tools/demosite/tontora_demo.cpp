@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tontora-demo: %s\n", e.what());
+        MariaDbApi::EndEmbedded(); // a refusal too leaves the data folder shut down cleanly
         return 1;
     }
 }
