@@ -114,14 +114,19 @@ void TFormTilastot::Open(const QDate& first, const QDate& last) {
 
 void TFormTilastot::Search() {
     if (!Lookup || !MapId) return;
-    figures_ = SeasonFigures(Lookup, MapId(), DateEditAlku->date(), DateEditLoppu->date());
+    mapId_ = MapId();
+    const ResultSet map = Lookup(Statement("SELECT nimi FROM kartat WHERE id=") + Value(mapId_));
+    mapName_ = map.rows.empty() ? QString() : map.rows.Text(0, 0);
+    figures_ = SeasonFigures(Lookup, mapId_, DateEditAlku->date(), DateEditLoppu->date());
     Draw();
 }
 
 void TFormTilastot::Draw() {
     const TSeasonFigures& f = figures_;
-    const QString period =
-        f.first.toString(u"d.M.yyyy") + QStringLiteral(" - ") + f.last.toString(u"d.M.yyyy");
+    // Each title ends with the period and the map.
+    const QString period = f.first.toString(u"d.M.yyyy") + QStringLiteral(" - ") +
+                           f.last.toString(u"d.M.yyyy") +
+                           (mapName_.isEmpty() ? QString() : QStringLiteral(", ") + mapName_);
     {
         QChart* chart = Emptied(ChartKayttoaste, Translate(QStringLiteral("Varattujen paikkojen osuus")) +
                                                      QStringLiteral(", ") + period);

@@ -30,8 +30,10 @@ public:
     std::function<void(const QDate& day)> ShowDay;
 
     void Open(const QDate& first, const QDate& last);
-    // Reads the figures of the period again and draws the charts.
+    // Reads the figures of the shown map's period again and draws the charts.
     void Search();
+    // The map the charts are of.
+    int MapShown() const { return mapId_; }
     const TSeasonFigures& Figures() const { return figures_; }
     // The numbers of the chart in view, as the spreadsheet gets them.
     ResultSet Table() const;
@@ -54,5 +56,7 @@ private:
     void SavePicture();
 
     TSeasonFigures figures_;
+    int mapId_ = 0;
+    QString mapName_;
     bool filling_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include "app/Application.h"
 #include "app/FormKayttoaste.h"
+#include "app/FormTilastot.h"
 #include "app/FormVapaat.h"
 #include "app/Forms.h"
 #include "app/ViewStates.h"
@@ -529,6 +530,9 @@ void Tmain::RefreshView() {
         else
             FormVapaat->Search();
     }
+    // The charts are of the shown map: another map, other charts.
+    if (FormTilastot && FormTilastot->isVisible() && FormTilastot->MapShown() != Map->MapId)
+        FormTilastot->Search();
     // The shares belong to the day the window was opened on, likewise.
     if (FormKayttoaste && FormKayttoaste->isVisible()) {
         if (SelectedDate().date() != FormKayttoaste->ShownDay())

@@ -371,6 +371,7 @@ TEST_F(SiteQuestions, OccupancyColoursThePlacesAndTheChartsShowTheSeason) {
     TFormTilastot* charts = main->FormTilastot;
     ASSERT_TRUE(charts && QTest::qWaitForWindowExposed(charts));
     QChart* days = charts->ChartKayttoaste->chart();
+    EXPECT_EQ(days->title(), "Varattujen paikkojen osuus, 1.3.2026 - 20.3.2026, A");
     QStringList names;
     for (QAbstractSeries* s : days->series())
         names << s->name();
@@ -433,6 +434,10 @@ TEST_F(SiteQuestions, OccupancyColoursThePlacesAndTheChartsShowTheSeason) {
     User::Move(main->MapView, main->Map->Places.Find(5)->Square().center());
     EXPECT_EQ(row("LabelPuh", info->LabelVarausPuh), "Puh: 040 111");
     EXPECT_EQ(row("LabelAika", info->LabelVarausAika), "Aika: 1.3.2026 - 20.3.2026");
+    // Another map: the charts follow it (map B's one place, never booked).
+    Choose(1);
+    EXPECT_EQ(days->title(), "Varattujen paikkojen osuus, 1.3.2026 - 20.3.2026, B");
+    EXPECT_DOUBLE_EQ(qobject_cast<QLineSeries*>(days->series()[0])->at(9).y(), 0.0);
     User::Click(charts->ButtonSulje);
     EXPECT_FALSE(charts->isVisible());
 }
