@@ -162,8 +162,11 @@ TReservations::TStaysSaved TReservations::InsertMany(const std::vector<TStay>& s
             days.push_back({0, stay.row.first, stay.row.last, {}});
         }
         if (!saved.collisions.empty()) return saved;
-        // In portions, each one INSERT whose rows get consecutive ids.
+        // In portions, each one INSERT whose rows get ids one step apart.
         constexpr std::size_t Portion = 500;
+        const ResultSet increment = db_.Execute(Statement("SELECT @@auto_increment_increment"));
+        const qint64 step =
+            increment.rows.empty() ? 1 : std::max<qint64>(1, increment.rows.Text(0, 0).toLongLong());
         for (std::size_t from = 0; from < stays.size(); from += Portion) {
             const std::size_t to = std::min(stays.size(), from + Portion);
             Statement insert(
@@ -175,8 +178,13 @@ TReservations::TStaysSaved TReservations::InsertMany(const std::vector<TStay>& s
                 insert += ReservationValues(r.customer, r.priceCategory, r.place, r.spaceType, r.first,
                                             r.last, r.employee, r.price, r.groupSize, r.note);
             }
-            const qint64 first = db_.Execute(insert).insertId, last = first + qint64(to - from) - 1;
-            const Statement inserted = Statement(" BETWEEN ") + Value(first) + " AND " + Value(last);
+            // The rows' ids follow the first one by the server's step (more than one on a cluster
+            // whose nodes share out the numbers).
+            const qint64 first = db_.Execute(insert).insertId;
+            std::vector<int> ids;
+            for (std::size_t i = from; i < to; ++i)
+                ids.push_back(int(first + qint64(i - from) * step));
+            const Statement inserted = InList(ids);
             db_.Execute(Statement("UPDATE paikka SET varausversio=varausversio+1 WHERE id") + InList(places));
             db_.Execute(Statement(QStringLiteral(
                                       "INSERT INTO varaushistoria (varaus,paikka,toimenpide,tallentaja,vanha,"
@@ -189,7 +197,7 @@ TReservations::TStaysSaved TReservations::InsertMany(const std::vector<TStay>& s
             for (std::size_t i = from; i < to; ++i) {
                 if (stays[i].paidCents <= 0) continue;
                 if (any) payments += ",";
-                payments += Statement("(") + Value(first + qint64(i - from)) + "," +
+                payments += Statement("(") + Value(ids[i - from]) + "," +
                             Value(CentsText(stays[i].paidCents)) + "," + Value(SqlDate(stays[i].row.first)) +
                             "," + Value(stays[i].method) + "," + Value(stays[i].row.employee) + ")";
                 any = true;

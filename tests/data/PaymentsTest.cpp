@@ -137,4 +137,22 @@ TEST_F(Payments, ManyStaysAreStoredTogetherWithTheirPaymentsAndHistoryOrNotAtAll
     EXPECT_EQ(
         db->Execute(Statement("SELECT count(*) FROM varaushistoria WHERE maksu IS NOT NULL")).rows[0].Text(0),
         "2");
+
+    // Numbers handed out three apart, as on a cluster: each payment and history row still finds
+    // its own stay (a payment and two history rows for a paid stay, one history row for an unpaid).
+    db->Execute(Statement("SET SESSION auto_increment_increment=3"));
+    ASSERT_EQ(reservations
+                  .InsertMany({stay("8", {2027, 10, 1}, {2027, 10, 3}, "50.00", 5000),
+                               stay("7", {2027, 10, 5}, {2027, 10, 6}, "25.00", 0),
+                               stay("7", {2027, 10, 8}, {2027, 10, 9}, "25.00", 2500)})
+                  .stored,
+              3);
+    const ResultSet october = db->Execute(Statement(
+        "SELECT varaukset.maksettu,(SELECT COUNT(*) FROM maksut WHERE maksut.varaus=varaukset.id),(SELECT "
+        "COUNT(*) FROM varaushistoria WHERE varaushistoria.varaus=varaukset.id) FROM varaukset WHERE "
+        "varaukset.pvm >= '2027-10-01' ORDER BY varaukset.id"));
+    QStringList rows;
+    for (std::size_t i = 0; i < october.rows.size(); ++i)
+        rows << october.rows.Text(i, 0) + ":" + october.rows.Text(i, 1) + ":" + october.rows.Text(i, 2);
+    EXPECT_EQ(rows, (QStringList{"True:1:2", "False:0:1", "True:1:2"}));
 }
