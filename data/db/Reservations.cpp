@@ -162,11 +162,8 @@ TReservations::TStaysSaved TReservations::InsertMany(const std::vector<TStay>& s
             days.push_back({0, stay.row.first, stay.row.last, {}});
         }
         if (!saved.collisions.empty()) return saved;
-        // In portions, each one INSERT whose rows get ids one step apart.
+        // In portions of one INSERT each.
         constexpr std::size_t Portion = 500;
-        const ResultSet increment = db_.Execute(Statement("SELECT @@auto_increment_increment"));
-        const qint64 step =
-            increment.rows.empty() ? 1 : std::max<qint64>(1, increment.rows.Text(0, 0).toLongLong());
         for (std::size_t from = 0; from < stays.size(); from += Portion) {
             const std::size_t to = std::min(stays.size(), from + Portion);
             Statement insert(
@@ -178,12 +175,17 @@ TReservations::TStaysSaved TReservations::InsertMany(const std::vector<TStay>& s
                 insert += ReservationValues(r.customer, r.priceCategory, r.place, r.spaceType, r.first,
                                             r.last, r.employee, r.price, r.groupSize, r.note);
             }
-            // The rows' ids follow the first one by the server's step (more than one on a cluster
-            // whose nodes share out the numbers).
+            // The rows' ids, found by place and first day (no two stays of a place share one, and
+            // the places are held): the numbers a server hands out need not follow one another.
             const qint64 first = db_.Execute(insert).insertId;
+            const ResultSet made = db_.Execute(Statement("SELECT id,paikka,pvm FROM varaukset WHERE paikka") +
+                                               InList(places) + " AND id >= " + Value(first));
+            std::map<std::pair<int, QDate>, int> idOf;
+            for (const auto& row : made.rows)
+                idOf[{row.Text(1).toInt(), DateOf(row.Text(2))}] = row.Text(0).toInt();
             std::vector<int> ids;
             for (std::size_t i = from; i < to; ++i)
-                ids.push_back(int(first + qint64(i - from) * step));
+                ids.push_back(idOf[{stays[i].row.place.toInt(), stays[i].row.first}]);
             const Statement inserted = InList(ids);
             db_.Execute(Statement("UPDATE paikka SET varausversio=varausversio+1 WHERE id") + InList(places));
             db_.Execute(Statement(QStringLiteral(
