@@ -310,6 +310,16 @@ TEST_F(SiteQuestions, FreeNightsInsideAWiderWindowAreListedLitAndTheEarliestBook
     EXPECT_EQ(tab->DateTimePickerLoppupvm->date(), QDate(2026, 3, 18));
     EXPECT_EQ(tab->LabelOnkoVapaa->text(), "Valittu aikaväli on vapaana");
     sql->hide();
+    // So does a click on the lit place on the map.
+    for (int i = 0; i < 20; ++i)
+        main->Map->Refresh(false);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return main->Map->SquaresOnTop(); }, 10000));
+    User::Click(main->MapView, Qt::LeftButton, {}, main->Map->Places.Find(3)->Square().center());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sql));
+    EXPECT_EQ(tab->Labelvarauksennro->text(), "3");
+    EXPECT_EQ(tab->DateTimePickerAlkuPvm->date(), QDate(2026, 3, 13));
+    EXPECT_EQ(tab->DateTimePickerLoppupvm->date(), QDate(2026, 3, 16));
+    sql->hide();
     // Back to the whole period: the price column again.
     nights("0");
     EXPECT_EQ(w->ListVapaat->headerItem()->text(4), "Hinta, EUR");
