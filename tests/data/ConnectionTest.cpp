@@ -271,6 +271,20 @@ TEST(Connection, ARestartedProgramWaitsForItsPredecessorToLetTheFolderGo) {
     EXPECT_EQ(PredecessorProcess(), 0);
 }
 
+namespace {
+// tontora-db on a program folder with its standard input: the exit code and what it wrote to
+// standard error.
+std::pair<int, QString> RunDbTool(const QString& folder, const QStringList& arguments,
+                                  const QByteArray& input) {
+    QProcess tool;
+    tool.start(TONTORA_DB_TOOL, QStringList{"--folder=" + folder} + arguments);
+    tool.write(input);
+    tool.closeWriteChannel();
+    EXPECT_TRUE(tool.waitForFinished(60000));
+    return {tool.exitCode(), QString::fromLocal8Bit(tool.readAllStandardError())};
+}
+} // namespace
+
 TEST(Connection, ToolCreatesTheSchemaOnAServer) {
     QString whyNot;
     const ConnectionSettings server = TestServerSettings(&whyNot);
@@ -285,12 +299,7 @@ TEST(Connection, ToolCreatesTheSchemaOnAServer) {
                   .toUtf8());
     ini.close();
     auto run = [&](const QStringList& arguments, const QByteArray& input) {
-        QProcess tool;
-        tool.start(TONTORA_DB_TOOL, QStringList{"--folder=" + folder.path()} + arguments);
-        tool.write(input);
-        tool.closeWriteChannel();
-        EXPECT_TRUE(tool.waitForFinished(30000));
-        return tool.exitCode();
+        return RunDbTool(folder.path(), arguments, input).first;
     };
     EXPECT_EQ(run({"exists"}, {}), 1);
     EXPECT_EQ(run({"create", "--admin=pomo"}, "Salasana \"1\"\n"), 0);
@@ -317,12 +326,7 @@ TEST(Connection, ToolRunsThatEndEarlyLeaveANewEmbeddedFolderThatOpens) {
     ini.write("[paikallinen]\nTietokanta=uusi\nProtokolla=mysqld-5\n");
     ini.close();
     auto run = [&](const QStringList& arguments, const QByteArray& input) {
-        QProcess tool;
-        tool.start(TONTORA_DB_TOOL, QStringList{"--folder=" + folder.path()} + arguments);
-        tool.write(input);
-        tool.closeWriteChannel();
-        EXPECT_TRUE(tool.waitForFinished(60000));
-        return std::pair(tool.exitCode(), QString::fromLocal8Bit(tool.readAllStandardError()));
+        return RunDbTool(folder.path(), arguments, input);
     };
     EXPECT_EQ(run({"exists"}, {}).first, 1);
     const auto refused = run({"create", "--admin=pomo"}, "\n");
