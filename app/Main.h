@@ -198,6 +198,8 @@ public:
     // Brings the place to the middle of the map and shows its details in the info panel.
     void ShowPlaceOnMap(int placeId);
     void ShowPlaceInfo(const class TPaikka& place);
+    // What the panel shows of a place: its day's booking, or its share while the map shows shares.
+    struct TPlaceDetails PanelDetailsOf(const class TPaikka& place) const;
     void ShowLoadingPanel();
     void ShowAreaPanel();
     void ShowScalePanel();

@@ -322,15 +322,19 @@ TPlaceDetails DetailsOf(const TPaikka& place) {
 }
 } // namespace
 
-void Tmain::ShowPlaceInfo(const TPaikka& place) {
-    TFormInfo* info = Forms().FormInfo;
-    if (!info || info->MaxOpacity() <= 0) return;
+TPlaceDetails Tmain::PanelDetailsOf(const TPaikka& place) const {
     TPlaceDetails details = DetailsOf(place);
     // While the map shows the season's shares the panel tells the place's share, not the day's
     // booking.
     if (const TOccupancy* share = FormKayttoaste ? FormKayttoaste->Of(place.Id) : nullptr)
         details.Occupancy = OccupancyRows(*share);
-    info->SetPlaceDetails(details);
+    return details;
+}
+
+void Tmain::ShowPlaceInfo(const TPaikka& place) {
+    TFormInfo* info = Forms().FormInfo;
+    if (!info || info->MaxOpacity() <= 0) return;
+    info->SetPlaceDetails(PanelDetailsOf(place));
     info->SelectPanel(info->PanelTiedot);
     info->SetFadeOutDelay(50);
     info->ShowFading(this);
@@ -367,11 +371,12 @@ void Tmain::ShowScalePanel() {
 
 void Tmain::FollowPlaceInfo() {
     // The place the mouse rests on keeps its panel open over a refresh: it shows the new day's or
-    // the just saved reservation, not the one read when the mouse arrived.
+    // the just saved reservation (or its share, coloured by shares now), not what it showed when
+    // the mouse arrived.
     TFormInfo* info = Forms().FormInfo;
     if (!info || !Map || !hoveredPlace_ || !info->isVisible() || info->CurrentPanel != info->PanelTiedot)
         return;
-    if (const TPaikka* place = Map->Places.Find(hoveredPlace_)) info->SetPlaceDetails(DetailsOf(*place));
+    if (const TPaikka* place = Map->Places.Find(hoveredPlace_)) info->SetPlaceDetails(PanelDetailsOf(*place));
 }
 
 void Tmain::HideInfo() {

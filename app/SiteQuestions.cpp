@@ -8,7 +8,6 @@
 #include "app/Main.h"
 #include "data/booking/FormSQL.h"
 #include "map/model/Kartta.h"
-#include "ui/info/FormInfo.h"
 
 namespace {
 TRowsLookup SqlLookup() {
@@ -42,7 +41,7 @@ void Tmain::OpenOccupancy() {
         FormKayttoaste->ColourPlaces = [this](const std::vector<std::pair<int, int>>* shares,
                                               const QString& title) {
             if (Map) Map->SetShares(shares, title);
-            if (Forms().FormInfo) Forms().FormInfo->HideFading(); // it showed the day's booking
+            FollowPlaceInfo(); // the panel tells the share, or the day's booking again
         };
         FormKayttoaste->OpenCharts = [this](const QDate& first, const QDate& last) {
             OpenCharts(first, last);
