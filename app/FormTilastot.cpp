@@ -35,6 +35,29 @@ qreal DayX(const QDate& day) {
 
 const char* const Weekdays[] = {"ma", "ti", "ke", "to", "pe", "la", "su"};
 
+// A type's or category's name as the charts and the spreadsheet give it.
+QString TypeName(const TSeasonFigures::Type& t) {
+    return t.name.isEmpty() ? Translate(QStringLiteral("(ei tyyppiä)")) : t.name;
+}
+QString CategoryName(const TSeasonFigures::Category& c) {
+    return c.name.isEmpty() ? Translate(QStringLiteral("(ei hintaluokkaa)")) : c.name;
+}
+
+// Bars under named columns, counted from 0 to the highest in round steps.
+void AddBars(QChart* chart, QBarSeries* bars, const QStringList& columns, double top, const QString& format) {
+    chart->addSeries(bars);
+    auto* x = new QBarCategoryAxis;
+    x->append(columns);
+    auto* y = new QValueAxis;
+    y->setRange(0, top > 0 ? top : 1);
+    y->applyNiceNumbers();
+    y->setLabelFormat(format);
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    bars->attachAxis(x);
+    bars->attachAxis(y);
+}
+
 QString MonthText(const QDate& month) {
     return QStringLiteral("%1/%2").arg(month.month()).arg(month.year());
 }
@@ -140,8 +163,7 @@ void TFormTilastot::Draw() {
         };
         QPen pen = addLine(Translate(QStringLiteral("Kaikki paikat")), f.reservedPerDay, f.places)->pen();
         for (const TSeasonFigures::Type& t : f.types)
-            addLine(t.name.isEmpty() ? Translate(QStringLiteral("(ei tyyppiä)")) : t.name, t.reservedPerDay,
-                    t.places);
+            addLine(TypeName(t), t.reservedPerDay, t.places);
         if (auto* all = qobject_cast<QLineSeries*>(chart->series().value(0))) {
             pen.setWidth(3);
             all->setPen(pen);
@@ -166,26 +188,17 @@ void TFormTilastot::Draw() {
         auto* bars = new QBarSeries;
         double top = 0;
         for (const TSeasonFigures::Category& c : f.categories) {
-            auto* set =
-                new QBarSet(c.name.isEmpty() ? Translate(QStringLiteral("(ei hintaluokkaa)")) : c.name);
+            auto* set = new QBarSet(CategoryName(c));
             for (qint64 cents : c.cents) {
                 *set << double(cents) / 100.0;
                 top = std::max(top, double(cents) / 100.0);
             }
             bars->append(set);
         }
-        chart->addSeries(bars);
-        auto* x = new QBarCategoryAxis;
+        QStringList months;
         for (const QDate& m : f.months)
-            x->append(MonthText(m));
-        auto* y = new QValueAxis;
-        y->setRange(0, top > 0 ? top : 1);
-        y->applyNiceNumbers(); // round steps on the axis
-        y->setLabelFormat(QStringLiteral("%.0f"));
-        chart->addAxis(x, Qt::AlignBottom);
-        chart->addAxis(y, Qt::AlignLeft);
-        bars->attachAxis(x);
-        bars->attachAxis(y);
+            months << MonthText(m);
+        AddBars(chart, bars, months, top, QStringLiteral("%.0f"));
     }
     {
         QChart* chart = Emptied(ChartSaapuvat, Translate(QStringLiteral("Saapumiset viikonpäivittäin")) +
@@ -198,18 +211,10 @@ void TFormTilastot::Draw() {
             top = std::max(top, n);
         }
         bars->append(set);
-        chart->addSeries(bars);
-        auto* x = new QBarCategoryAxis;
+        QStringList days;
         for (const char* day : Weekdays)
-            x->append(Translate(QString::fromLatin1(day)));
-        auto* y = new QValueAxis;
-        y->setRange(0, std::max(1, top));
-        y->applyNiceNumbers();
-        y->setLabelFormat(QStringLiteral("%d"));
-        chart->addAxis(x, Qt::AlignBottom);
-        chart->addAxis(y, Qt::AlignLeft);
-        bars->attachAxis(x);
-        bars->attachAxis(y);
+            days << Translate(QString::fromLatin1(day));
+        AddBars(chart, bars, days, top, QStringLiteral("%d"));
     }
 }
 
@@ -255,8 +260,7 @@ ResultSet TFormTilastot::Table() const {
         table.columns = {Translate(QStringLiteral("Päivä")),
                          Translate(QStringLiteral("Kaikki paikat")) + QStringLiteral(" %")};
         for (const TSeasonFigures::Type& t : f.types)
-            table.columns << (t.name.isEmpty() ? Translate(QStringLiteral("(ei tyyppiä)")) : t.name) +
-                                 QStringLiteral(" %");
+            table.columns << TypeName(t) + QStringLiteral(" %");
         table.rows.SetColumnCount(int(table.columns.size()));
         for (std::size_t d = 0; d < f.reservedPerDay.size(); ++d) {
             QStringList cells{f.first.addDays(qint64(d)).toString(u"d.M.yyyy"),
@@ -270,8 +274,7 @@ ResultSet TFormTilastot::Table() const {
     case 1: {
         table.columns = {Translate(QStringLiteral("Kuukausi"))};
         for (const TSeasonFigures::Category& c : f.categories)
-            table.columns << (c.name.isEmpty() ? Translate(QStringLiteral("(ei hintaluokkaa)")) : c.name) +
-                                 QStringLiteral(" €");
+            table.columns << CategoryName(c) + QStringLiteral(" €");
         table.rows.SetColumnCount(int(table.columns.size()));
         for (std::size_t m = 0; m < f.months.size(); ++m) {
             QStringList cells{MonthText(f.months[m])};

@@ -46,7 +46,6 @@ public:
     // Colours the places by their shares of a period (place id, percent) with the scale's legend
     // titled so, until called with null.
     void SetShares(const std::vector<std::pair<int, int>>* shares, const QString& title = QString());
-    bool ShowsShares() const { return Context.shares != nullptr; }
     // Called after a render has painted the bitmap, so that the control repaints.
     std::function<void()> OnRepaint;
 

@@ -17,13 +17,13 @@
 
 class QPainter;
 class TPaikka;
+class TRotImage;
 
 // The occupancy scale: 0 % blue (43, 131, 186), 50 % pale yellow (255, 255, 191), 100 % red
 // (215, 25, 28), straight between them.
 QRgb OccupancyColour(int percent);
 // The scale's legend drawn in the picture's lower left corner, the title above the bar.
 void DrawOccupancyLegend(QPainter& canvas, const QString& title);
-class TRotImage;
 
 // What a place needs from the map and the main window while it draws and meets the mouse.
 struct TPlaceContext {
@@ -32,7 +32,7 @@ struct TPlaceContext {
     const std::vector<int>* lit = nullptr;
     // The share of a period each place was reserved (place id and whole percent, sorted by id)
     // while the map shows occupancy: places are coloured on the scale and their percentage written
-    // beside their labels. Null: day colours.
+    // under their markers. Null: day colours.
     const std::vector<std::pair<int, int>>* shares = nullptr;
     bool editMode = false;
     QString showReservationOnLabel; // asetukset.ini Naytavaraus
