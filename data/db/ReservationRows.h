@@ -9,7 +9,9 @@
 Statement ReservationInsert(const QString& customer, const QString& priceCategory, const QString& place,
                             const QString& spaceType, const QDate& first, const QDate& last, int employee,
                             const QString& price, const QString& groupSize, const QString& note);
-// One row's values in parentheses, as the INSERT above has them: several make one INSERT.
+// The INSERT up to its values, and one row's values in parentheses: several rows' values after the
+// head make one INSERT.
+Statement ReservationInsertHead();
 Statement ReservationValues(const QString& customer, const QString& priceCategory, const QString& place,
                             const QString& spaceType, const QDate& first, const QDate& last, int employee,
                             const QString& price, const QString& groupSize, const QString& note);

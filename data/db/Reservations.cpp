@@ -166,9 +166,7 @@ TReservations::TStaysSaved TReservations::InsertMany(const std::vector<TStay>& s
         constexpr std::size_t Portion = 500;
         for (std::size_t from = 0; from < stays.size(); from += Portion) {
             const std::size_t to = std::min(stays.size(), from + Portion);
-            Statement insert(
-                "INSERT INTO varaukset(asiakas,alue,paikka,tyyppi,pvm,loppupvm,tallentaja,maksettu,"
-                "hinta,tallennettu,ryhmankoko,lisatieto1) VALUES ");
+            Statement insert = ReservationInsertHead();
             for (std::size_t i = from; i < to; ++i) {
                 const TNewReservation& r = stays[i].row;
                 if (i > from) insert += ",";
