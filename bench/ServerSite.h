@@ -32,6 +32,14 @@ inline ResultSet PlainCollisions(TConnection& db, const QString& base, int place
                       Value(SqlDate(last)) + " OR varaukset.loppupvm < " + Value(SqlDate(first)) + ")");
 }
 
+// Days of their own for save after save: after the site's three years, one place after another,
+// four days apart, so that each save finds them free after reading the place's reservations.
+struct FreeDays {
+    int n = 0;
+    int Place() const { return 1 + n % Places; }
+    QDate First() const { return QDate(2030, 1, 1).addDays(4 * (n / Places)); }
+};
+
 template <typename Work> void TimedEach(benchmark::State& state, Work&& work) {
     std::vector<double> each;
     for (auto _ : state) {

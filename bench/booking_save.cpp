@@ -24,18 +24,11 @@ const ConnectionSettings& TheServer() {
     return settings;
 }
 
-// Days of their own for every save: after the site's three years, one place after another.
-struct Days {
-    int n = 0;
-    int Place() const { return 1 + n % Places; }
-    QDate First() const { return QDate(2030, 1, 1).addDays(4 * (n / Places)); }
-};
-
 void LockedSave(benchmark::State& state) {
     TConnection db;
     db.Connect(TheServer());
     TReservations reservations(db);
-    static Days days;
+    static FreeDays days;
     TimedEach(state, [&] {
         const TReservations::TSaved saved =
             reservations.Insert({QStringLiteral("1"), QStringLiteral("1"), QString::number(days.Place()),
@@ -50,7 +43,7 @@ void TwoStatementsOnTheirOwn(benchmark::State& state) {
     TConnection db;
     db.Connect(TheServer());
     const QString base = ReservationBaseStatement();
-    static Days days{Places * 1000};
+    static FreeDays days{Places * 1000};
     TimedEach(state, [&] {
         const QDate first = days.First(), last = first.addDays(2);
         const ResultSet collisions = PlainCollisions(db, base, days.Place(), first, last);

@@ -34,11 +34,8 @@ const ConnectionSettings& TheServer() {
 // Every save moves another of the stored reservations onto days of its own after the site's three
 // years, one place after another, so that each save finds its target free (as a move usually does)
 // after reading the place's existing reservations.
-struct Targets {
-    int n = 0;
+struct Targets : FreeDays {
     int Reservation() const { return 1 + int((qint64(n) * 7919) % Reservations); }
-    int Place() const { return 1 + n % Places; }
-    QDate First() const { return QDate(2030, 1, 1).addDays(4 * (n / Places)); }
 };
 
 void MoveHoldingPlaces(benchmark::State& state) {
@@ -58,7 +55,7 @@ void ChangeHoldingPlaces(benchmark::State& state) {
     TConnection db;
     db.Connect(TheServer());
     TReservations reservations(db);
-    static Targets target{Places * 100};
+    static Targets target{{Places * 100}};
     TimedEach(state, [&] {
         const TReservations::TChanged changed =
             reservations.Change(target.Reservation(),
@@ -74,7 +71,7 @@ void MoveAsTwoStatementsOnTheirOwn(benchmark::State& state) {
     TConnection db;
     db.Connect(TheServer());
     const QString base = ReservationBaseStatement();
-    static Targets target{Places * 200};
+    static Targets target{{Places * 200}};
     TimedEach(state, [&] {
         const QDate first = target.First(), last = first.addDays(2);
         const ResultSet collisions = PlainCollisions(db, base, target.Place(), first, last);
