@@ -15,7 +15,6 @@
 #include <map>
 #include <vector>
 
-class QDateEdit;
 class QLabel;
 class QPushButton;
 

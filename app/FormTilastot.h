@@ -14,7 +14,6 @@
 
 class QChart;
 class QChartView;
-class QDateEdit;
 class QLabel;
 class QPushButton;
 class QTabWidget;

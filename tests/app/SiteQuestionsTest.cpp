@@ -427,6 +427,19 @@ TEST_F(SiteQuestions, OccupancyColoursThePlacesAndTheChartsShowTheSeason) {
     EXPECT_EQ(table.rows.Text(11, 0), "12.3.2026");
     EXPECT_EQ(table.rows.Text(11, 1), "80,0");
     EXPECT_EQ(table.rows.Text(11, 2), "66,7");
+    // The weekday tab in view: its numbers are what goes out. A shorter period asks again.
+    User::ChooseTab(charts->PageControlTilastot, charts->ChartSaapuvat);
+    const ResultSet byWeekday = charts->Table();
+    EXPECT_EQ(byWeekday.columns, (QStringList{"Viikonpäivä", "Saapuvia varauksia"}));
+    ASSERT_EQ(byWeekday.rows.size(), 7u);
+    EXPECT_EQ(byWeekday.rows.Text(3, 0), "to");
+    EXPECT_EQ(byWeekday.rows.Text(3, 1), "2");
+    TypeDate(charts->DateEditLoppu, QDate(2026, 3, 11)); // 12.3.'s two arrivals fall outside
+    EXPECT_EQ(charts->Table().rows.Text(3, 1), "0");
+    EXPECT_EQ(charts->Table().rows.Text(1, 1), "1");
+    User::ChooseTab(charts->PageControlTilastot, charts->ChartKayttoaste);
+    EXPECT_EQ(qobject_cast<QLineSeries*>(days->series()[0])->count(), 11);
+    TypeDate(charts->DateEditLoppu, QDate(2026, 3, 20));
 
     // A click on the 15th of the line shows that day on the map, which ends the colouring.
     const QPointF point = days->mapToPosition(
