@@ -26,6 +26,17 @@ bool FirstStart(const QString& programFolder) {
     return Dialogs().ExecWindow(&first) == QDialog::Accepted;
 }
 
+QString FolderInUseMessage(const EFolderInUse& e) {
+    const QString folder = QDir::toNativeSeparators(e.Folder);
+    return e.ByBackup
+               ? Translate(QStringLiteral("juBackUp varmuuskopioi tai palauttaa kansiota %1. Käynnistä "
+                                          "Tontora uudelleen, kun se on valmis."))
+                     .arg(folder)
+               : Translate(
+                     QStringLiteral("Kansion %1 tietokanta on toisen Tontoran käytössä. Sulje se ensin."))
+                     .arg(folder);
+}
+
 namespace {
 // A request that comes while the windows are still being made waits for them.
 void HandOverWhenReady() {
@@ -60,17 +71,7 @@ int RunTontora(int argc, char** argv) {
         Forms().main->showMaximized();
         result = app.exec();
     } catch (const EFolderInUse& e) {
-        // Said in the program's language: the folder is another program's now.
-        const QString folder = QDir::toNativeSeparators(e.Folder);
-        Dialogs().Message(nullptr, ApplicationTitle,
-                          e.ByBackup
-                              ? Translate(QStringLiteral("juBackUp varmuuskopioi tai palauttaa kansiota %1. "
-                                                         "Käynnistä Tontora uudelleen, kun se on valmis."))
-                                    .arg(folder)
-                              : Translate(QStringLiteral("Kansion %1 tietokanta on toisen Tontoran käytössä. "
-                                                         "Sulje se ensin."))
-                                    .arg(folder),
-                          DialogSeam::Icon::Error);
+        Dialogs().Message(nullptr, ApplicationTitle, FolderInUseMessage(e), DialogSeam::Icon::Error);
     } catch (...) {
         // Only start-up errors get here (no database, say): they end the start with a plain error box.
         QString kind, message;

@@ -1,9 +1,10 @@
-#include "app/Forms.h"
+#include "app/Startup.h"
 #include "app/FormVirhe.h"
+#include "app/Forms.h"
 #include "app/Main.h"
-#include "i18n/MessageTable.h"
 #include "data/booking/FormSQL.h"
 #include "i18n/Lng.h"
+#include "i18n/MessageTable.h"
 #include "i18n/TranslateWindow.h"
 #include "ui/info/FormInfo.h"
 
@@ -275,6 +276,15 @@ TEST_F(StartFixture, ServerModeDisablesTheBackupItem) {
         EXPECT_TRUE(Forms().main->MenuItem("Varmuuskopiointi")->isEnabled()) << value;
         DestroyForms();
     }
+}
+
+TEST(Startup, AFolderHeldByAnotherProgramIsToldInTheProgramsLanguage) {
+    EXPECT_EQ(FolderInUseMessage(EFolderInUse("in use", "/srv/leiri", false)),
+              "Kansion /srv/leiri tietokanta on toisen Tontoran käytössä. Sulje se ensin.");
+    EXPECT_EQ(
+        FolderInUseMessage(EFolderInUse("in use", "/srv/leiri", true)),
+        "juBackUp varmuuskopioi tai palauttaa kansiota /srv/leiri. Käynnistä Tontora uudelleen, kun se on "
+        "valmis.");
 }
 
 TEST_F(StartFixture, ANoConnectionEndsTheStartSayingWhere) {

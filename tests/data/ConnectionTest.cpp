@@ -261,7 +261,13 @@ TEST(Connection, ARestartedProgramWaitsForItsPredecessorToLetTheFolderGo) {
     ::waitpid(predecessor, nullptr, 0);
     // Held by some other program: told after the grace.
     pid_t other = holder(3600);
-    EXPECT_THROW(LockFile(lock, 0), EDatabaseError);
+    try {
+        LockFile(lock, 0);
+        ADD_FAILURE() << "the folder was taken";
+    } catch (const EFolderInUse& e) { // a database error, naming the folder and who holds it
+        EXPECT_EQ(e.Folder, folder.path());
+        EXPECT_FALSE(e.ByBackup);
+    }
     ::kill(other, SIGKILL);
     ::waitpid(other, nullptr, 0);
     // A restarted program learns its predecessor from its environment.
