@@ -451,7 +451,10 @@ void SeasonStays(TConnection& db, TReservations& reservations, const std::vector
             day = last.addDays(1 + S(0, longestGap));
         }
     }
-    reservations.InsertMany(stays);
+    // The stays never meet (each begins after the one before, all before the stays around today):
+    // one refused would be a fault of this code, said rather than a season silently missing.
+    if (reservations.InsertMany(stays).stored != int(stays.size()))
+        throw Exception(QStringLiteral("The demo site's season could not be stored"));
 }
 
 void FillDatabase(TConnection& db, std::vector<DemoMap>& maps, const QString& folder) {
