@@ -3,6 +3,8 @@
 #include "base/AppInfo.h"
 #include "base/DialogSeam.h"
 #include "base/Exceptions.h"
+#include "i18n/MessageTable.h"
+#include "ui/controls/Messages.h"
 
 namespace {
 UnhandledErrorHandler& Handler() {
@@ -39,6 +41,16 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
         if (event->type() == QEvent::KeyPress && ThePreview().preview)
             ThePreview().preview(receiver, static_cast<QKeyEvent*>(event));
         return QApplication::notify(receiver, event);
+    } catch (const EDatabaseError& e) {
+        // Another desk holding the rows, a lost connection: said in the program's language as what
+        // it is, not as a fault of the program.
+        if (const QString key = e.UserMessageKey(); !key.isEmpty()) {
+            ShowError(Translate(key));
+            return false;
+        }
+        QString kind, message;
+        DescribeCurrentException(kind, message);
+        HandleUnhandledError(kind, message);
     } catch (...) {
         QString kind, message;
         DescribeCurrentException(kind, message);

@@ -1,4 +1,5 @@
 #include "app/Main.h"
+#include "data/db/ChangeWatch.h"
 
 #include "data/booking/Receipt.h"
 

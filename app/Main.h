@@ -18,6 +18,7 @@ class QToolButton;
 class TDBLookupComboBox;
 class TKartta;
 class TCalTable;
+class TChangeWatch;
 class TDrawingPad;
 class TFormSaapuvat;
 class TFormVapaat;
@@ -178,7 +179,7 @@ public:
     // Other desks (OtherDesks.cpp): on a database server, what other desks change in the reservations
     // shows here within seconds, at the cost of one small query every two seconds.
     QTimer* TimerMuutokset = nullptr;
-    qint64 SeenChange = -1; // the change mark last seen; -1 before the first look
+    std::unique_ptr<TChangeWatch> OtherDesksWatch; // what the last look saw
     void StartWatchingOtherDesks();
     void CheckOtherDesks();
 

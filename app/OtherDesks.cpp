@@ -1,9 +1,10 @@
-// What other desks on the same database server change in the reservations: a change mark looked at
-// every two seconds; when it has moved, the map, the calendar and the open reservation list are
-// read again.
+// What other desks on the same database server change in the reservations: their new history rows
+// looked for every two seconds; when there are any, the map, the calendar and the open reservation
+// list are read again.
 #include "app/Forms.h"
 #include "app/Main.h"
 #include "base/Exceptions.h"
+#include "data/db/ChangeWatch.h"
 #include "data/booking/FormSQL.h"
 #include "data/booking/ReservationsTab.h"
 
@@ -20,9 +21,10 @@ void Tmain::StartWatchingOtherDesks() {
     TimerMuutokset->setInterval(2000);
     connect(TimerMuutokset, &QTimer::timeout, this, &Tmain::CheckOtherDesks);
     TimerMuutokset->start();
-    // What the desk shows now was read after this mark.
+    // What the desk shows now was read after this look.
+    OtherDesksWatch = std::make_unique<TChangeWatch>(sql->Connection());
     try {
-        SeenChange = sql->Reservations().ChangeMark();
+        OtherDesksWatch->Look();
     } catch (const EDatabaseError&) {
     }
 }
@@ -33,14 +35,13 @@ void Tmain::CheckOtherDesks() {
     TConnection& db = sql->Connection();
     // Never between the statements of a change, nor over a list still arriving.
     if (!db.Connected() || db.InTransaction() || db.RowsPending()) return;
-    qint64 mark = 0;
+    if (!OtherDesksWatch) return;
+    bool changed = false;
     try {
-        mark = sql->Reservations().ChangeMark();
+        changed = !OtherDesksWatch->Look().empty();
     } catch (const EDatabaseError&) {
         return; // a lost connection is told by the next thing the user does
     }
-    const bool changed = SeenChange >= 0 && mark != SeenChange;
-    SeenChange = mark;
     if (!changed) return;
     RefreshView();
     if (sql->isVisible() && sql->PageAsiakkaat->currentWidget() == sql->TabVaraukset)

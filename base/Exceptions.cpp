@@ -33,3 +33,22 @@ void DescribeCurrentException(QString& kind, QString& message) {
         message = QStringLiteral("Unknown error");
     }
 }
+
+bool EDatabaseError::ConnectionLost() const {
+    // 2006 server gone, 2013 connection lost, 2055 lost with a system error, 1927 killed, 4031
+    // ended for being idle too long.
+    return code_ == 2006 || code_ == 2013 || code_ == 2055 || code_ == 1927 || code_ == 4031;
+}
+
+QString EDatabaseError::UserMessageKey() const {
+    if (code_ == LockWaitTimeout)
+        return QStringLiteral("Toinen työpiste käsittelee samoja tietoja juuri nyt. Mitään ei "
+                              "tallennettu; yritä hetken kuluttua uudelleen.");
+    if (Retryable())
+        return QStringLiteral("Toinen työpiste tallensi samoja tietoja samalla hetkellä. Mitään ei "
+                              "tallennettu; yritä uudelleen.");
+    if (ConnectionLost())
+        return QStringLiteral("Yhteys tietokantaan katkesi. Viimeisin muutos ei ehkä tallentunut: "
+                              "tarkista se, kun yhteys toimii taas.");
+    return {};
+}

@@ -30,6 +30,16 @@ class EDatabaseError : public Exception {
 public:
     explicit EDatabaseError(const QString& message, unsigned code = 0) : Exception(message), code_(code) {}
     unsigned Code() const { return code_; }
+    // The server's numbers for errors that everyday work at several desks meets.
+    static constexpr unsigned LockWaitTimeout = 1205, Deadlock = 1213, Interrupted = 1317;
+    // Another desk's transaction crossed this one's and the server undid it (a cluster refusing it
+    // at its commit says the same): run again, it sees the other's changes.
+    bool Retryable() const { return code_ == Deadlock || code_ == Interrupted; }
+    // The connection to the server went away (server gone, connection lost or killed).
+    bool ConnectionLost() const;
+    // What the user is told of an error that is no fault of the program, as the message table's
+    // Finnish key (to be translated where it is shown); empty for every other error.
+    QString UserMessageKey() const;
 
 private:
     unsigned code_;

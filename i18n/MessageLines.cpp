@@ -329,6 +329,9 @@ const QStringList& DesignMessageLines() {
         u"Tulot=Tulot"_s,
         u"juBackUp varmuuskopioi tai palauttaa kansiota %1. Käynnistä Tontora uudelleen, kun se on valmis.=juBackUp varmuuskopioi tai palauttaa kansiota %1. Käynnistä Tontora uudelleen, kun se on valmis."_s,
         u"Kansion %1 tietokanta on toisen Tontoran käytössä. Sulje se ensin.=Kansion %1 tietokanta on toisen Tontoran käytössä. Sulje se ensin."_s,
+        u"Toinen työpiste käsittelee samoja tietoja juuri nyt. Mitään ei tallennettu; yritä hetken kuluttua uudelleen.=Toinen työpiste käsittelee samoja tietoja juuri nyt. Mitään ei tallennettu; yritä hetken kuluttua uudelleen."_s,
+        u"Toinen työpiste tallensi samoja tietoja samalla hetkellä. Mitään ei tallennettu; yritä uudelleen.=Toinen työpiste tallensi samoja tietoja samalla hetkellä. Mitään ei tallennettu; yritä uudelleen."_s,
+        u"Yhteys tietokantaan katkesi. Viimeisin muutos ei ehkä tallentunut: tarkista se, kun yhteys toimii taas.=Yhteys tietokantaan katkesi. Viimeisin muutos ei ehkä tallentunut: tarkista se, kun yhteys toimii taas."_s,
     };
     return lines;
 }

@@ -8,7 +8,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -16,6 +18,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -60,6 +63,79 @@ int LockFile(const QString& path, qint64 predecessor) {
 }
 
 namespace {
+int& LockedFd() {
+    static int fd = -1;
+    return fd;
+}
+QString& LockedFolder() {
+    static QString folder;
+    return folder;
+}
+const char* const inheritedLockVariable = "TONTORA_FOLDER_LOCK";
+
+// The lock a parent handed down with the helper it started: the same open file, already held.
+int InheritedLock(const QString& path) {
+    bool ok = false;
+    const int fd = qEnvironmentVariable(inheritedLockVariable).toInt(&ok);
+    if (!ok || fd < 0) return -1;
+    struct stat held{}, named{};
+    if (::fstat(fd, &held) != 0 || ::stat(QFile::encodeName(path).constData(), &named) != 0 ||
+        held.st_dev != named.st_dev || held.st_ino != named.st_ino || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return -1;
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    return fd;
+}
+} // namespace
+
+// Only one process may use an embedded data folder; a second one would wait on the engine's
+// control file and fail after half a minute. The lock lies in the folder that holds the data folder
+// (the program folder), where juBackUp takes the same lock before it backs up or restores; it
+// stays for the whole run.
+void LockDataFolder(const QString& dataFolder) {
+    if (LockedFd() >= 0) {
+        if (LockedFolder() == dataFolder) return;
+        throw EDatabaseError(
+            QStringLiteral("Another data folder is already in use by this program: %1").arg(LockedFolder()));
+    }
+    const QString programFolder = QFileInfo(QDir::cleanPath(dataFolder)).absolutePath();
+    const QString lockPath = QDir(programFolder).filePath(QStringLiteral("tontora.lock"));
+    int fd = InheritedLock(lockPath);
+    if (fd < 0) fd = LockFile(lockPath, PredecessorProcess());
+    // A restore that was cut short leaves its journal: the folder is half restored until juBackUp
+    // puts it back.
+    if (QFileInfo::exists(QDir(programFolder).filePath(QStringLiteral(".jubackup-journal")))) {
+        ::close(fd);
+        throw EDatabaseError(
+            QStringLiteral("A restore of %1 was cut short. Start juBackUp: it puts the folder back "
+                           "as it was before the restore.")
+                .arg(programFolder));
+    }
+    LockedFd() = fd;
+    LockedFolder() = dataFolder;
+}
+
+int HeldFolderLock() {
+    return LockedFd();
+}
+
+void HandDownFolderLock(QProcess& helper) {
+    const int fd = LockedFd();
+    if (fd < 0) return;
+    QProcessEnvironment environment = helper.processEnvironment();
+    if (environment.isEmpty()) environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(inheritedLockVariable), QString::number(fd));
+    helper.setProcessEnvironment(environment);
+    // Kept open across the helper's exec (in the helper only).
+    helper.setChildProcessModifier([fd] { ::fcntl(fd, F_SETFD, 0); });
+}
+
+QString EmbeddedDataFolder(const ConnectionSettings& settings) {
+    for (const QString& a : TConnection::EmbeddedServerArguments(settings))
+        if (a.startsWith(QStringLiteral("--datadir="))) return a.mid(10);
+    return QDir::cleanPath(QDir(settings.programFolder).absoluteFilePath(QStringLiteral("data")));
+}
+
+namespace {
 std::function<void(bool)>& BusyIndicator() {
     static std::function<void(bool)> indicator;
     return indicator;
@@ -95,32 +171,12 @@ QString ResolveFolder(const QString& value, const QString& programFolder,
     return path;
 }
 
-// Only one process may use an embedded data folder; a second one would wait on the engine's
-// control file and fail after half a minute. The lock lies in the folder that holds the data folder
-// (the program folder), where juBackUp takes the same lock before it backs up or restores; it
-// stays for the whole run.
-void LockDataFolder(const QString& dataFolder) {
-    static int lockedFd = -1;
-    static QString lockedFolder;
-    if (lockedFd >= 0) {
-        if (lockedFolder == dataFolder) return;
-        throw EDatabaseError(
-            QStringLiteral("Another data folder is already in use by this program: %1").arg(lockedFolder));
-    }
-    const QString programFolder = QFileInfo(QDir::cleanPath(dataFolder)).absolutePath();
-    const int fd =
-        LockFile(QDir(programFolder).filePath(QStringLiteral("tontora.lock")), PredecessorProcess());
-    // A restore that was cut short leaves its journal: the folder is half restored until juBackUp
-    // puts it back.
-    if (QFileInfo::exists(QDir(programFolder).filePath(QStringLiteral(".jubackup-journal")))) {
-        ::close(fd);
-        throw EDatabaseError(
-            QStringLiteral("A restore of %1 was cut short. Start juBackUp: it puts the folder back "
-                           "as it was before the restore.")
-                .arg(programFolder));
-    }
-    lockedFd = fd;
-    lockedFolder = dataFolder;
+// A statement's error with its code; a bare code says at least what kind of error it was.
+EDatabaseError DatabaseError(const QString& text, unsigned code) {
+    QString message = QStringLiteral("SQL Error: ") + text;
+    if (text.trimmed().isEmpty())
+        message += code ? QStringLiteral("error %1").arg(code) : QStringLiteral("unknown error");
+    return EDatabaseError(message, code);
 }
 
 ResultSet::ColumnKind KindOf(enum_field_types type) {
@@ -234,8 +290,14 @@ struct TConnection::Stream {
     }
     [[noreturn]] void Fail() const {
         const char* error = stmt ? api->mysql_stmt_error(stmt) : api->mysql_error(mysql);
-        const unsigned code = stmt ? api->mysql_stmt_errno(stmt) : api->mysql_errno(mysql);
-        throw EDatabaseError(QStringLiteral("SQL Error: ") + QString::fromUtf8(error), code);
+        unsigned code = stmt ? api->mysql_stmt_errno(stmt) : api->mysql_errno(mysql);
+        // An error that arrives while rows are fetched (a cluster refusing the transaction, a lost
+        // connection) is the connection's: the statement's own code stays 0.
+        if (code == 0 && stmt) {
+            code = api->mysql_errno(mysql);
+            error = api->mysql_error(mysql);
+        }
+        throw DatabaseError(QString::fromUtf8(error), code);
     }
     // Reads up to max rows; whether the last row has been read.
     bool Read(TRows& rows, std::size_t max) {
@@ -287,6 +349,7 @@ bool TConnection::Embedded() const {
 }
 
 void TConnection::Disconnect() {
+    lost_ = false;
     DatabaseThread::Instance().Run([this] { DisconnectHere(); });
 }
 
@@ -301,11 +364,37 @@ void TConnection::DisconnectHere() {
 void TConnection::Fail(const QString& what) const {
     QString detail = mysql_ ? QString::fromUtf8(api_->mysql_error(mysql_)) : QString();
     const unsigned code = mysql_ ? api_->mysql_errno(mysql_) : 0;
+    if (what == QLatin1String("SQL Error")) throw DatabaseError(detail, code);
     throw EDatabaseError(detail.isEmpty() ? what : what + QStringLiteral(": ") + detail, code);
 }
 
 void TConnection::Connect(const ConnectionSettings& settings) {
+    lost_ = false;
     DatabaseThread::Instance().Run([&] { ConnectHere(settings); });
+    settings_ = settings;
+}
+
+void TConnection::SelectDatabase(const QString& database) {
+    ReconnectIfLost();
+    if (!mysql_) throw EDatabaseError(QStringLiteral("Not connected to a database"));
+    const QByteArray name = database.toUtf8();
+    DatabaseThread::Instance().Run([&] {
+        if (api_->mysql_select_db(mysql_, name.constData()) != 0)
+            Fail(QStringLiteral("Cannot open the database \"%1\"").arg(database));
+    });
+    settings_.database = database;
+}
+
+void TConnection::NoteLost(const EDatabaseError& e) {
+    if (e.ConnectionLost()) lost_ = true;
+}
+
+void TConnection::ReconnectIfLost() {
+    // A server connection that broke off is made again before the next statement, unless a
+    // transaction was under way: its changes are gone, and what follows must not run without it.
+    if (!lost_ || transactionDepth_ > 0 || Embedded()) return;
+    lost_ = false;
+    DatabaseThread::Instance().Run([&] { ConnectHere(settings_); });
 }
 
 void TConnection::ConnectHere(const ConnectionSettings& settings) {
@@ -320,10 +409,7 @@ void TConnection::ConnectHere(const ConnectionSettings& settings) {
     QString dataFolder;
     if (embedded) {
         const QStringList arguments = EmbeddedServerArguments(settings);
-        for (const QString& a : arguments)
-            if (a.startsWith(QStringLiteral("--datadir="))) dataFolder = a.mid(10);
-        if (dataFolder.isEmpty())
-            dataFolder = QDir(settings.programFolder).absoluteFilePath(QStringLiteral("data"));
+        dataFolder = EmbeddedDataFolder(settings);
         if (!QDir().mkpath(dataFolder))
             throw EDatabaseError(QStringLiteral("Cannot create the data folder %1").arg(dataFolder));
         LockDataFolder(dataFolder);
@@ -383,6 +469,16 @@ void TConnection::ConnectHere(const ConnectionSettings& settings) {
     ExecuteText("SET SESSION innodb_lock_wait_timeout=10");
     // A value that does not fit its column is refused, never cut or changed silently.
     ExecuteText("SET SESSION sql_mode=CONCAT_WS(',',NULLIF(@@SESSION.sql_mode,''),'STRICT_ALL_TABLES')");
+    // Each read of a transaction sees what other desks have committed until then, and a locking
+    // read locks the rows it finds, not the gaps beside them: what one desk holds of one place
+    // never holds up another desk's booking of another place. A server that writes its binary log
+    // statement by statement cannot log such transactions; it keeps its own level.
+    {
+        const ResultSet binlog =
+            ExecuteText("SELECT @@log_bin=0 OR UPPER(@@binlog_format)<>'STATEMENT'");
+        if (!binlog.rows.empty() && binlog.rows[0].Text(0) == QLatin1String("1"))
+            ExecuteText("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED");
+    }
     if (!dbless && !settings.database.isEmpty() && api_->mysql_select_db(mysql_, database.constData()) != 0) {
         const QString where = embedded ? dataFolder : settings.host;
         try {
@@ -405,11 +501,24 @@ void TConnection::Settle() {
 ResultSet TConnection::Execute(const Statement& statement) { return ExecuteOpen(statement, SIZE_MAX, {}); }
 
 ResultSet TConnection::ExecuteOpen(const Statement& statement, std::size_t first, std::function<void()> drain) {
+    ReconnectIfLost();
     if (!mysql_) throw EDatabaseError(QStringLiteral("Not connected to a database"));
     Settle();
     Busy busy;
     const QByteArray text = statement.Text().toUtf8();
-    ResultSet result = DatabaseThread::Instance().Run([&] {
+    ResultSet result;
+    try {
+        result = RunHere(statement, text, first);
+    } catch (const EDatabaseError& e) {
+        NoteLost(e);
+        throw;
+    }
+    if (pending_) drain_ = std::move(drain);
+    return result;
+}
+
+ResultSet TConnection::RunHere(const Statement& statement, const QByteArray& text, std::size_t first) {
+    return DatabaseThread::Instance().Run([&] {
         auto run = [&] { return Begin(statement, text, first); };
         if (statement.JoinCacheLevel() <= 0 || joinCacheLevelKnown_ == 0) return run();
         // Only for this statement; a server without the setting (MySQL) runs it as it is.
@@ -426,8 +535,6 @@ ResultSet TConnection::ExecuteOpen(const Statement& statement, std::size_t first
         Begin(Statement("SET SESSION join_cache_level=DEFAULT"), "SET SESSION join_cache_level=DEFAULT", SIZE_MAX);
         return r;
     });
-    if (pending_) drain_ = std::move(drain);
-    return result;
 }
 
 ResultSet TConnection::ExecuteText(const QByteArray& text) { return Begin(Statement(), text, SIZE_MAX); }
@@ -436,14 +543,21 @@ bool TConnection::RowsPending() const { return pending_ != nullptr; }
 
 bool TConnection::FetchMore(TRows& rows, std::size_t count) {
     if (!pending_) return false;
-    const bool done = DatabaseThread::Instance().Run([&] {
-        try {
-            return pending_->Read(rows, count);
-        } catch (...) {
-            pending_.reset();
-            throw;
-        }
-    });
+    bool done = false;
+    try {
+        done = DatabaseThread::Instance().Run([&] {
+            try {
+                return pending_->Read(rows, count);
+            } catch (...) {
+                pending_.reset();
+                throw;
+            }
+        });
+    } catch (const EDatabaseError& e) {
+        drain_ = {};
+        NoteLost(e);
+        throw;
+    }
     if (done) {
         DatabaseThread::Instance().Run([&] { pending_.reset(); });
         drain_ = {};

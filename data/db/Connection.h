@@ -28,6 +28,17 @@ struct ConnectionSettings {
 // ends. Another program holding it gets three seconds to let it go; the predecessor (the program
 // that restarted this one, 0 for none) is waited for while it runs. EDatabaseError when in use.
 int LockFile(const QString& path, qint64 predecessor);
+// Takes the lock of the program folder that holds the embedded data folder, for the rest of the
+// process; a helper process started with the lock handed down holds its parent's lock instead.
+// EDatabaseError (EFolderInUse) when another program holds it.
+void LockDataFolder(const QString& dataFolder);
+// The lock's descriptor while this process holds it, else -1.
+int HeldFolderLock();
+// The helper, when started, holds this process's lock with it: the folder stays taken from
+// other programs while the helper works on it.
+void HandDownFolderLock(class QProcess& helper);
+// The embedded server's data folder of these settings (absolute).
+QString EmbeddedDataFolder(const ConnectionSettings& settings);
 
 class TConnection {
 public:
@@ -41,6 +52,9 @@ public:
     void Disconnect();
     bool Connected() const { return mysql_ != nullptr; }
     bool Embedded() const;
+
+    // Makes the database the connection's current one (also after the connection is made again).
+    void SelectDatabase(const QString& database);
 
     // Runs one statement; values are bound as parameters. Throws EDatabaseError.
     ResultSet Execute(const Statement& statement);
@@ -73,6 +87,9 @@ public:
 
 private:
     void ConnectHere(const ConnectionSettings& settings);
+    void NoteLost(const class EDatabaseError& e);
+    void ReconnectIfLost();
+    ResultSet RunHere(const Statement& statement, const QByteArray& text, std::size_t first);
     void DisconnectHere();
     [[noreturn]] void Fail(const QString& what) const;
     ResultSet ExecuteText(const QByteArray& text);
@@ -87,4 +104,6 @@ private:
     st_mysql* mysql_ = nullptr;
     int joinCacheLevelKnown_ = -1; // whether the server has join_cache_level: -1 not yet known
     int transactionDepth_ = 0;
+    ConnectionSettings settings_; // of the last connect, for a connection made again after a loss
+    bool lost_ = false;
 };

@@ -72,7 +72,7 @@ void CreateDatabase(TConnection& connection, const QString& database, const Firs
     const QString id = DatabaseIdentifier(database);
     connection.Execute(Statement(
         QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_swedish_ci").arg(id)));
-    connection.Execute(Statement(QStringLiteral("USE %1").arg(id)));
+    connection.SelectDatabase(database);
     connection.ExecuteScript(SchemaScript());
     connection.Execute(
         Statement("INSERT INTO tyontekijat(tunnus,salasana,nimi,aktiivinen,kirjoitus,admin) VALUES (") +

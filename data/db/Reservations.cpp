@@ -53,26 +53,25 @@ QString CustomerName(const TRows::Row& row, std::size_t firstColumn) {
 
 template <typename Work> auto TReservations::Retried(Work&& work) -> decltype(work()) {
     // Two desks whose transactions cross: the server undoes one of them, which then runs again and
-    // sees the other's changes. Inside a caller's transaction the caller decides.
-    for (int attempt = 0;; ++attempt) {
-        try {
-            return work();
-        } catch (const EDatabaseError& e) {
-            if (e.Code() != Deadlock || attempt >= 4 || db_.InTransaction()) throw;
-        }
-    }
+    // sees the other's changes.
+    return RetryTransaction(db_, std::forward<Work>(work));
+}
+
+Statement TReservations::CollisionStatement(int place, const QDate& first, const QDate& last) {
+    // A locking read: what other desks committed until now, whatever this transaction read before
+    // (a change reads its reservation before it takes its places' turn). It goes by the place's own
+    // index, so that it reads and locks the reservations of this place only, whatever the server
+    // would think of the days.
+    return Statement("SELECT varaukset.id,varaukset.pvm,varaukset.loppupvm,asiakkaat.yritys,asiakkaat.etunimi,"
+                     "asiakkaat.sukunimi FROM varaukset FORCE INDEX (varaukset_paikka_pvm) LEFT JOIN asiakkaat "
+                     "ON asiakkaat.id=varaukset.asiakas WHERE varaukset.paikka=") +
+           Value(place) + " AND NOT (varaukset.pvm > " + Value(SqlDate(last)) + " OR varaukset.loppupvm < " +
+           Value(SqlDate(first)) + ") ORDER BY varaukset.pvm,varaukset.id LOCK IN SHARE MODE";
 }
 
 std::vector<TReservationCollision> TReservations::Collisions(int place, const QDate& first,
                                                              const QDate& last) {
-    // A locking read: what other desks committed until now, whatever this transaction read before
-    // (a change reads its reservation before it takes its places' turn).
-    const ResultSet r = db_.Execute(
-        Statement("SELECT varaukset.id,varaukset.pvm,varaukset.loppupvm,asiakkaat.yritys,asiakkaat.etunimi,"
-                  "asiakkaat.sukunimi FROM varaukset LEFT JOIN asiakkaat ON asiakkaat.id=varaukset.asiakas "
-                  "WHERE varaukset.paikka=") +
-        Value(place) + " AND NOT (varaukset.pvm > " + Value(SqlDate(last)) + " OR varaukset.loppupvm < " +
-        Value(SqlDate(first)) + ") ORDER BY varaukset.pvm,varaukset.id LOCK IN SHARE MODE");
+    const ResultSet r = db_.Execute(CollisionStatement(place, first, last));
     std::vector<TReservationCollision> collisions;
     for (const auto& row : r.rows)
         collisions.push_back(
@@ -148,7 +147,8 @@ TReservations::TStaysSaved TReservations::InsertMany(const std::vector<TStay>& s
         // Every stored reservation of those places in the batch's days, with the stays themselves.
         std::map<int, std::vector<TReservationCollision>> taken;
         const ResultSet stored =
-            db_.Execute(Statement("SELECT id,paikka,pvm,loppupvm FROM varaukset WHERE paikka") +
+            db_.Execute(Statement("SELECT id,paikka,pvm,loppupvm FROM varaukset FORCE INDEX "
+                                  "(varaukset_paikka_pvm) WHERE paikka") +
                         InList(places) + " AND pvm <= " + Value(SqlDate(latest)) +
                         " AND loppupvm >= " + Value(SqlDate(earliest)) + " LOCK IN SHARE MODE");
         for (const auto& row : stored.rows)
@@ -715,9 +715,4 @@ int TReservations::MovePlace(int oldPlace, int newPlace, int employee) {
         transaction.Commit();
         return moved;
     });
-}
-
-qint64 TReservations::ChangeMark() {
-    const ResultSet r = db_.Execute(Statement("SELECT MAX(id) FROM varaushistoria"));
-    return r.rows.empty() ? 0 : r.rows[0].Text(0).toLongLong();
 }

@@ -5,6 +5,7 @@
 // one's booking before it stores its own.
 #pragma once
 
+#include "base/Exceptions.h"
 #include "data/db/Connection.h"
 
 #include <QDate>
@@ -42,6 +43,8 @@ public:
     // Every stored reservation of the place that shares a day with the period (both ends count),
     // whatever customer, category or type it names: earliest first.
     std::vector<TReservationCollision> Collisions(int place, const QDate& first, const QDate& last);
+    // The statement that reads them, locking what it reads: by the place's own index only.
+    static Statement CollisionStatement(int place, const QDate& first, const QDate& last);
 
     // The reservation's place and customer; none when it is not stored (any more).
     std::optional<TReservationSummary> Summary(int id);
@@ -178,11 +181,9 @@ public:
     // hinta, maksettu (paid so far) and saldo, amounts with two decimals.
     ResultSet OpenBalances();
 
-    // Grows with every change of any reservation, from any desk: one small query.
-    qint64 ChangeMark();
-
     // The server's error numbers a write may end with when another desk holds the place.
-    static constexpr unsigned LockWaitTimeout = 1205, Deadlock = 1213;
+    static constexpr unsigned LockWaitTimeout = EDatabaseError::LockWaitTimeout,
+                              Deadlock = EDatabaseError::Deadlock;
 
 private:
     // The history row of a change of the reservation, the row as it is after it (or before, for a

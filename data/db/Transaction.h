@@ -2,7 +2,11 @@
 // committed (an exception that leaves the block undoes every statement of it).
 #pragma once
 
+#include "base/Exceptions.h"
 #include "data/db/Connection.h"
+
+#include <QRandomGenerator>
+#include <QThread>
 
 class TTransaction {
 public:
@@ -30,3 +34,20 @@ private:
     TConnection& connection_;
     bool open_ = true;
 };
+
+// Runs work that begins and commits a transaction of its own, again when the server undid it
+// because another desk's transaction crossed it (a deadlock, or a cluster refusing it at its
+// commit): the next run sees the other's changes. Each try waits a short random moment more than
+// the last, so that two desks do not meet again in step. Inside a caller's transaction the caller
+// decides: the error goes up.
+template <typename Work> auto RetryTransaction(TConnection& connection, Work&& work) -> decltype(work()) {
+    constexpr int tries = 12;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return work();
+        } catch (const EDatabaseError& e) {
+            if (!e.Retryable() || attempt >= tries || connection.InTransaction()) throw;
+        }
+        QThread::msleep(1 + QRandomGenerator::global()->bounded(5u + 10u * unsigned(attempt)));
+    }
+}

@@ -140,6 +140,42 @@ TEST(BookingRace, AMoveAndANewBookingOfTheSameDaysAtOnceNeverBothStore) {
     EXPECT_EQ(overlapping.rows[0].Text(0), "0");
 }
 
+TEST(BookingRace, BookingsOfTwoPlacesAtOnceNeverWaitForEachOther) {
+    QString database;
+    auto db = NewServerDatabase(&database);
+    TwoPlaces(*db);
+    auto status = [&](const char* name) {
+        return db->Execute(Statement("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE "
+                                     "VARIABLE_NAME=") +
+                           Value(name))
+            .rows[0]
+            .Text(0)
+            .toLongLong();
+    };
+    const qint64 deadlocks = status("INNODB_DEADLOCKS"), waits = status("INNODB_ROW_LOCK_WAITS");
+    const int port = TestServerSettings().port;
+    Desk a(port, database), b(port, database);
+    // Neighbouring places, empty at first and then each with the stays before, booked at the same
+    // moment round after round: each the day after its own last stay.
+    const int rounds = 100;
+    int stored = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const QDate first = QDate(2027, 1, 1).addDays(round * 3);
+        const long long at =
+            (std::chrono::steady_clock::now() + std::chrono::milliseconds(20)).time_since_epoch().count();
+        a.Go(7, first, first.addDays(1), at);
+        b.Go(8, first, first.addDays(1), at);
+        for (const QString& answer : {a.Answer(), b.Answer()}) {
+            EXPECT_TRUE(answer.startsWith("saved ")) << answer.toStdString();
+            stored += answer.startsWith("saved ");
+        }
+    }
+    EXPECT_EQ(stored, 2 * rounds);
+    // Neither ever waited for the other, so neither was ever undone and run again.
+    EXPECT_EQ(status("INNODB_DEADLOCKS") - deadlocks, 0);
+    EXPECT_EQ(status("INNODB_ROW_LOCK_WAITS") - waits, 0);
+}
+
 // A desk killed (kill -9) in the middle of a swap, after both reservations' rows were updated and
 // before the swap's history rows were written: the server undoes the whole swap, and a swap that
 // runs to its end changes both.
@@ -170,6 +206,8 @@ TEST(BookingRace, ASwapKilledHalfwayLeavesBothReservationsAsTheyWere) {
         settings.database = database;
         TConnection holder;
         holder.Connect(settings);
+        // The gap after the last row is held only by a read that locks gaps.
+        holder.Execute(Statement("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
         TTransaction hold(holder);
         holder.Execute(Statement("SELECT id FROM varaushistoria WHERE id > 0 FOR UPDATE"));
         Desk desk(port, database);
