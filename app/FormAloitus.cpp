@@ -5,6 +5,7 @@
 #include "base/IniFile.h"
 #include "data/booking/FormSQL.h"
 #include "data/db/Connection.h"
+#include "data/db/DataFolder.h"
 #include "data/db/DatabaseSetup.h"
 #include "data/site/DemoSite.h"
 #include "i18n/LanguageFile.h"
@@ -19,28 +20,13 @@
 #include <QHBoxLayout>
 #include <QRadioButton>
 
-namespace {
-// Lies in the program folder while a site is being made: found at a start, the creation was cut
-// short and its database is dropped.
-QString CreatingMark(const QString& folder) {
-    return QDir(folder).filePath(QStringLiteral("tontora.luodaan"));
-}
-} // namespace
-
 bool SiteDatabaseMissing(const QString& programFolder) {
     const IniFile ini(QDir(programFolder).filePath(QStringLiteral("tietokanta.ini")));
     if (!ini.Exists() || UsesServer(ini)) return false;
-    ConnectionSettings settings = TFormSQL::SiteSettings(programFolder);
-    const QString database = settings.database;
-    settings.database.clear();
-    TConnection connection;
-    connection.Connect(settings);
-    if (QFileInfo::exists(CreatingMark(programFolder))) {
-        if (DatabaseExists(connection, database))
-            connection.Execute(Statement(QStringLiteral("DROP DATABASE ") + DatabaseIdentifier(database)));
-        QFile::remove(CreatingMark(programFolder));
-    }
-    return !DatabaseExists(connection, database);
+    const ConnectionSettings settings = TFormSQL::SiteSettings(programFolder);
+    if (!TConnection::IsEmbeddedProtocol(settings.protocol)) return false;
+    // Told by the data folder itself: no server is started before the site is made.
+    return !TDataFolder::Of(settings).DatabaseExists();
 }
 
 QString TFormAloitus::Strength(const QString& password) {
@@ -126,44 +112,40 @@ bool TFormAloitus::Create() {
                           DialogSeam::Icon::Warning);
         return false;
     }
-    ConnectionSettings settings = TFormSQL::SiteSettings(folder_);
-    const QString database = settings.database;
-    settings.database.clear();
-    TConnection connection;
-    bool made = false;
-    QFile mark(CreatingMark(folder_));
+    // The database is made by helpers that end their server cleanly before this program opens the
+    // folder; a copy of the folder as it was and a mark beside it let the next start undo the work
+    // if this one is cut off, whatever stops it.
+    const TDataFolder data = TDataFolder::Of(TFormSQL::SiteSettings(folder_));
+    const QString folderArgument = QStringLiteral("--folder=") + folder_;
+    setEnabled(false);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    THelperRun made;
     try {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        if (!mark.open(QIODevice::WriteOnly))
-            throw EInOutError(QStringLiteral("The program folder is not writable: ") + folder_);
-        mark.close();
-        connection.Connect(settings);
-        CreateDatabase(connection, database, {login, EditNimi->text().trimmed(), password});
-        made = true;
-        if (RadioEsimerkki->isChecked())
-            MakeDemoSite(folder_, &connection);
-        else
+        data.Begin(TDataFolder::TWork::Creation);
+        made = RunHelper(QStringLiteral("tontora-db"),
+                         {folderArgument, QStringLiteral("create"), QStringLiteral("--admin=") + login,
+                          QStringLiteral("--name=") + EditNimi->text().trimmed()},
+                         password.toUtf8() + '\n');
+        if (made.exitCode == 0 && RadioEsimerkki->isChecked())
+            made = RunHelper(QStringLiteral("tontora-demo"), {folderArgument});
+        else if (made.exitCode == 0)
             DrawPlaceholderMap(folder_); // what the main window shows until a map is added
-        mark.remove();
-        QGuiApplication::restoreOverrideCursor();
-        return true;
+        if (made.exitCode == 0) data.Done();
     } catch (const std::exception& e) {
-        QGuiApplication::restoreOverrideCursor();
-        // A half-made database would stop the next start: it goes, and the window asks again then
-        // (also when the creation failed partway: there was none before this window).
-        bool dropped = true;
-        try {
-            if (made || (connection.Connected() && DatabaseExists(connection, database)))
-                connection.Execute(
-                    Statement(QStringLiteral("DROP DATABASE ") + DatabaseIdentifier(database)));
-        } catch (const std::exception&) {
-            dropped = false; // the mark stays: the next start drops it
-        }
-        if (dropped) mark.remove();
-        Dialogs().Message(this, windowTitle(),
-                          Translate(QStringLiteral("Tietokannan luonti ei onnistunut:")) + u' ' +
-                              QString::fromUtf8(e.what()),
-                          DialogSeam::Icon::Error);
-        return false;
+        made.exitCode = -1;
+        made.errors = QString::fromUtf8(e.what());
     }
+    QGuiApplication::restoreOverrideCursor();
+    setEnabled(true);
+    if (made.exitCode == 0) return true;
+    // Nothing half made stays: the folder is as it was before, and the window asks again.
+    try {
+        data.Undo();
+    } catch (const std::exception&) {
+        // the mark stays: the next start undoes it
+    }
+    Dialogs().Message(this, windowTitle(),
+                      Translate(QStringLiteral("Tietokannan luonti ei onnistunut:")) + u' ' + made.errors,
+                      DialogSeam::Icon::Error);
+    return false;
 }

@@ -36,12 +36,14 @@ namespace {
 const char* const predecessorVariable = "TONTORA_PREDECESSOR";
 }
 
-bool StartOwnExecutable() {
+bool StartOwnExecutable(const QStringList& more) {
     QProcess process;
     process.setProgram(QCoreApplication::applicationFilePath());
     process.setWorkingDirectory(QDir::currentPath());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(predecessorVariable), QString::number(QCoreApplication::applicationPid()));
+    for (const QString& entry : more)
+        environment.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
     process.setProcessEnvironment(environment);
     return process.startDetached();
 }

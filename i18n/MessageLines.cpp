@@ -332,6 +332,14 @@ const QStringList& DesignMessageLines() {
         u"Toinen työpiste käsittelee samoja tietoja juuri nyt. Mitään ei tallennettu; yritä hetken kuluttua uudelleen.=Toinen työpiste käsittelee samoja tietoja juuri nyt. Mitään ei tallennettu; yritä hetken kuluttua uudelleen."_s,
         u"Toinen työpiste tallensi samoja tietoja samalla hetkellä. Mitään ei tallennettu; yritä uudelleen.=Toinen työpiste tallensi samoja tietoja samalla hetkellä. Mitään ei tallennettu; yritä uudelleen."_s,
         u"Yhteys tietokantaan katkesi. Viimeisin muutos ei ehkä tallentunut: tarkista se, kun yhteys toimii taas.=Yhteys tietokantaan katkesi. Viimeisin muutos ei ehkä tallentunut: tarkista se, kun yhteys toimii taas."_s,
+        u"Tietokannan teko keskeytyi edellisellä kerralla, ja sen keskeneräiset tiedostot poistettiin. Tietokanta tehdään nyt alusta.=Tietokannan teko keskeytyi edellisellä kerralla, ja sen keskeneräiset tiedostot poistettiin. Tietokanta tehdään nyt alusta."_s,
+        u"Tietokannan päivitys keskeytyi edellisellä kerralla. Tietokanta palautettiin päivitystä edeltäneeseen tilaan, ja päivitys tehdään uudelleen.=Tietokannan päivitys keskeytyi edellisellä kerralla. Tietokanta palautettiin päivitystä edeltäneeseen tilaan, ja päivitys tehdään uudelleen."_s,
+        u"Tietokantakansion korjaus ei onnistunut:=Tietokantakansion korjaus ei onnistunut:"_s,
+        u"Tietokantakansio korjattiin.=Tietokantakansio korjattiin."_s,
+        u"Tietokanta on tehty Tontoran aiemmalla versiolla, ja se päivitetään nyt. Tietokannasta otetaan ensin kopio. Tontora käynnistyy päivityksen jälkeen uudelleen.=Tietokanta on tehty Tontoran aiemmalla versiolla, ja se päivitetään nyt. Tietokannasta otetaan ensin kopio. Tontora käynnistyy päivityksen jälkeen uudelleen."_s,
+        u"Tietokannan päivitys ei onnistunut, ja tietokanta on ennallaan:=Tietokannan päivitys ei onnistunut, ja tietokanta on ennallaan:"_s,
+        u"Tietokantapalvelin ei käynnistynyt kansiossa %1. Jos Tontora pysähtyi kesken tietokannan rakenteen muutoksen, kansion voi korjata komennolla:=Tietokantapalvelin ei käynnistynyt kansiossa %1. Jos Tontora pysähtyi kesken tietokannan rakenteen muutoksen, kansion voi korjata komennolla:"_s,
+        u"Korjataanko kansio nyt? Tontora käynnistyy sen jälkeen uudelleen.=Korjataanko kansio nyt? Tontora käynnistyy sen jälkeen uudelleen."_s,
     };
     return lines;
 }

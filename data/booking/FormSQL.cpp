@@ -239,7 +239,12 @@ void TFormSQL::Connect() {
     if (SettingsHook()) SettingsHook()(settings);
     serverMode_ = !TConnection::IsEmbeddedProtocol(settings.protocol) && serverMode_;
     connection_.Connect(settings);
-    UpgradeSchema(connection_);
+    // A database of the current version takes no change of structure at a start. An older one is
+    // upgraded: on a server here, the embedded one by a helper once this program's server has ended.
+    if (const int stored = StoredSchemaVersion(connection_); stored < CurrentSchemaVersion) {
+        if (connection_.Embedded()) throw ESchemaUpgradeNeeded(QDir::currentPath(), stored);
+        UpgradeSchemaOnServer(connection_);
+    }
     UpgradeBaseStatementFiles(QDir::currentPath());
     for (TQuery* q : {ZQueryAsiakkaat, ZQueryVaraukset, ZQueryAsiakkaanVaraukset, ZQueryPaikat, ZQueryAlueet,
                       ZQueryTilat})

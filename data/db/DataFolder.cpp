@@ -217,7 +217,9 @@ void TDataFolder::Undo() const {
 }
 
 QString HelperPath(const QString& program) {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(program);
+    // A build's tests name the folder of the built program.
+    const QString folder = qEnvironmentVariable("TONTORA_HELPER_DIR");
+    return QDir(folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder).filePath(program);
 }
 
 THelperRun RunHelper(const QString& program, const QStringList& arguments, const QByteArray& input) {

@@ -74,6 +74,8 @@ void CreateDatabase(TConnection& connection, const QString& database, const Firs
         QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_swedish_ci").arg(id)));
     connection.SelectDatabase(database);
     connection.ExecuteScript(SchemaScript());
+    connection.Execute(Statement("INSERT INTO skeemaversio(id,versio) VALUES (1,") + Value(CurrentSchemaVersion) +
+                       ")");
     connection.Execute(
         Statement("INSERT INTO tyontekijat(tunnus,salasana,nimi,aktiivinen,kirjoitus,admin) VALUES (") +
         Value(admin.login.trimmed()) + "," + Value(HashPassword(admin.password)) + "," +
@@ -160,11 +162,75 @@ void UpgradePayments(TConnection& connection) {
 }
 } // namespace
 
+namespace {
+bool HasIndex(TConnection& connection, const char* table, const char* index) {
+    return !connection
+                .Execute(Statement("SELECT 1 FROM information_schema.STATISTICS WHERE TABLE_SCHEMA=DATABASE() "
+                                   "AND TABLE_NAME=") +
+                         Value(table) + " AND INDEX_NAME=" + Value(index))
+                .rows.empty();
+}
+
+// Rows that two desks may edit at once carry a version, counted up by every save, and the employee
+// who saved last: a save over a version other than the one the form read is refused.
+void UpgradeRowVersions(TConnection& connection) {
+    for (const char* table : {"asiakkaat", "tyyppi", "alue", "kaudet"})
+        if (!HasColumn(connection, table, "versio"))
+            connection.Execute(Statement(QStringLiteral("ALTER TABLE %1 ADD COLUMN versio INT NOT NULL DEFAULT 0 "
+                                                        "INVISIBLE, ADD COLUMN muuttaja INT NULL INVISIBLE")
+                                             .arg(QLatin1String(table))));
+    // The collision read of a booking goes by this index.
+    if (!HasIndex(connection, "varaukset", "varaukset_paikka_pvm"))
+        connection.Execute(
+            Statement("ALTER TABLE varaukset ADD KEY varaukset_paikka_pvm (paikka, pvm, loppupvm)"));
+}
+} // namespace
+
+int StoredSchemaVersion(TConnection& connection) {
+    try {
+        const ResultSet r = connection.Execute(Statement("SELECT MAX(versio) FROM skeemaversio"));
+        return r.rows.empty() ? 0 : r.rows[0].Text(0).toInt();
+    } catch (const EDatabaseError& e) {
+        if (e.Code() == 1146) return 0; // no such table: made before versions were recorded
+        throw;
+    }
+}
+
 void UpgradeSchema(TConnection& connection) {
-    // The drawn-outline kind is found by its name "Vektori"; earlier databases named it otherwise.
-    connection.Execute(Statement("UPDATE muodot SET nimi='Vektori' WHERE id=4 AND nimi='Monikulmio'"));
-    UpgradeCustomerTexts(connection);
-    UpgradeToTransactions(connection);
-    UpgradePrices(connection);
-    UpgradePayments(connection);
+    const int stored = StoredSchemaVersion(connection);
+    if (stored >= CurrentSchemaVersion) return;
+    if (stored < 1) {
+        // The drawn-outline kind is found by its name "Vektori"; earlier databases named it otherwise.
+        connection.Execute(Statement("UPDATE muodot SET nimi='Vektori' WHERE id=4 AND nimi='Monikulmio'"));
+        UpgradeCustomerTexts(connection);
+        UpgradeToTransactions(connection);
+        UpgradePrices(connection);
+        UpgradePayments(connection);
+    }
+    if (stored < 2) UpgradeRowVersions(connection);
+    // The version last: a run cut off before it is run again.
+    connection.Execute(Statement("CREATE TABLE IF NOT EXISTS skeemaversio (id INT NOT NULL, versio INT NOT "
+                                 "NULL, PRIMARY KEY (id)) ENGINE=InnoDB"));
+    connection.Execute(Statement("INSERT INTO skeemaversio(id,versio) VALUES (1,") + Value(CurrentSchemaVersion) +
+                       ") ON DUPLICATE KEY UPDATE versio=GREATEST(versio,VALUES(versio))");
+}
+
+void UpgradeSchemaOnServer(TConnection& connection) {
+    if (StoredSchemaVersion(connection) >= CurrentSchemaVersion) return;
+    // A named lock where the server has them (a cluster has none: there a site is upgraded on one
+    // server before it moves, and each step looks at what is there).
+    bool locked = false;
+    try {
+        locked = connection.Execute(Statement("SELECT GET_LOCK(CONCAT('tontora_upgrade_',DATABASE()),120)"))
+                     .rows[0]
+                     .Text(0) == QLatin1String("1");
+    } catch (const EDatabaseError&) {
+    }
+    try {
+        UpgradeSchema(connection);
+    } catch (...) {
+        if (locked) connection.Execute(Statement("SELECT RELEASE_LOCK(CONCAT('tontora_upgrade_',DATABASE()))"));
+        throw;
+    }
+    if (locked) connection.Execute(Statement("SELECT RELEASE_LOCK(CONCAT('tontora_upgrade_',DATABASE()))"));
 }

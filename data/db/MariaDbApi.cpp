@@ -51,9 +51,14 @@ MariaDbApi& MariaDbApi::Embedded(const QStringList& serverArguments) {
         argv.push_back(a.data());
     argv.push_back(nullptr);
     static const char* groups[] = {"embedded", "server", "tontora_server", nullptr};
-    if (state.api.mysql_server_init(int(storage.size()), argv.data(), const_cast<char**>(groups)) != 0)
-        throw EDatabaseError(QStringLiteral("The embedded database server did not start (arguments: %1)")
-                                 .arg(serverArguments.join(u' ')));
+    if (state.api.mysql_server_init(int(storage.size()), argv.data(), const_cast<char**>(groups)) != 0) {
+        QString dataFolder;
+        for (const QString& a : serverArguments)
+            if (a.startsWith(QStringLiteral("--datadir="))) dataFolder = a.mid(10);
+        throw EEmbeddedServerFailed(QStringLiteral("The embedded database server did not start (arguments: %1)")
+                                        .arg(serverArguments.join(u' ')),
+                                    dataFolder);
+    }
     state.started = true;
     state.arguments = serverArguments;
     return state.api;

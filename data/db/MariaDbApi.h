@@ -5,6 +5,8 @@
 
 #include <mysql.h>
 
+#include "base/Exceptions.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -48,6 +50,15 @@
     X(mysql_stmt_error)                                                                                      \
     X(mysql_stmt_errno)                                                                                      \
     X(mysql_stmt_close)
+
+// The embedded server did not start on its data folder: a folder left by a kill while its structure
+// was being changed is one cause, which `tontora-db repair` mends.
+class EEmbeddedServerFailed : public EDatabaseError {
+public:
+    EEmbeddedServerFailed(const QString& message, const QString& dataFolder)
+        : EDatabaseError(message), DataFolder(dataFolder) {}
+    QString DataFolder;
+};
 
 struct MariaDbApi {
 #define TONTORA_MYSQL_POINTER(name) decltype(&::name) name = nullptr;

@@ -537,12 +537,18 @@ QString TReservations::RowJson(int id) {
 }
 
 void TReservations::History(int id, const char* action, int employee, const QString& before, int payment) {
-    db_.Execute(
-        Statement("INSERT INTO varaushistoria (varaus,paikka,toimenpide,tallentaja,vanha,maksu,uusi) SELECT "
-                  "id,paikka,") +
-        Value(action) + "," + Value(employee) + "," + (before.isNull() ? Value::Null() : Value(before)) +
-        "," + (payment > 0 ? Value(payment) : Value::Null()) +
-        QStringLiteral(",%1 FROM varaukset WHERE id=").arg(QLatin1String(rowJson)) + Value(id));
+    // The row read first and written with its values: an insert of one row never holds the table's
+    // number counter for longer than it takes, where an insert of selected rows would hold it to
+    // the statement's end and keep another desk's history row waiting.
+    const ResultSet r = db_.Execute(
+        Statement(QStringLiteral("SELECT paikka,%1 FROM varaukset WHERE id=").arg(QLatin1String(rowJson))) +
+        Value(id));
+    if (r.rows.empty()) return;
+    db_.Execute(Statement("INSERT INTO varaushistoria (varaus,paikka,toimenpide,tallentaja,vanha,maksu,uusi) "
+                          "VALUES (") +
+                Value(id) + "," + (r.rows[0].IsNull(0) ? Value::Null() : Value(r.rows[0].Text(0))) + "," +
+                Value(action) + "," + Value(employee) + "," + (before.isNull() ? Value::Null() : Value(before)) +
+                "," + (payment > 0 ? Value(payment) : Value::Null()) + "," + Value(r.rows[0].Text(1)) + ")");
 }
 
 const QStringList& TReservations::PaymentMethods() {
@@ -640,7 +646,14 @@ void TReservations::HistoryOfRemoval(int employee, const Statement& which) {
 bool TReservations::Delete(int id, int employee) {
     return Retried([&] {
         TTransaction transaction(db_);
-        HistoryOfRemoval(employee, Statement("id=") + Value(id));
+        // The row held and read, its history row written with its values (see History).
+        const ResultSet r = db_.Execute(
+            Statement(QStringLiteral("SELECT paikka,%1 FROM varaukset WHERE id=").arg(QLatin1String(rowJson))) +
+            Value(id) + " FOR UPDATE");
+        if (r.rows.empty()) return false;
+        db_.Execute(Statement("INSERT INTO varaushistoria (varaus,paikka,toimenpide,tallentaja,vanha) VALUES (") +
+                    Value(id) + "," + (r.rows[0].IsNull(0) ? Value::Null() : Value(r.rows[0].Text(0))) +
+                    ",'poisto'," + Value(employee) + "," + Value(r.rows[0].Text(1)) + ")");
         const bool deleted =
             db_.Execute(Statement("DELETE FROM varaukset WHERE id=") + Value(id) + " LIMIT 1").affectedRows >
             0;

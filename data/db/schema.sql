@@ -19,6 +19,8 @@ CREATE TABLE asiakkaat (
   ytunnus TEXT NULL,
   asiakasryhmat TEXT NULL,
   maksanut VARCHAR(50) NULL,
+  versio INT NOT NULL DEFAULT 0 INVISIBLE,
+  muuttaja INT NULL INVISIBLE,
   PRIMARY KEY (id),
   KEY asiakkaat_yritys (yritys(100)),
   KEY asiakkaat_sukunimi (sukunimi(100)),
@@ -92,6 +94,8 @@ CREATE TABLE tyyppi (
   kuva VARCHAR(255) NULL,
   poly TEXT NULL,
   muoto INT NULL,
+  versio INT NOT NULL DEFAULT 0 INVISIBLE,
+  muuttaja INT NULL INVISIBLE,
   PRIMARY KEY (id),
   KEY tyyppi_muoto (muoto)
 ) ENGINE=InnoDB;
@@ -109,6 +113,8 @@ CREATE TABLE alue (
   x VARCHAR(10) NULL,
   yoittain VARCHAR(10) NULL,
   viikonloppuhinta DECIMAL(12,2) NULL,
+  versio INT NOT NULL DEFAULT 0 INVISIBLE,
+  muuttaja INT NULL INVISIBLE,
   PRIMARY KEY (id)
 ) ENGINE=InnoDB;
 
@@ -122,6 +128,8 @@ CREATE TABLE kaudet (
   loppuu DATE NOT NULL,
   hinta DECIMAL(12,2) NOT NULL,
   viikonloppuhinta DECIMAL(12,2) NULL,
+  versio INT NOT NULL DEFAULT 0 INVISIBLE,
+  muuttaja INT NULL INVISIBLE,
   PRIMARY KEY (id),
   KEY kaudet_alue (alue, alkaa)
 ) ENGINE=InnoDB;
@@ -195,6 +203,17 @@ CREATE TABLE maksut (
   KEY maksut_varaus (varaus),
   KEY maksut_paiva (paiva)
 ) ENGINE=InnoDB;
+
+-- The version of these tables, for a later program to know what it has to change.
+CREATE TABLE skeemaversio (
+  id INT NOT NULL,
+  versio INT NOT NULL,
+  PRIMARY KEY (id)
+) ENGINE=InnoDB;
+
+-- Rows that two desks may edit at once (customers, space types, price categories, seasons) carry
+-- `versio`, counted up by every save, and `muuttaja`, the employee who saved last: a save goes only
+-- over the version its form read.
 
 -- The area type and the four shape kinds the map draws; a type of the kind "Vektori" has its own
 -- outline, drawn in the polygon editor.

@@ -1,22 +1,38 @@
-// The first start of a program folder without its database, answered as a person answers it.
+// The first start of a program folder without its database, answered as a person answers it. The
+// site is made by helper processes that end their server cleanly before Tontora opens the folder;
+// each test runs in a process of its own, as a start of the program does.
 #include "app/FormAloitus.h"
 #include "app/Startup.h"
+#include "data/db/DataFolder.h"
 #include "data/db/DatabaseSetup.h"
 
 #include "SiteFixture.h"
 
+#include <QProcess>
 #include <QRadioButton>
+#include <csignal>
 
 namespace {
-// A program folder whose database is still to be made.
+// A program folder as `make run` makes one, its database still to be made.
 struct NewFolder {
     ScopedDialogs dialogs;
-    TestProgramFolder dir;
+    DistProgramFolder dir;
     NewFolder() {
-        dir.Db().Execute(Statement(QStringLiteral("DROP DATABASE ") + DatabaseIdentifier(dir.Database())));
         CurrentLogin() = TLoginRecord();
+        TFormSQL::SetConnectionSettingsHook({});
     }
-    bool DatabaseThere() { return DatabaseExists(dir.Db(), dir.Database()); }
+    TDataFolder Data() const { return TDataFolder::Of(dir.Settings()); }
+    bool DatabaseThere() const { return Data().DatabaseExists(); }
+    // What the folder's database answers, asked through the helper as the program asks it.
+    QString Sql(const QString& statement) const {
+        const THelperRun run = RunHelper("tontora-db", {"--folder=" + dir.Path(), "sql", statement});
+        EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        return run.output.trimmed();
+    }
+    // Nothing of the work's safety copy or mark is left.
+    bool WorkLeftBehind() const {
+        return QFileInfo::exists(dir.Path() + "/data.kesken") || QFileInfo::exists(dir.Path() + "/data.ennen");
+    }
 };
 
 void Fill(TFormAloitus* w, const QString& name, const QString& password, const QString& again) {
@@ -27,6 +43,11 @@ void Fill(TFormAloitus* w, const QString& name, const QString& password, const Q
         User::Key(edit, Qt::Key_Backspace);
         User::Type(w, text);
     }
+}
+
+void ChooseDemo(TFormAloitus* w) {
+    User::Click(w->RadioEsimerkki, Qt::LeftButton, {}, QPoint(8, w->RadioEsimerkki->height() / 2));
+    EXPECT_TRUE(w->RadioEsimerkki->isChecked());
 }
 } // namespace
 
@@ -58,8 +79,9 @@ TEST(FirstStart, AnEmptySiteIsMadeAndItsAdministratorLogsIn) {
                                       "Salasanan vahvuus: Vahva"}));
     ASSERT_TRUE(f.DatabaseThere());
     EXPECT_FALSE(SiteDatabaseMissing(f.dir.Path()));
-    EXPECT_FALSE(QFileInfo::exists(f.dir.Path() + "/tontora.luodaan"));
-    // The usual start follows: the new administrator logs in; the site has no maps yet.
+    EXPECT_FALSE(f.WorkLeftBehind());
+    EXPECT_TRUE(QFileInfo::exists(f.dir.Path() + "/maps/varaaja.jpg"));
+    // The usual start follows in this process: the new administrator logs in; no maps yet.
     CreateForms();
     f.dialogs->answers.push_back(ScriptedDialogs::WindowScript([](QWidget*) {
         Forms().LoginForm->EditPasswd->setText(QString::fromUtf8("Kissa-2026-Kesä"));
@@ -71,6 +93,8 @@ TEST(FirstStart, AnEmptySiteIsMadeAndItsAdministratorLogsIn) {
     EXPECT_TRUE(CurrentLogin().LoggedIn);
     EXPECT_EQ(CurrentLogin().CurrentUserAdmin, 1);
     EXPECT_TRUE(f.dialogs->Texts().contains("Tietokannasta ei löydy yhtään karttaa, lisääthän uuden"));
+    // A database made now is of the current version: the start changed nothing in its structure.
+    EXPECT_EQ(StoredSchemaVersion(Forms().FormSQL->Connection()), CurrentSchemaVersion);
     DestroyForms();
 }
 
@@ -78,36 +102,32 @@ TEST(FirstStart, TheDemoSiteIsMadeWhenChosen) {
     NewFolder f;
     f.dialogs->answers.push_back(ScriptedDialogs::WindowScript([](QWidget* window) {
         auto* w = qobject_cast<TFormAloitus*>(window);
-        User::Click(w->RadioEsimerkki, Qt::LeftButton, {}, QPoint(8, w->RadioEsimerkki->height() / 2));
-        EXPECT_TRUE(w->RadioEsimerkki->isChecked());
+        ChooseDemo(w);
         Fill(w, "Anna Aho", "salainen", "salainen");
         User::Click(w->ButtonAloita);
         return 0;
     }));
     ASSERT_TRUE(FirstStart(f.dir.Path()));
+    EXPECT_FALSE(f.WorkLeftBehind());
     // Three maps with their places, and their pictures in the folder.
-    f.dir.Db().Execute(Statement(QStringLiteral("USE ") + DatabaseIdentifier(f.dir.Database())));
-    EXPECT_EQ(f.dir.Db().Execute(Statement("SELECT count(*) FROM kartat")).rows.at(0).at(0).toInt(), 3);
-    EXPECT_GT(f.dir.Db().Execute(Statement("SELECT count(*) FROM paikka")).rows.at(0).at(0).toInt(), 300);
+    EXPECT_EQ(f.Sql("SELECT count(*) FROM kartat"), "3");
+    EXPECT_GT(f.Sql("SELECT count(*) FROM paikka").toInt(), 300);
     EXPECT_TRUE(QFileInfo::exists(f.dir.Path() + "/maps/leirintaalue.jpg"));
     // A price by the night with a summer season, this year and the next.
     const int year = QDate::currentDate().year();
-    EXPECT_EQ(
-        f.dir.Db()
-            .Execute(Statement("SELECT CONCAT_WS('|',alue.nimi,kaudet.nimi,kaudet.alkaa,kaudet.hinta) FROM "
-                               "kaudet JOIN alue ON alue.id=kaudet.alue ORDER BY kaudet.alkaa"))
-            .rows.Text(0, 0),
-        QString("Yöhinta|Kesä|%1-06-01|35.00").arg(year));
+    EXPECT_EQ(f.Sql("SELECT CONCAT_WS('|',alue.nimi,kaudet.nimi,kaudet.alkaa,kaudet.hinta) FROM kaudet JOIN alue "
+                    "ON alue.id=kaudet.alue ORDER BY kaudet.alkaa LIMIT 1"),
+              QString("Yöhinta|Kesä|%1-06-01|35.00").arg(year));
 }
 
-TEST(FirstStart, ACreationThatFailsAfterTheDatabaseWasMadeDropsItAndIsAskedAgain) {
+TEST(FirstStart, ACreationThatFailsLeavesTheFolderAsItWasAndIsAskedAgain) {
     NewFolder f;
     // The demo's pictures cannot be written: a file stands where their folder goes.
     QDir(f.dir.Path() + "/maps").removeRecursively();
     f.dir.Write("maps", "");
     f.dialogs->answers.push_back(ScriptedDialogs::WindowScript([&f](QWidget* window) {
         auto* w = qobject_cast<TFormAloitus*>(window);
-        User::Click(w->RadioEsimerkki, Qt::LeftButton, {}, QPoint(8, w->RadioEsimerkki->height() / 2));
+        ChooseDemo(w);
         Fill(w, "Anna Aho", "salainen", "salainen");
         User::Click(w->ButtonAloita);
         EXPECT_TRUE(f.dialogs->Texts().back().startsWith(
@@ -118,22 +138,77 @@ TEST(FirstStart, ACreationThatFailsAfterTheDatabaseWasMadeDropsItAndIsAskedAgain
         return 0;
     }));
     EXPECT_FALSE(FirstStart(f.dir.Path()));
-    EXPECT_FALSE(f.DatabaseThere());
+    // The database the first helper made went with the folder it made.
+    EXPECT_FALSE(QFileInfo::exists(f.dir.Path() + "/data"));
+    EXPECT_FALSE(f.WorkLeftBehind());
     EXPECT_TRUE(SiteDatabaseMissing(f.dir.Path())); // the next start asks again
 }
 
-TEST(FirstStart, ACancelledWindowMakesNothingAndACutShortSiteIsAskedAgain) {
+TEST(FirstStart, ACancelledWindowMakesNothingAndACutOffCreationIsUndoneAndSaid) {
     NewFolder f;
-    f.dialogs->answers.push_back(ScriptedDialogs::WindowScript([](QWidget* window) {
+    auto cancel = [](QWidget* window) {
         User::Click(qobject_cast<TFormAloitus*>(window)->ButtonPeruuta);
         return 0;
-    }));
+    };
+    f.dialogs->answers.push_back(ScriptedDialogs::WindowScript(cancel));
     EXPECT_FALSE(FirstStart(f.dir.Path()));
-    EXPECT_FALSE(f.DatabaseThere());
-    // A creation cut short (the mark left, the database half made) is dropped at the next start.
-    CreateDatabase(f.dir.Db(), f.dir.Database(), {"admin", "A", "salainen"});
+    EXPECT_FALSE(QFileInfo::exists(f.dir.Path() + "/data"));
+    EXPECT_TRUE(f.dialogs->Texts().isEmpty());
+
+    // The window's work cut off by a kill while the helper's server is writing the new folder.
+    const TDataFolder data = f.Data();
+    data.Begin(TDataFolder::TWork::Creation);
+    QProcess helper;
+    helper.setProgram(HelperPath("tontora-db"));
+    helper.setArguments({"--folder=" + f.dir.Path(), "create", "--admin=admin"});
+    HandDownFolderLock(helper);
+    helper.start();
+    helper.write("salainen\n");
+    helper.closeWriteChannel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(f.dir.Path() + "/data/ibdata1"); }, 20000));
+    ::kill(pid_t(helper.processId()), SIGKILL);
+    helper.waitForFinished();
+    // The next start says so, takes the half-made folder away and asks again.
+    f.dialogs->answers.push_back(ScriptedDialogs::WindowScript(cancel));
+    EXPECT_FALSE(FirstStart(f.dir.Path()));
+    ASSERT_FALSE(f.dialogs->Texts().isEmpty());
+    EXPECT_EQ(f.dialogs->Texts().front(),
+              "Tietokannan teko keskeytyi edellisellä kerralla, ja sen keskeneräiset tiedostot poistettiin. "
+              "Tietokanta tehdään nyt alusta.");
+    EXPECT_FALSE(QFileInfo::exists(f.dir.Path() + "/data"));
+    EXPECT_FALSE(f.WorkLeftBehind());
+
+    // An earlier version made the site in its own process and marked it "tontora.luodaan": a folder
+    // holding only that half-made site goes too.
+    QDir().mkpath(f.dir.Path() + "/data/tontora");
+    QDir().mkpath(f.dir.Path() + "/data/mysql");
+    f.dir.Write("data/ibdata1", QByteArray(1 << 16, '\0'));
     f.dir.Write("tontora.luodaan", "");
-    EXPECT_TRUE(SiteDatabaseMissing(f.dir.Path()));
-    EXPECT_FALSE(f.DatabaseThere());
+    f.dialogs->answers.push_back(ScriptedDialogs::WindowScript(cancel));
+    EXPECT_FALSE(FirstStart(f.dir.Path()));
+    EXPECT_FALSE(QFileInfo::exists(f.dir.Path() + "/data"));
     EXPECT_FALSE(QFileInfo::exists(f.dir.Path() + "/tontora.luodaan"));
+}
+
+TEST(FirstStart, ADatabaseOfAnEarlierVersionIsUpgradedByAHelperAfterACopy) {
+    NewFolder f;
+    ASSERT_EQ(RunTool("tontora-db", {"--folder=" + f.dir.Path(), "create", "--admin=admin"}, "salainen\n").exitCode,
+              0);
+    // As an earlier version left it: no recorded version, no row versions, a customer.
+    const ToolRun earlier = RunTool(
+        "tontora-db", {"--folder=" + f.dir.Path(), "sql",
+                       "DROP TABLE skeemaversio; ALTER TABLE asiakkaat DROP COLUMN versio, DROP COLUMN muuttaja; "
+                       "INSERT INTO asiakkaat(id,sukunimi) VALUES (5,'Virta')"});
+    ASSERT_EQ(earlier.exitCode, 0) << earlier.errors.toStdString();
+    // Tontora holds the folder while the helper works on it.
+    LockDataFolder(f.Data().Path());
+    ASSERT_TRUE(UpgradeEmbeddedSite(f.dir.Path()));
+    EXPECT_TRUE(f.dialogs->Texts().value(0).startsWith("Tietokanta on tehty Tontoran aiemmalla versiolla"));
+    EXPECT_EQ(f.Sql("SELECT versio FROM skeemaversio"), QString::number(CurrentSchemaVersion));
+    EXPECT_EQ(f.Sql("SELECT CONCAT(sukunimi,'|',versio) FROM asiakkaat WHERE id=5"), "Virta|0");
+    EXPECT_FALSE(f.WorkLeftBehind());
+    // A second start finds it current: the helper leaves it as it is.
+    const THelperRun again = RunHelper("tontora-db", {"--folder=" + f.dir.Path(), "upgrade"});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_TRUE(again.output.contains("is of the current version")) << again.output.toStdString();
 }

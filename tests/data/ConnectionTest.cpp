@@ -107,7 +107,7 @@ TEST(Connection, EmbeddedDatabaseCreatedWithSchemaAndAdministrator) {
         "SELECT ENGINE, TABLE_COLLATION, (SELECT COUNT(*) FROM information_schema.STATISTICS s WHERE "
         "s.TABLE_SCHEMA=t.TABLE_SCHEMA AND s.TABLE_NAME=t.TABLE_NAME AND s.INDEX_NAME='PRIMARY'), TABLE_NAME "
         "FROM information_schema.TABLES t WHERE TABLE_SCHEMA=DATABASE()"));
-    EXPECT_EQ(r.rows.size(), 14u); // with the seasons of prices and the payments
+    EXPECT_EQ(r.rows.size(), 15u); // with the seasons of prices, the payments and the version
     for (const auto& row : r.rows) {
         EXPECT_EQ(row[0].toString(), "InnoDB") << row[3].toString().toStdString();
         EXPECT_EQ(row[1].toString(), "utf8mb4_swedish_ci");
@@ -407,6 +407,7 @@ TEST(Connection, EverySaveAcknowledgedBeforeAKillIsThereAfterIt) {
 TEST(Connection, ADatabaseOfAnEarlierVersionTakesCustomerTextsOfAnyLength) {
     auto db = NewEmbeddedDatabase();
     // As an earlier version made it.
+    db->Execute(Statement("DROP TABLE skeemaversio"));
     db->Execute(Statement("ALTER TABLE asiakkaat MODIFY yritys VARCHAR(255) NULL, MODIFY sukunimi VARCHAR(255) NULL"));
     db->Execute(Statement("ALTER TABLE asiakasryhmat MODIFY nimi VARCHAR(255) NULL"));
     db->Execute(Statement("INSERT INTO asiakkaat(id,yritys,sukunimi) VALUES (1,'Oy X','Aho')"));
@@ -464,8 +465,10 @@ TEST(Connection, AnInnerTransactionRolledBackUndoesOnlyItsOwnChanges) {
 
 TEST(Connection, ADatabaseOfAnEarlierVersionMovesToTransactionalTablesWithItsRows) {
     auto db = NewEmbeddedDatabase();
-    // As an earlier version made it: Aria tables, outlines and files without a key, no history.
+    // As an earlier version made it: Aria tables, outlines and files without a key, no history, no
+    // recorded version.
     db->Execute(Statement("DROP TABLE varaushistoria"));
+    db->Execute(Statement("DROP TABLE skeemaversio"));
     db->Execute(Statement("ALTER TABLE piirto DROP PRIMARY KEY, DROP COLUMN rivi"));
     db->Execute(Statement("ALTER TABLE tiedostot DROP PRIMARY KEY, DROP COLUMN rivi"));
     db->Execute(Statement("ALTER TABLE paikka DROP COLUMN varausversio"));
@@ -481,7 +484,7 @@ TEST(Connection, ADatabaseOfAnEarlierVersionMovesToTransactionalTablesWithItsRow
         "SELECT TABLE_NAME, ENGINE, (SELECT COUNT(*) FROM information_schema.STATISTICS s WHERE "
         "s.TABLE_SCHEMA=t.TABLE_SCHEMA AND s.TABLE_NAME=t.TABLE_NAME AND s.INDEX_NAME='PRIMARY') FROM "
         "information_schema.TABLES t WHERE TABLE_SCHEMA=DATABASE() ORDER BY TABLE_NAME"));
-    EXPECT_EQ(tables.rows.size(), 14u);
+    EXPECT_EQ(tables.rows.size(), 15u);
     for (const auto& row : tables.rows) {
         EXPECT_EQ(row.Text(1), "InnoDB") << row.Text(0).toStdString();
         EXPECT_NE(row.Text(2), "0") << row.Text(0).toStdString();
@@ -508,10 +511,42 @@ TEST(Connection, ADatabaseOfAnEarlierVersionNamesTheDrawnOutlineKindVektori) {
     };
     EXPECT_EQ(kinds(), QStringList({"Ellipsi", "Suorakaide", "Pyöristetty suorakaide", "Vektori"}));
     db->Execute(Statement("UPDATE muodot SET nimi='Monikulmio' WHERE id=4"));
+    db->Execute(Statement("DROP TABLE skeemaversio")); // as an earlier version left it
     UpgradeSchema(*db);
     EXPECT_EQ(kinds().last(), "Vektori");
     // A name the site gave the kind itself stays.
     db->Execute(Statement("UPDATE muodot SET nimi='Oma' WHERE id=4"));
+    db->Execute(Statement("DROP TABLE skeemaversio"));
     UpgradeSchema(*db);
     EXPECT_EQ(kinds().last(), "Oma");
+}
+
+TEST(Connection, AFolderKilledRightAfterItsTablesWereMadeIsRepairedByTheTool) {
+    // A program of an earlier version made tables in its own embedded server and was killed before
+    // the server wrote their pages: no embedded server opens that folder again.
+    QTemporaryDir folder;
+    QFile ini(folder.filePath("tietokanta.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[paikallinen]\nTietokanta=korjattava\nProtokolla=mysqld-5\n");
+    ini.close();
+    ASSERT_EQ(RunDbTool(folder.path(), {"create", "--admin=admin"}, "salainen\n").first, 0);
+    QProcess maker;
+    maker.start(TONTORA_RESERVATION_SAVER, {"ddl", folder.path()});
+    ASSERT_TRUE(maker.waitForReadyRead(60000));
+    ASSERT_TRUE(maker.readAllStandardOutput().startsWith("made"));
+    ::kill(pid_t(maker.processId()), SIGKILL);
+    maker.waitForFinished();
+    auto count = [&](const char* table) {
+        QProcess sql;
+        sql.start(TONTORA_DB_TOOL, {"--folder=" + folder.path(), "sql", QString("SELECT COUNT(*) FROM ") + table});
+        sql.waitForFinished(60000);
+        return sql.exitCode() == 0 ? QString::fromUtf8(sql.readAllStandardOutput()).trimmed()
+                                   : QString::fromUtf8(sql.readAllStandardError());
+    };
+    EXPECT_TRUE(count("tyontekijat").contains("The embedded database server did not start"));
+    const auto repaired = RunDbTool(folder.path(), {"repair"}, {});
+    EXPECT_EQ(repaired.first, 0) << repaired.second.toStdString();
+    // Every committed row is there, and the folder opens as it did.
+    EXPECT_EQ(count("tyontekijat"), "1");
+    EXPECT_EQ(count("uusi_1"), "1");
 }

@@ -4,6 +4,7 @@
 #include "base/Exceptions.h"
 #include "data/booking/BaseStatements.h"
 #include "data/booking/FormSQL.h"
+#include "data/db/DatabaseSetup.h"
 #include "i18n/Lng.h"
 #include "i18n/MessageTable.h"
 #include "i18n/TranslateWindow.h"
@@ -289,3 +290,37 @@ TEST_P(ManagementFixture, CustomerBaseSelectFollowsTheLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(BothModes, ManagementFixture, ::testing::Values(DbMode::Embedded, DbMode::Server),
                          DbModeName);
+
+TEST(ManagementWindowStart, ACurrentDatabaseTakesNoChangeOfStructureAndAnEarlierOneOnAServerIsUpgraded) {
+    TestProgramFolder folder{"[Kieli]\nPaakieli=11\nAlikieli=1\n", DbMode::Server};
+    ScopedDialogs dialogs;
+    TConnection& db = folder.Db();
+    // The server counts every statement that changes a table's structure, in any session.
+    auto structureStatements = [&db] {
+        qint64 n = 0;
+        for (const char* counter : {"COM_CREATE_TABLE", "COM_ALTER_TABLE", "COM_DROP_TABLE", "COM_CREATE_INDEX"})
+            n += db.Execute(Statement("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE "
+                                      "VARIABLE_NAME=") +
+                            Value(counter))
+                     .rows[0]
+                     .Text(0)
+                     .toLongLong();
+        return n;
+    };
+    qint64 before = structureStatements();
+    { TFormSQL form; }
+    EXPECT_EQ(structureStatements() - before, 0);
+    // Left as an earlier version made it, the database is brought up to date at the start.
+    db.Execute(Statement("DROP TABLE skeemaversio"));
+    db.Execute(Statement("ALTER TABLE alue DROP COLUMN versio, DROP COLUMN muuttaja"));
+    { TFormSQL form; }
+    EXPECT_EQ(StoredSchemaVersion(db), CurrentSchemaVersion);
+    EXPECT_EQ(db.Execute(Statement("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA=DATABASE() "
+                                   "AND TABLE_NAME='alue' AND COLUMN_NAME IN ('versio','muuttaja')"))
+                  .rows[0]
+                  .Text(0),
+              "2");
+    before = structureStatements();
+    { TFormSQL form; }
+    EXPECT_EQ(structureStatements() - before, 0);
+}

@@ -3,7 +3,7 @@
 // ("save"; asked by juBackUp, it hands the folder over as Tontora does: the database closed, the
 // program ended), or reads back what the database holds and checks its tables ("check").
 //
-//   reservation_saver save|check PROGRAM_FOLDER
+//   reservation_saver save|check|ddl PROGRAM_FOLDER   (ddl: makes tables, then waits to be killed)
 #include "base/Handover.h"
 #include "base/IniFile.h"
 #include "data/db/DatabaseSetup.h"
@@ -30,6 +30,17 @@ int main(int argc, char** argv) {
     try {
         TConnection db;
         db.Connect(ReadConnectionSettings(IniFile(QDir(folder).filePath(QStringLiteral("tietokanta.ini"))), folder));
+        if (args[1] == QLatin1String("ddl")) {
+            // New tables made in this process, then nothing: a kill now finds their pages unwritten.
+            for (int t = 1; t <= 3; ++t)
+                db.Execute(Statement(QStringLiteral("CREATE TABLE uusi_%1 (id INT NOT NULL PRIMARY KEY, teksti "
+                                                    "TEXT) ENGINE=InnoDB")
+                                         .arg(t)));
+            db.Execute(Statement("INSERT INTO uusi_1 VALUES (1,'a')"));
+            std::printf("made\n");
+            std::fflush(stdout);
+            return app.exec();
+        }
         if (args[1] == QLatin1String("save")) {
             int n = 0;
             QTimer saves;

@@ -190,3 +190,49 @@ QString TestProgramFolder::Path() const {
 void TestProgramFolder::Write(const QString& name, const QByteArray& content) const {
     folder_->Write(name, content);
 }
+
+DistProgramFolder::DistProgramFolder() : folder_(std::make_unique<TempProgramFolder>()) {
+    const QString dist = QStringLiteral(TONTORA_SOURCE_DIR "/dist");
+    QDirIterator it(dist, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        QFile file(source);
+        file.open(QIODevice::ReadOnly);
+        folder_->Write(source.mid(dist.size() + 1), file.readAll());
+    }
+    QFile language(QStringLiteral(TONTORA_PROGRAM_DIR "/lang.lcf"));
+    language.open(QIODevice::ReadOnly);
+    folder_->Write(QStringLiteral("lang.lcf"), language.readAll());
+    // The program's helpers lie beside the built program, not beside the test.
+    qputenv("TONTORA_HELPER_DIR", TONTORA_PROGRAM_DIR);
+}
+
+DistProgramFolder::~DistProgramFolder() = default;
+
+QString DistProgramFolder::Path() const {
+    return folder_->Path();
+}
+
+ConnectionSettings DistProgramFolder::Settings() const {
+    return ReadConnectionSettings(IniFile(folder_->File(QStringLiteral("tietokanta.ini"))), folder_->Path());
+}
+
+void DistProgramFolder::Write(const QString& name, const QByteArray& content) const {
+    folder_->Write(name, content);
+}
+
+ToolRun RunTool(const QString& program, const QStringList& arguments, const QByteArray& input) {
+    QProcess tool;
+    tool.start(QStringLiteral(TONTORA_PROGRAM_DIR "/") + program, arguments);
+    tool.write(input);
+    tool.closeWriteChannel();
+    ToolRun run;
+    if (!tool.waitForFinished(300000)) {
+        tool.kill();
+        tool.waitForFinished();
+    }
+    run.exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    run.output = QString::fromUtf8(tool.readAllStandardOutput());
+    run.errors = QString::fromUtf8(tool.readAllStandardError());
+    return run;
+}

@@ -43,3 +43,26 @@ private:
     std::unique_ptr<TConnection> connection_;
     QString database_;
 };
+
+// A program folder as `make run` makes one (dist/, the language file, the helpers found beside the
+// built program), without its database: the current directory while it lives. Only a process that
+// has not started the embedded server on another folder can open its data folder.
+class DistProgramFolder {
+public:
+    DistProgramFolder();
+    ~DistProgramFolder();
+    QString Path() const;
+    ConnectionSettings Settings() const; // the embedded connection its tietokanta.ini gives
+    void Write(const QString& name, const QByteArray& content) const;
+
+private:
+    std::unique_ptr<class TempProgramFolder> folder_;
+};
+
+// A helper program of the build (tontora-db, tontora-demo) run on a program folder: its exit code,
+// standard output and standard error.
+struct ToolRun {
+    int exitCode = -1;
+    QString output, errors;
+};
+ToolRun RunTool(const QString& program, const QStringList& arguments, const QByteArray& input = {});
