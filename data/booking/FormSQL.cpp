@@ -352,9 +352,12 @@ void TFormSQL::ResetAutoIncrement(const QString& table) {
     bool ok = false;
     const int maximus = ZQueryKalikka->FieldByName(QStringLiteral("maximus")).AsString().toInt(&ok);
     if (ok && maximus > 0)
+    {
         RunQuery(ZQueryKalikka, 0, false,
                  Statement(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" AUTO_INCREMENT =") +
                            QString::number(maximus)));
+        connection_.WriteChangedPages();
+    }
 }
 
 bool TFormSQL::CheckLogin(const QString& password, const QString& name) {

@@ -677,6 +677,32 @@ void TConnection::ExecuteScript(const QString& script) {
     flush();
 }
 
+void TConnection::WriteChangedPages() {
+    if (!Embedded() || !mysql_) return;
+    auto status = [this](const char* name) {
+        return Execute(Statement("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME=") +
+                       Value(name))
+            .rows[0]
+            .Text(0)
+            .toLongLong();
+    };
+    const ResultSet was =
+        Execute(Statement("SELECT @@GLOBAL.innodb_max_dirty_pages_pct_lwm, @@GLOBAL.innodb_max_dirty_pages_pct"));
+    Execute(Statement("SET GLOBAL innodb_max_dirty_pages_pct_lwm=0"));
+    Execute(Statement("SET GLOBAL innodb_max_dirty_pages_pct=0"));
+    // Written when nothing is dirty and the log has nothing left to apply since its checkpoint.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 60000 &&
+           (status("INNODB_BUFFER_POOL_PAGES_DIRTY") > 0 || status("INNODB_CHECKPOINT_AGE") > 4096))
+        QThread::msleep(10);
+    // Numbers the server gave, written as numbers: a setting takes no bound text.
+    Execute(Statement(QStringLiteral("SET GLOBAL innodb_max_dirty_pages_pct=%1")
+                          .arg(was.rows[0].Text(1).toDouble(), 0, 'f', 6)));
+    Execute(Statement(QStringLiteral("SET GLOBAL innodb_max_dirty_pages_pct_lwm=%1")
+                          .arg(was.rows[0].Text(0).toDouble(), 0, 'f', 6)));
+}
+
 void TConnection::BeginTransaction() {
     // Inside a transaction, a savepoint: the inner part can be undone on its own.
     Execute(Statement(transactionDepth_ == 0

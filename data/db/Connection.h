@@ -70,6 +70,12 @@ public:
     // Runs a script of several statements separated by ";" (no values).
     void ExecuteScript(const QString& script);
 
+    // After a change of a table's structure in this process's embedded server: every changed page
+    // written to its file before the change is acknowledged, so that a kill cannot leave a table
+    // whose first page was never written (the embedded engine cannot recover such a folder). A
+    // server connection has nothing to do.
+    void WriteChangedPages();
+
     // Changes that belong together: begun, then committed or rolled back as one. A transaction
     // begun inside another is a part of it (a savepoint): rolled back, only its own changes go,
     // committed, they stand or fall with the outer one. TTransaction (Transaction.h) keeps the pairs.

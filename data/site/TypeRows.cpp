@@ -52,7 +52,9 @@ void TFormSQL::DeleteSpaceType(const QString& id) {
     const ResultSet next = Lookup(Statement("SELECT GREATEST(IFNULL((SELECT max(id) FROM tyyppi),0),"
                                             "IFNULL((SELECT max(tyyppi) FROM varaukset),0))+1 as maximus"));
     const int maximus = next.rows.empty() ? 0 : next.rows.back()[0].toInt();
-    if (maximus > 0)
+    if (maximus > 0) {
         RunQuery(ZQueryTilat, 0, false,
                  Statement(QStringLiteral("ALTER TABLE tyyppi AUTO_INCREMENT =%1").arg(maximus)));
+        Connection().WriteChangedPages(); // a change of structure, in this program's own server
+    }
 }

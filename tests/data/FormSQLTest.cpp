@@ -324,3 +324,26 @@ TEST(ManagementWindowStart, ACurrentDatabaseTakesNoChangeOfStructureAndAnEarlier
     { TFormSQL form; }
     EXPECT_EQ(structureStatements() - before, 0);
 }
+
+TEST(ManagementWindowStart, AChangeOfStructureInTheProgramsOwnServerIsWrittenToItsFilesAtOnce) {
+    // The counter reset after a delete changes a table's structure; the embedded engine could not
+    // recover from a kill before those pages reach their files, so they are written at once.
+    TestProgramFolder folder;
+    ScopedDialogs dialogs;
+    TFormSQL form;
+    TConnection& db = form.Connection();
+    auto dirty = [&db] {
+        return db.Execute(Statement("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE "
+                                    "VARIABLE_NAME='INNODB_BUFFER_POOL_PAGES_DIRTY'"))
+            .rows[0]
+            .Text(0)
+            .toLongLong();
+    };
+    db.Execute(Statement("INSERT INTO tyyppi(id,nimi) VALUES (5,'Teltta'),(6,'Vaunu')"));
+    db.Execute(Statement("DELETE FROM tyyppi WHERE id=6"));
+    ASSERT_GT(dirty(), 0);
+    form.ResetAutoIncrement("tyyppi");
+    EXPECT_EQ(dirty(), 0);
+    // The settings are the server's own again.
+    EXPECT_EQ(db.Execute(Statement("SELECT @@GLOBAL.innodb_max_dirty_pages_pct")).rows[0].Text(0).toDouble(), 90.0);
+}
