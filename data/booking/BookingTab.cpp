@@ -1,5 +1,7 @@
 #include "data/booking/BookingTab.h"
 
+#include "data/booking/ChangedElsewhere.h"
+
 #include "base/Exceptions.h"
 #include "base/Numbers.h"
 #include "data/booking/CustomerEditTab.h"
@@ -20,6 +22,8 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -441,35 +445,39 @@ void TBookingTab::ButtonTallennaVarausClick() {
 }
 
 bool TBookingTab::StartChange(int reservation) {
-    const ResultSet r = Sql->Lookup(
-        Statement("SELECT asiakas,alue,paikka,tyyppi,pvm,loppupvm,hinta,ryhmankoko,lisatieto1 FROM varaukset "
-                  "WHERE id=") +
-        Value(reservation));
-    if (r.rows.empty()) {
+    // The row with its version, read once: what the form shows is what its save goes over.
+    const QString read = Sql->Reservations().Row(reservation);
+    if (read.isEmpty()) {
         ShowMessage(Translate(QStringLiteral("Varaus nro. ")) + QString::number(reservation) +
                     Translate(QStringLiteral(" on jo poistettu")));
         return false;
     }
-    const auto row = r.rows[0];
+    const QJsonObject json = QJsonDocument::fromJson(read.toUtf8()).object();
+    auto text = [&json](const char* key) {
+        const QJsonValue v = json.value(QLatin1String(key));
+        return v.isDouble() ? QString::number(qint64(v.toDouble())) : v.toString();
+    };
+    const QString customer = text("asiakas"), type = text("tyyppi"), place = text("paikka");
     if (!changing_) bookingHeading_ = Label7->text();
     changing_ = reservation;
-    was_.category = row.Text(1);
-    was_.place = row.Text(2).toInt();
-    was_.first = QDate::fromString(row.Text(4).left(10), Qt::ISODate);
-    was_.last = QDate::fromString(row.Text(5).left(10), Qt::ISODate);
-    was_.price = row.Text(6);
+    was_.row = read;
+    was_.category = text("alue");
+    was_.place = place.toInt();
+    was_.first = QDate::fromString(text("pvm").left(10), Qt::ISODate);
+    was_.last = QDate::fromString(text("loppupvm").left(10), Qt::ISODate);
+    was_.price = text("hinta");
     // The page's show reads its lists; the reservation's values go in after it.
     if (Sql->PageAsiakkaat->currentWidget() != this)
         Sql->PageAsiakkaat->setCurrentWidget(this);
     else
         PrepareBookingTab(Statement());
-    if (!DBLookupComboBoxAsiakkaat->SetKeyValue(row.Text(0))) {
+    if (!DBLookupComboBoxAsiakkaat->SetKeyValue(customer)) {
         // A customer beyond the list's limit: the list holds that customer.
-        Sql->RefreshCustomers(Statement(" WHERE asiakkaat.id=") + Value(row.Text(0)));
-        DBLookupComboBoxAsiakkaat->SetKeyValue(row.Text(0));
+        Sql->RefreshCustomers(Statement(" WHERE asiakkaat.id=") + Value(customer));
+        DBLookupComboBoxAsiakkaat->SetKeyValue(customer);
     }
     DBLookupComboBoxAlue->SetKeyValue(was_.category);
-    DBLookupComboBoxTilat->SetKeyValue(row.Text(3));
+    DBLookupComboBoxTilat->SetKeyValue(type);
     // Every place of every map, the reservation's own chosen.
     ComboBoxPaikka->clear();
     const ResultSet places = Sql->Lookup(Statement(
@@ -477,12 +485,12 @@ bool TBookingTab::StartChange(int reservation) {
         "ORDER BY kartat.id,paikka.id"));
     for (const auto& p : places.rows)
         ComboBoxPaikka->addItem(p.Text(1) + QStringLiteral(" (") + p.Text(2) + u')', p.Text(0));
-    ComboBoxPaikka->setCurrentIndex(ComboBoxPaikka->findData(row.Text(2)));
+    ComboBoxPaikka->setCurrentIndex(ComboBoxPaikka->findData(place));
     ComboBoxPaikka->show();
     Label7->setText(Translate(QStringLiteral("Muutetaan varausta nro")) + u' ' +
                     QString::number(reservation) + QStringLiteral(", ") +
                     Translate(QStringLiteral("Paikka")) + u' ');
-    Labelvarauksennro->setText(row.Text(2));
+    Labelvarauksennro->setText(place);
     {
         const QSignalBlocker quietFirst(DateTimePickerAlkuPvm), quietLast(DateTimePickerLoppupvm);
         DateTimePickerAlkuPvm->setDate(was_.first);
@@ -491,8 +499,8 @@ bool TBookingTab::StartChange(int reservation) {
     EditNeliot->setText(Sql->PlaceArea(was_.place));
     AreaChosen();                   // the category's own fields
     EditHinta->setText(was_.price); // the stored price stands until the user takes another
-    EditRK->setText(row.Text(7));
-    MemoLisatiedot->setPlainText(row.Text(8));
+    EditRK->setText(text("ryhmankoko"));
+    MemoLisatiedot->setPlainText(text("lisatieto1"));
     ButtonTallennaVaraus->setText(Translate(QStringLiteral("Tallenna muutokset")));
     ButtonTallennaVaraus->setEnabled(true);
     CheckPeriod();
@@ -525,7 +533,7 @@ void TBookingTab::SaveChange(const TNewReservation& asked) {
     for (;;) {
         TReservations::TChanged changed;
         try {
-            changed = Sql->Reservations().Change(id, row, accepted);
+            changed = Sql->Reservations().Change(id, row, accepted, TReservations::VersionIn(was_.row));
         } catch (const EDatabaseError& e) {
             if (e.Code() != TReservations::LockWaitTimeout) throw;
             ShowMessage(Translate(QStringLiteral("Paikkaa varataan parhaillaan toisella työpisteellä. Yritä "
@@ -540,6 +548,14 @@ void TBookingTab::SaveChange(const TNewReservation& asked) {
         }
         if (changed.placeMissing) {
             ShowMessage(Translate(QStringLiteral("Paikkaa ei löydy")));
+            return;
+        }
+        if (changed.changedSince) {
+            // Nothing was written: the user is told what the other desk did, and the form shows the
+            // reservation as it now is.
+            ShowMessage(ReservationChangedElsewhere(id, Sql->Reservations().ChangedSince(id, was_.row)));
+            if (!StartChange(id)) EndChange();
+            if (Sql->OnReservationsChanged) Sql->OnReservationsChanged();
             return;
         }
         if (changed.done) break;

@@ -111,5 +111,6 @@ private:
         QString price, category;
         int place = 0;
         QDate first, last;
+        QString row; // the row as read, with its version: the save goes only over it
     } was_;
 };

@@ -1,5 +1,7 @@
 #include "data/booking/CustomerEditTab.h"
 
+#include "data/booking/ChangedElsewhere.h"
+
 #include "data/booking/BookingTab.h"
 #include "data/booking/CustomersTab.h"
 #include "data/booking/FormSQL.h"
@@ -124,11 +126,13 @@ void TCustomerEditTab::SetFields(const TCustomerFields& f) {
     lisatietoja->setPlainText(f.lisatietoja);
 }
 
-void TCustomerEditTab::EditCustomer(const QString& id, const TCustomerFields& fields,
-                                    const QStringList& groupIds) {
+bool TCustomerEditTab::EditCustomer(const QString& id) {
+    const std::optional<TCustomerRow> row = ReadCustomer(Sql->Connection(), id);
+    if (!row) return false;
     asiakkaan_ID->setText(id);
-    SetFields(fields);
-    editedGroups_ = groupIds;
+    SetFields(row->fields);
+    editedGroups_ = row->groups;
+    editedVersion_ = row->version;
     TallennaMuutokset->setEnabled(false);
     TallennaMuutokset->show();
     ButtonTallenna->hide();
@@ -136,6 +140,7 @@ void TCustomerEditTab::EditCustomer(const QString& id, const TCustomerFields& fi
         PageShow();
     else
         Sql->PageAsiakkaat->setCurrentWidget(this);
+    return true;
 }
 
 void TCustomerEditTab::PageShow() {
@@ -164,8 +169,16 @@ void TCustomerEditTab::ButtonTallennaClick() {
 }
 
 void TCustomerEditTab::TallennaMuutoksetClick() {
+    const QString id = asiakkaan_ID->text();
     Sql->RunQuery(Sql->ZQueryAsiakkaat, 0, false,
-                  CustomerUpdate(Fields(), DBListBoxVA->CheckedIds().join(u','), asiakkaan_ID->text()));
+                  CustomerUpdate(Fields(), DBListBoxVA->CheckedIds().join(u','), id, editedVersion_,
+                                 CurrentLogin().CurrentUserId));
+    if (Sql->ZQueryAsiakkaat->RowsAffected() == 0) {
+        // Another desk saved or deleted the customer after the form read it: nothing was written.
+        const TRowState now = RowState(Sql->Connection(), QStringLiteral("asiakkaat"), id);
+        ShowMessage(RowChangedElsewhere(TEditedRow::Customer, id, now));
+        if (!now.Gone() && EditCustomer(id)) return; // the form shows the customer as it now is
+    }
     TallennaMuutokset->hide();
     ButtonTallenna->show();
     Sql->PageAsiakkaat->setCurrentWidget(Sql->TabAsiakkaat);

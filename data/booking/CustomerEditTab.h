@@ -19,7 +19,8 @@ public:
     // The group checks filled again: the edited customer's groups checked, none for a new one.
     void PageShow() override;
     // Opens the page in edit mode on a customer (the customer list's "Muokkaa").
-    void EditCustomer(const QString& id, const TCustomerFields& fields, const QStringList& groupIds);
+    // The customer's row read as it is stored now, with its version; false when it is gone.
+    bool EditCustomer(const QString& id);
     bool EditMode() const;
     // "Lisää uusi asiakas": the page on an empty new customer, whatever was left in edit mode.
     void StartNewCustomer();
@@ -49,5 +50,6 @@ private:
     void AdvGlowButtontyhjennaClick();
     // The groups checked when the page is shown in edit mode.
     QStringList editedGroups_;
+    qint64 editedVersion_ = -1; // the version the form read: its save goes only over it
     bool filling_ = false; // the fields are being filled, not changed by the user
 };

@@ -1,5 +1,7 @@
 #include "data/booking/CustomerListPage.h"
 
+#include "data/booking/ChangedElsewhere.h"
+
 #include "base/Desktop.h"
 #include "base/DialogSeam.h"
 #include "data/booking/BookingTab.h"
@@ -295,29 +297,11 @@ void TCustomerListPage::CustomerDoubleClicked() {
 void TCustomerListPage::MuokkaaAsiakastaClick() {
     const QString id = CurrentId();
     if (id.isEmpty()) return;
-    TQuery* customers = Sql->ZQueryAsiakkaat;
-    auto field = [customers](const char* column) {
-        const QString name = Translate(QString::fromLatin1(column));
-        return customers->HasField(name) ? customers->FieldByName(name).AsString() : QString();
-    };
-    TCustomerFields f;
-    f.yritys = field("yritys");
-    f.etunimi = field("etunimi");
-    f.sukunimi = field("sukunimi");
-    f.postiosoite = field("postiosoite");
-    f.postinumero = field("postinumero");
-    f.katuosoite = field("katuosoite");
-    f.laskutusosoite = field("laskutusosoite");
-    f.puh = field("puh");
-    f.email = field("email");
-    f.kansalaisuus = field("kansalaisuus");
-    f.lisatietoja = field("lisatietoja");
-    // The groups of this customer, read now: the edit page writes them back whatever row is
-    // current by then.
-    QStringList groups;
-    for (const QString& g : customers->FieldByName(QStringLiteral("asiakasryhmat")).AsString().split(u','))
-        if (!g.trimmed().isEmpty()) groups << g.trimmed();
-    Sql->LisaaAsiakas->EditCustomer(id, f, groups);
+    // The edit page reads the customer as it is stored now, whatever the list showed.
+    if (!Sql->LisaaAsiakas->EditCustomer(id)) {
+        ShowMessage(RowChangedElsewhere(TEditedRow::Customer, id, TRowState{}));
+        Sql->RefreshCustomers(Statement(" ORDER BY asiakkaat.id DESC"));
+    }
 }
 
 void TCustomerListPage::PoistaAsiakasClick() {

@@ -1,5 +1,6 @@
 #include "data/booking/PaymentsWindow.h"
 
+#include "data/booking/ChangedElsewhere.h"
 #include "data/booking/FormSQL.h"
 #include "data/booking/LoginRecord.h"
 #include "data/booking/Receipt.h"
@@ -87,6 +88,8 @@ TFormMaksut::TFormMaksut(TFormSQL* sql, int reservation) : QDialog(sql), Sql(sql
 }
 
 void TFormMaksut::Fill() {
+    // The version first: a payment is entered only over what the window shows from here on.
+    read_ = Sql->Reservations().Row(reservation_);
     const std::optional<TReservationSummary> summary = Sql->Reservations().Summary(reservation_);
     if (summary) {
         const QString format = QStringLiteral("d.M.yyyy");
@@ -130,15 +133,24 @@ void TFormMaksut::Pay() {
         return;
     }
     const QString method = ComboBoxMaksutapa->currentData().toString();
+    const qint64 version = TReservations::VersionIn(read_);
     TReservations::TPaid paid = Sql->Reservations().AddPayment(
-        reservation_, *cents, DateEditMaksuPaiva->date(), method, CurrentLogin().CurrentUserId);
+        reservation_, *cents, DateEditMaksuPaiva->date(), method, CurrentLogin().CurrentUserId, false, version);
     if (paid.overBalance) {
         if (!AskYesNo(Translate(QStringLiteral("Maksu on suurempi kuin avoin saldo")) + u' ' +
                       CentsDisplay(paid.balance) + euro + QStringLiteral(". ") +
                       Translate(QStringLiteral("Kirjataanko silti?"))))
             return;
         paid = Sql->Reservations().AddPayment(reservation_, *cents, DateEditMaksuPaiva->date(), method,
-                                              CurrentLogin().CurrentUserId, true);
+                                              CurrentLogin().CurrentUserId, true, version);
+    }
+    if (paid.changedSince) {
+        // Nothing stored: what the other desk did is told, and the window shows the reservation's
+        // price, payments and balance as they now are.
+        ShowMessage(ReservationChangedElsewhere(reservation_, Sql->Reservations().ChangedSince(reservation_, read_)));
+        Fill();
+        if (OnPaid) OnPaid();
+        return;
     }
     if (paid.gone) {
         ShowMessage(Translate(QStringLiteral("Varaus nro. ")) + QString::number(reservation_) +

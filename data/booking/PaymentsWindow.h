@@ -41,4 +41,5 @@ private:
 
     TFormSQL* Sql;
     int reservation_;
+    QString read_; // the reservation as the window last read it, with its version
 };

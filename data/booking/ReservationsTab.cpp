@@ -1,5 +1,7 @@
 #include "data/booking/ReservationsTab.h"
 
+#include "data/booking/ChangedElsewhere.h"
+
 #include "base/DialogSeam.h"
 #include "data/booking/BookingTab.h"
 #include "data/booking/FormSQL.h"
@@ -23,6 +25,8 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -366,7 +370,13 @@ void TReservationsTab::ShowCurrentRow() {
     if (DBMemoVarauksenLisatiedot->document()->isModified() && noteOwner_ > 0 && n != noteOwner_)
         KeepOrAskNote();
     if (!DBMemoVarauksenLisatiedot->document()->isModified() || n != noteOwner_) {
-        DBMemoVarauksenLisatiedot->setPlainText(field("lisatieto"));
+        // The note as stored now, with the version it is saved over.
+        noteRead_ = n > 0 ? Sql->Reservations().Row(n) : QString();
+        const QString note =
+            noteRead_.isEmpty()
+                ? field("lisatieto")
+                : QJsonDocument::fromJson(noteRead_.toUtf8()).object().value(QStringLiteral("lisatieto1")).toString();
+        DBMemoVarauksenLisatiedot->setPlainText(note);
         DBMemoVarauksenLisatiedot->document()->setModified(false);
         noteOwner_ = n;
     }
@@ -462,9 +472,18 @@ void TReservationsTab::KeepOrAskNote() {
     askingNote_ = false;
     DBMemoVarauksenLisatiedot->document()->setModified(false);
     if (!save || !NoteFits(note)) return;
-    if (!Sql->Reservations().SetNote(owner, note, CurrentLogin().CurrentUserId))
+    const QString read = noteRead_;
+    switch (Sql->Reservations().SetNote(owner, note, CurrentLogin().CurrentUserId, TReservations::VersionIn(read))) {
+    case TReservations::TSaveResult::Saved:
+        break;
+    case TReservations::TSaveResult::Gone:
         ShowMessage(Translate(QStringLiteral("Varaus nro. ")) + QString::number(owner) +
                     Translate(QStringLiteral(" on jo poistettu")));
+        break;
+    case TReservations::TSaveResult::ChangedSince:
+        ShowMessage(ReservationChangedElsewhere(owner, Sql->Reservations().ChangedSince(owner, read)));
+        break;
+    }
 }
 
 void TReservationsTab::ButtonTallennaLisatietoClick() {
@@ -472,12 +491,18 @@ void TReservationsTab::ButtonTallennaLisatietoClick() {
     if (n <= 0) return;
     const QString note = DBMemoVarauksenLisatiedot->toPlainText();
     if (!NoteFits(note)) return;
-    if (!Sql->Reservations().SetNote(n, note, CurrentLogin().CurrentUserId)) {
-        DBMemoVarauksenLisatiedot->document()->setModified(false);
+    const QString read = n == noteOwner_ ? noteRead_ : Sql->Reservations().Row(n);
+    const TReservations::TSaveResult saved =
+        Sql->Reservations().SetNote(n, note, CurrentLogin().CurrentUserId, TReservations::VersionIn(read));
+    DBMemoVarauksenLisatiedot->document()->setModified(false);
+    if (saved == TReservations::TSaveResult::Gone) {
         ReportGone(n);
         return;
     }
-    DBMemoVarauksenLisatiedot->document()->setModified(false);
+    // Not saved over another desk's change: that is told, and the row shows as it now is.
+    if (saved == TReservations::TSaveResult::ChangedSince)
+        ShowMessage(ReservationChangedElsewhere(n, Sql->Reservations().ChangedSince(n, read)));
+    noteOwner_ = 0;
     Sql->RefreshReservations(Statement(" AND varaukset.id=") + Value(n));
 }
 

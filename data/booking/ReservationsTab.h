@@ -123,5 +123,7 @@ private:
     bool NoteFits(const QString& note);
 
     int noteOwner_ = 0; // the reservation whose note the box shows
+
+    QString noteRead_; // its row as the memo was filled, with its version: the note saves only over it
     bool askingNote_ = false;
 };

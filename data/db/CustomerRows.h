@@ -4,6 +4,7 @@
 #include "data/db/Statement.h"
 
 #include <QStringList>
+#include <optional>
 
 // The eleven fields of a customer, in the order of the table's columns.
 struct TCustomerFields {
@@ -15,6 +16,17 @@ struct TCustomerFields {
 Statement CustomerInsert(const TCustomerFields& fields, int employee, const QString& groups);
 // A customer's fields and groups; the saving employee and the business id stay.
 Statement CustomerUpdate(const TCustomerFields& fields, const QString& groups, const QString& id);
+// The same only over the version the form read, counting it up and naming the saving employee.
+Statement CustomerUpdate(const TCustomerFields& fields, const QString& groups, const QString& id, qint64 version,
+                         int employee);
+
+// A customer as the edit form reads it: its fields, its groups and its version (none: not stored).
+struct TCustomerRow {
+    TCustomerFields fields;
+    QStringList groups;
+    qint64 version = -1;
+};
+std::optional<TCustomerRow> ReadCustomer(class TConnection& connection, const QString& id);
 
 // The clause of the text search: customers whose company, first name and last name contain the
 // three texts. The texts are plain text ("%", "_" and the escape character match themselves) and

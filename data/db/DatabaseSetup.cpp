@@ -172,13 +172,17 @@ bool HasIndex(TConnection& connection, const char* table, const char* index) {
 }
 
 // Rows that two desks may edit at once carry a version, counted up by every save, and the employee
-// who saved last: a save over a version other than the one the form read is refused.
+// who saved last (a category's seasons count as the category's): a save over a version other than
+// the one the form read is refused.
 void UpgradeRowVersions(TConnection& connection) {
-    for (const char* table : {"asiakkaat", "tyyppi", "alue", "kaudet"})
+    for (const char* table : {"asiakkaat", "tyyppi", "alue"})
         if (!HasColumn(connection, table, "versio"))
             connection.Execute(Statement(QStringLiteral("ALTER TABLE %1 ADD COLUMN versio INT NOT NULL DEFAULT 0 "
                                                         "INVISIBLE, ADD COLUMN muuttaja INT NULL INVISIBLE")
                                              .arg(QLatin1String(table))));
+    // A reservation's own; who changed it the history tells.
+    if (!HasColumn(connection, "varaukset", "versio"))
+        connection.Execute(Statement("ALTER TABLE varaukset ADD COLUMN versio INT NOT NULL DEFAULT 0 INVISIBLE"));
     // The collision read of a booking goes by this index.
     if (!HasIndex(connection, "varaukset", "varaukset_paikka_pvm"))
         connection.Execute(

@@ -81,7 +81,9 @@ void TQuery::ShowArrived() {
 }
 
 void TQuery::ExecSQL() {
-    lastInsertId_ = Run().insertId;
+    const ResultSet r = Run();
+    lastInsertId_ = r.insertId;
+    rowsAffected_ = r.affectedRows;
 }
 
 void TQuery::Open() {

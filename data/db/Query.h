@@ -46,6 +46,8 @@ public:
     void ExecSQL(); // runs the statement; the object stays closed
     // The id the server gave the row the last ExecSQL inserted.
     qint64 LastInsertId() const { return lastInsertId_; }
+    // How many rows the last ExecSQL changed.
+    qint64 RowsAffected() const { return rowsAffected_; }
     void Open();    // runs the statement and keeps its rows
     void Close();
     bool Active() const { return active_; }
@@ -108,6 +110,7 @@ private:
     bool eof_ = true;
     bool pending_ = false;
     qint64 lastInsertId_ = 0;
+    qint64 rowsAffected_ = 0;
     int shown_ = 0;      // the rows the views know of
     unsigned reading_ = 0; // which opening the portions belong to
 };

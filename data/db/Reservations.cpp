@@ -16,7 +16,7 @@ namespace {
 const char* const rowJson =
     "JSON_OBJECT('asiakas',asiakas,'alue',alue,'paikka',paikka,'tyyppi',tyyppi,'pvm',pvm,'loppupvm',"
     "loppupvm,'tallentaja',tallentaja,'maksettu',maksettu,'hinta',hinta,'tallennettu',tallennettu,"
-    "'ryhmankoko',ryhmankoko,'lisatieto1',lisatieto1)";
+    "'ryhmankoko',ryhmankoko,'lisatieto1',lisatieto1,'versio',versio)";
 // A stored price as an amount on the server: a text that is no amount counts as nothing.
 const char* const priceAmount =
     "CAST(IF(varaukset.hinta REGEXP '^-?[0-9]+([.,][0-9]{1,2})?$',REPLACE(varaukset.hinta,',','.'),'0') AS "
@@ -246,7 +246,7 @@ std::vector<TReservationCollision> TReservations::OtherCollisions(int place, con
 }
 
 TReservations::TChanged TReservations::Change(int id, const TNewReservation& row,
-                                              const std::vector<int>& acceptedOverlaps) {
+                                              const std::vector<int>& acceptedOverlaps, qint64 expectedVersion) {
     bool ok = false;
     const int place = row.place.toInt(&ok);
     return Retried([&]() -> TChanged {
@@ -276,9 +276,13 @@ TReservations::TChanged TReservations::Change(int id, const TNewReservation& row
             changed.gone = true;
             return changed;
         }
+        if (expectedVersion >= 0 && VersionIn(before) != expectedVersion) {
+            changed.changedSince = true;
+            return changed;
+        }
         changed.collisions = OtherCollisions(place, row.first, row.last, id, acceptedOverlaps);
         if (!changed.collisions.empty()) return changed;
-        db_.Execute(Statement("UPDATE varaukset SET asiakas=") + Value(row.customer) +
+        db_.Execute(Statement("UPDATE varaukset SET versio=versio+1,asiakas=") + Value(row.customer) +
                     ",alue=" + Value(row.priceCategory) + ",paikka=" + Value(place) +
                     ",tyyppi=" + Value(row.spaceType) + ",pvm=" + Value(SqlDate(row.first)) +
                     ",loppupvm=" + Value(SqlDate(row.last)) + ",hinta=" + Value(row.price) +
@@ -349,7 +353,7 @@ TReservations::TSplit TReservations::Split(int id, const QDate& secondFirst, con
         }
         HoldPlace(row.Text(2).toInt());
         const QString before = RowJson(id);
-        db_.Execute(Statement("UPDATE varaukset SET loppupvm=") + Value(SqlDate(secondFirst.addDays(-1))) +
+        db_.Execute(Statement("UPDATE varaukset SET versio=versio+1,loppupvm=") + Value(SqlDate(secondFirst.addDays(-1))) +
                     ",hinta=" + Value(firstPrice) + " WHERE id=" + Value(id));
         History(id, "jako", employee, before);
         const ResultSet inserted =
@@ -398,8 +402,10 @@ TReservations::TSwap TReservations::Swap(int first, int second, int employee,
             swap.collisions.push_back(c);
         if (!swap.collisions.empty()) return swap;
         const QString beforeA = RowJson(first), beforeB = RowJson(second);
-        db_.Execute(Statement("UPDATE varaukset SET paikka=") + Value(placeB) + " WHERE id=" + Value(first));
-        db_.Execute(Statement("UPDATE varaukset SET paikka=") + Value(placeA) + " WHERE id=" + Value(second));
+        db_.Execute(Statement("UPDATE varaukset SET versio=versio+1,paikka=") + Value(placeB) + " WHERE id=" +
+                    Value(first));
+        db_.Execute(Statement("UPDATE varaukset SET versio=versio+1,paikka=") + Value(placeA) + " WHERE id=" +
+                    Value(second));
         History(first, "vaihto", employee, beforeA);
         History(second, "vaihto", employee, beforeB);
         for (int p : {placeA, placeB})
@@ -412,7 +418,7 @@ TReservations::TSwap TReservations::Swap(int first, int second, int employee,
 
 void TReservations::EraseNotesOfCustomer(int customer) {
     TTransaction transaction(db_);
-    db_.Execute(Statement("UPDATE varaukset SET lisatieto1='',lisatieto2='' WHERE asiakas=") +
+    db_.Execute(Statement("UPDATE varaukset SET versio=versio+1,lisatieto1='',lisatieto2='' WHERE asiakas=") +
                 Value(customer));
     db_.Execute(
         Statement("UPDATE varaushistoria SET vanha=IF(vanha IS NULL,NULL,JSON_SET(vanha,'$.lisatieto1','')),"
@@ -492,15 +498,17 @@ TReservations::TUndoResult TReservations::Undo(qint64 historyId, int employee,
                                       "hinta",   "tallennettu", "ryhmankoko", "lisatieto1"};
         if (now.isEmpty()) {
             // Deleted: stored again under its own number, as it was.
-            Statement insert("INSERT INTO varaukset (id");
+            // A version past the deleted row's, so that a form still showing that row saves nothing.
+            Statement insert("INSERT INTO varaukset (id,versio");
             for (const char* f : fields)
                 insert += QStringLiteral(",%1").arg(QLatin1String(f));
-            insert += Statement(") VALUES (") + Value(undo.reservation);
+            insert += Statement(") VALUES (") + Value(undo.reservation) + "," +
+                      Value(qint64(before.value(QStringLiteral("versio")).toDouble()) + 1);
             for (const char* f : fields)
                 insert += Statement(",") + JsonValue(before, f);
             db_.Execute(insert + ")");
         } else {
-            Statement update("UPDATE varaukset SET id=id");
+            Statement update("UPDATE varaukset SET versio=versio+1");
             for (const char* f : fields)
                 update += Statement(QStringLiteral(",%1=").arg(QLatin1String(f))) + JsonValue(before, f);
             db_.Execute(update + " WHERE id=" + Value(undo.reservation));
@@ -608,19 +616,23 @@ ResultSet TReservations::OpenBalances() {
 }
 
 void TReservations::KeepPaidInStep(int id) {
-    db_.Execute(Statement(QStringLiteral("UPDATE varaukset SET %1 WHERE id=")
+    db_.Execute(Statement(QStringLiteral("UPDATE varaukset SET versio=versio+1,%1 WHERE id=")
                               .arg(paidInStep.arg(QLatin1String(priceAmount)))) +
                 Value(id));
 }
 
 TReservations::TPaid TReservations::AddPayment(int id, qint64 cents, const QDate& day, const QString& method,
-                                               int employee, bool overBalanceAccepted) {
+                                               int employee, bool overBalanceAccepted, qint64 expectedVersion) {
     return Retried([&]() -> TPaid {
         TTransaction transaction(db_);
         TPaid paid;
         const QString before = RowJson(id); // holds the row
         if (before.isEmpty()) {
             paid.gone = true;
+            return paid;
+        }
+        if (expectedVersion >= 0 && VersionIn(before) != expectedVersion) {
+            paid.changedSince = true;
             return paid;
         }
         paid.balance = Balance(id).balance;
@@ -674,7 +686,7 @@ bool TReservations::SetPaid(int id, bool paid, int employee) {
             payment = InsertPayment(id, balance.balance, QDate::currentDate(), PaymentMethods()[0], employee);
         else if (!paid && balance.paid != 0)
             payment = InsertPayment(id, -balance.paid, QDate::currentDate(), PaymentMethods()[0], employee);
-        db_.Execute(Statement("UPDATE varaukset set maksettu=") + Value(paid ? "True" : "False") +
+        db_.Execute(Statement("UPDATE varaukset set versio=versio+1,maksettu=") + Value(paid ? "True" : "False") +
                     " WHERE id=" + Value(id));
         History(id, "maksettu", employee, before, payment);
         transaction.Commit();
@@ -682,15 +694,17 @@ bool TReservations::SetPaid(int id, bool paid, int employee) {
     });
 }
 
-bool TReservations::SetNote(int id, const QString& note, int employee) {
+TReservations::TSaveResult TReservations::SetNote(int id, const QString& note, int employee, qint64 expectedVersion) {
     return Retried([&] {
         TTransaction transaction(db_);
         const QString before = RowJson(id);
-        if (before.isEmpty()) return false;
-        db_.Execute(Statement("UPDATE varaukset set lisatieto1=") + Value(note) + " WHERE id=" + Value(id));
+        if (before.isEmpty()) return TSaveResult::Gone;
+        if (expectedVersion >= 0 && VersionIn(before) != expectedVersion) return TSaveResult::ChangedSince;
+        db_.Execute(Statement("UPDATE varaukset set versio=versio+1,lisatieto1=") + Value(note) + " WHERE id=" +
+                    Value(id));
         History(id, "lisatieto", employee, before);
         transaction.Commit();
-        return true;
+        return TSaveResult::Saved;
     });
 }
 
@@ -722,10 +736,67 @@ int TReservations::MovePlace(int oldPlace, int newPlace, int employee) {
             Value(newPlace) + ",'paikka'," + Value(employee) +
             QStringLiteral(",%1,JSON_SET(%1,'$.paikka',").arg(QLatin1String(rowJson)) + Value(newPlace) +
             "+0) FROM varaukset WHERE paikka=" + Value(oldPlace));
-        const int moved = int(db_.Execute(Statement("UPDATE varaukset set paikka=") + Value(newPlace) +
+        const int moved = int(db_.Execute(Statement("UPDATE varaukset set versio=versio+1,paikka=") + Value(newPlace) +
                                           " WHERE paikka=" + Value(oldPlace))
                                   .affectedRows);
         transaction.Commit();
         return moved;
     });
+}
+
+qint64 TReservations::VersionIn(const QString& rowJson) {
+    return qint64(QJsonDocument::fromJson(rowJson.toUtf8()).object().value(QStringLiteral("versio")).toDouble(-1));
+}
+
+qint64 TReservations::Version(int id) {
+    const ResultSet r = db_.Execute(Statement("SELECT versio FROM varaukset WHERE id=") + Value(id));
+    return r.rows.empty() ? -1 : r.rows[0].Text(0).toLongLong();
+}
+
+QString TReservations::Row(int id) {
+    const ResultSet r = db_.Execute(
+        Statement(QStringLiteral("SELECT %1 FROM varaukset WHERE id=").arg(QLatin1String(rowJson))) + Value(id));
+    return r.rows.empty() ? QString() : r.rows[0].Text(0);
+}
+
+TReservations::TChangedElsewhere TReservations::ChangedSince(int id, const QString& read) {
+    TChangedElsewhere what;
+    const QJsonObject was = QJsonDocument::fromJson(read.toUtf8()).object();
+    const qint64 readVersion = qint64(was.value(QStringLiteral("versio")).toDouble(-1));
+    // Who saved last: the newest history row of the reservation.
+    const ResultSet last = db_.Execute(
+        Statement("SELECT tyontekijat.nimi FROM varaushistoria LEFT JOIN tyontekijat ON "
+                  "tyontekijat.id=varaushistoria.tallentaja WHERE varaushistoria.varaus=") +
+        Value(id) + " ORDER BY varaushistoria.aika DESC,varaushistoria.id DESC LIMIT 1");
+    if (!last.rows.empty()) what.employee = last.rows[0].Text(0);
+    const QString nowText = Row(id);
+    if (nowText.isEmpty()) {
+        what.deleted = true;
+        return what;
+    }
+    const QJsonObject now = QJsonDocument::fromJson(nowText.toUtf8()).object();
+    auto differs = [&](const char* key) { return now.value(QLatin1String(key)) != was.value(QLatin1String(key)); };
+    if (differs("paikka")) {
+        const ResultSet place =
+            db_.Execute(Statement("SELECT nimi FROM paikka WHERE id=") + Value(qint64(now.value("paikka").toDouble())));
+        what.place = place.rows.empty() ? QString::number(qint64(now.value("paikka").toDouble())) : place.rows[0].Text(0);
+    }
+    if (differs("pvm") || differs("loppupvm")) {
+        what.first = DateOf(now.value(QStringLiteral("pvm")).toString());
+        what.last = DateOf(now.value(QStringLiteral("loppupvm")).toString());
+    }
+    if (differs("hinta")) what.price = now.value(QStringLiteral("hinta")).toString();
+    what.customer = differs("asiakas");
+    what.category = differs("alue");
+    what.spaceType = differs("tyyppi");
+    what.groupSize = differs("ryhmankoko");
+    what.note = differs("lisatieto1");
+    if (differs("maksettu")) what.paid = now.value(QStringLiteral("maksettu")).toString() == QLatin1String("True") ? 1 : 0;
+    // A payment stored since the form read the row.
+    if (readVersion >= 0)
+        what.payment = !db_.Execute(Statement("SELECT 1 FROM varaushistoria WHERE varaus=") + Value(id) +
+                                    " AND toimenpide='maksu' AND JSON_VALUE(uusi,'$.versio')+0 > " +
+                                    Value(readVersion) + " LIMIT 1")
+                            .rows.empty();
+    return what;
 }

@@ -62,13 +62,36 @@ public:
     // A stored reservation changed under its own number: customer, category, place, type, days,
     // price, group size and note. The new days are checked against every other reservation of the
     // (new) place as a booking is, and nothing is stored while one collides that is not accepted.
+    // A version given (the one the form read, see Version): nothing is stored when the reservation
+    // has been changed since (changedSince).
     struct TChanged {
         bool done = false;
         bool gone = false;         // another desk deleted the reservation
         bool placeMissing = false; // the new place has been deleted
+        bool changedSince = false; // another desk changed it after the form read it
         std::vector<TReservationCollision> collisions;
     };
-    TChanged Change(int id, const TNewReservation& row, const std::vector<int>& acceptedOverlaps = {});
+    TChanged Change(int id, const TNewReservation& row, const std::vector<int>& acceptedOverlaps = {},
+                    qint64 expectedVersion = -1);
+
+    // A reservation's version: counted up by every write of it, from any desk (-1: not stored). A
+    // form that writes a reservation remembers the version it read and saves only over it.
+    qint64 Version(int id);
+    // The reservation's row as the history keeps it (JSON, with its version); empty when not stored.
+    QString Row(int id);
+    static qint64 VersionIn(const QString& rowJson);
+    // What another desk changed since the form read the row (as Row gave it): for telling the user.
+    struct TChangedElsewhere {
+        bool deleted = false;
+        QString employee;    // who saved last
+        QString place;       // the place's name, when it moved
+        QDate first, last;   // the days, when they changed
+        QString price;       // the price, when it changed (null otherwise)
+        int paid = -1;       // 1 marked paid, 0 marked unpaid, -1 as it was
+        bool customer = false, category = false, spaceType = false, groupSize = false, note = false;
+        bool payment = false; // a payment was stored
+    };
+    TChangedElsewhere ChangedSince(int id, const QString& readRow);
 
     // The reservation, unchanged otherwise, on another place and (when given) other days, checked as
     // Change checks.
@@ -145,7 +168,8 @@ public:
     // The paid click: an unpaid reservation gets one payment of its whole balance, a paid one a
     // refund of what was paid (none where nothing was), so that the payments and `maksettu` agree.
     bool SetPaid(int id, bool paid, int employee);
-    bool SetNote(int id, const QString& note, int employee);
+    enum class TSaveResult { Saved, Gone, ChangedSince };
+    TSaveResult SetNote(int id, const QString& note, int employee, qint64 expectedVersion = -1);
 
     // How many reservations the places have; the reservations of places deleted with their map.
     int CountOfPlaces(const std::vector<int>& places);
@@ -172,10 +196,11 @@ public:
         int payment = 0;          // the new payment's number; 0 when nothing was stored
         bool gone = false;        // another desk deleted the reservation
         bool overBalance = false; // more than the balance, not accepted: nothing stored
+        bool changedSince = false; // another desk changed the reservation after the window read it
         qint64 balance = 0;       // the balance before it
     };
     TPaid AddPayment(int id, qint64 cents, const QDate& day, const QString& method, int employee,
-                     bool overBalanceAccepted = false);
+                     bool overBalanceAccepted = false, qint64 expectedVersion = -1);
     static const QStringList& PaymentMethods();
     // Reservations with a balance left, oldest first: nro, alkupvm, loppupvm, asiakas, paikka,
     // hinta, maksettu (paid so far) and saldo, amounts with two decimals.

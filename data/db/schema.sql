@@ -48,6 +48,8 @@ CREATE TABLE varaukset (
   ryhmankoko VARCHAR(50) NULL,
   lisatieto1 TEXT NULL,
   lisatieto2 TEXT NULL,
+  -- Counted up by every write of the reservation: a form saves only over the version it read.
+  versio INT NOT NULL DEFAULT 0 INVISIBLE,
   PRIMARY KEY (id),
   KEY varaukset_asiakas (asiakas),
   KEY varaukset_alue (alue),
@@ -128,8 +130,6 @@ CREATE TABLE kaudet (
   loppuu DATE NOT NULL,
   hinta DECIMAL(12,2) NOT NULL,
   viikonloppuhinta DECIMAL(12,2) NULL,
-  versio INT NOT NULL DEFAULT 0 INVISIBLE,
-  muuttaja INT NULL INVISIBLE,
   PRIMARY KEY (id),
   KEY kaudet_alue (alue, alkaa)
 ) ENGINE=InnoDB;
@@ -211,9 +211,9 @@ CREATE TABLE skeemaversio (
   PRIMARY KEY (id)
 ) ENGINE=InnoDB;
 
--- Rows that two desks may edit at once (customers, space types, price categories, seasons) carry
--- `versio`, counted up by every save, and `muuttaja`, the employee who saved last: a save goes only
--- over the version its form read.
+-- Rows that two desks may edit at once (customers, space types, price categories with their
+-- seasons) carry `versio`, counted up by every save, and `muuttaja`, the employee who saved last: a
+-- save goes only over the version its form read.
 
 -- The area type and the four shape kinds the map draws; a type of the kind "Vektori" has its own
 -- outline, drawn in the polygon editor.

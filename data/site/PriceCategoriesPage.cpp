@@ -1,5 +1,9 @@
 #include "data/site/PriceCategoriesPage.h"
 
+#include "data/booking/ChangedElsewhere.h"
+#include "data/booking/LoginRecord.h"
+#include "data/db/RowVersions.h"
+
 #include "data/booking/FormSQL.h"
 #include "data/db/Prices.h"
 #include "data/db/Transaction.h"
@@ -169,12 +173,23 @@ void TPriceCategoriesPage::PageShow() {
 void TPriceCategoriesPage::CategoryPicked() {
     const QString id = CurrentId();
     if (id.isEmpty()) return;
-    TQuery* areas = Sql->ZQueryAlueet;
-    CheckBoxNelio->setChecked(areas->FieldByName(QStringLiteral("x")).AsString() == QLatin1String("1"));
-    Label2->setText(Translate(QStringLiteral("Muokkaa aluetta nro.")) + u' ' + id);
     pickedId_ = id; // the save goes here, whatever row is current by then
-    EditAlueenNimi->setText(areas->FieldByName(Translate(QStringLiteral("nimi"))).AsString());
-    EditAlueenHinta->setText(areas->FieldByName(Translate(QStringLiteral("hinta"))).AsString());
+    ShowPicked();
+}
+
+void TPriceCategoriesPage::ShowPicked() {
+    const QString id = pickedId_;
+    // Read as stored now, with its version: what the page shows is what its saves go over.
+    const ResultSet r = Sql->Lookup(Statement("SELECT nimi,hinta,x,versio FROM alue WHERE id=") + Value(id));
+    if (r.rows.empty()) {
+        PageShow();
+        return;
+    }
+    pickedVersion_ = r.rows[0].Text(3).toLongLong();
+    CheckBoxNelio->setChecked(r.rows[0].Text(2) == QLatin1String("1"));
+    Label2->setText(Translate(QStringLiteral("Muokkaa aluetta nro.")) + u' ' + id);
+    EditAlueenNimi->setText(r.rows[0].Text(0));
+    EditAlueenHinta->setText(r.rows[0].Text(1));
     buttonPoistaAlue->setEnabled(true);
     EditMode(true);
     AdvGlowButtonuusihinta->show();
@@ -249,10 +264,21 @@ void TPriceCategoriesPage::AddSeason() {
     }
     season.cents = *price;
     season.weekendCents = weekend;
-    const TPrices::TSeasonSaved saved = TPrices(Sql->Connection()).SaveSeason(pickedId_.toInt(), season);
-    if (saved.overlapping) {
-        ShowOverlap(saved.tried, *saved.overlapping);
-        return;
+    TPrices::TSeasonSaved saved;
+    {
+        TTransaction transaction(Sql->Connection());
+        if (!ClaimCategory()) {
+            transaction.Commit(); // nothing was written
+            ToldChangedElsewhere();
+            return;
+        }
+        saved = TPrices(Sql->Connection()).SaveSeason(pickedId_.toInt(), season);
+        if (saved.overlapping) {
+            --pickedVersion_; // the claim goes back with the transaction
+            ShowOverlap(saved.tried, *saved.overlapping);
+            return;
+        }
+        transaction.Commit();
     }
     EditKaudenNimi->clear();
     EditKaudenHinta->clear();
@@ -269,23 +295,62 @@ void TPriceCategoriesPage::ShowOverlap(const TSeason& season, const TSeason& oth
                 days(season) + QStringLiteral(", ") + other.name + u' ' + days(other));
 }
 
+bool TPriceCategoriesPage::ClaimCategory() {
+    const bool claimed =
+        Sql->Connection()
+            .Execute(Statement("UPDATE alue SET id=id") +
+                     VersionedWhere(pickedId_, pickedVersion_, CurrentLogin().CurrentUserId))
+            .affectedRows > 0;
+    if (claimed) ++pickedVersion_;
+    return claimed;
+}
+
+void TPriceCategoriesPage::ToldChangedElsewhere() {
+    const TRowState now = RowState(Sql->Connection(), QStringLiteral("alue"), pickedId_);
+    ShowMessage(RowChangedElsewhere(TEditedRow::PriceCategory, pickedId_, now));
+    Sql->RefreshAreas();
+    if (now.Gone())
+        PageShow();
+    else
+        ShowPicked();
+}
+
 void TPriceCategoriesPage::DeleteSeason() {
     const int id = PickedSeason();
     if (id <= 0) return;
     if (!AskYesNo(Translate(QStringLiteral("Poistetaanko kausi")) + u' ' +
                   ListKaudet->currentItem()->text(0) + u'?'))
         return;
-    TPrices(Sql->Connection()).DeleteSeason(id);
+    {
+        TTransaction transaction(Sql->Connection());
+        if (!ClaimCategory()) {
+            transaction.Commit(); // nothing was written
+            ToldChangedElsewhere();
+            return;
+        }
+        TPrices(Sql->Connection()).DeleteSeason(id);
+        transaction.Commit();
+    }
     FillSeasons();
 }
 
 void TPriceCategoriesPage::CopySeason() {
     const int id = PickedSeason();
     if (id <= 0) return;
-    const TPrices::TSeasonSaved saved = TPrices(Sql->Connection()).CopySeasonToNextYear(id);
-    if (saved.overlapping) {
-        ShowOverlap(saved.tried, *saved.overlapping);
-        return;
+    {
+        TTransaction transaction(Sql->Connection());
+        if (!ClaimCategory()) {
+            transaction.Commit(); // nothing was written
+            ToldChangedElsewhere();
+            return;
+        }
+        const TPrices::TSeasonSaved saved = TPrices(Sql->Connection()).CopySeasonToNextYear(id);
+        if (saved.overlapping) {
+            --pickedVersion_;
+            ShowOverlap(saved.tried, *saved.overlapping);
+            return;
+        }
+        transaction.Commit();
     }
     FillSeasons();
 }
@@ -332,14 +397,23 @@ void TPriceCategoriesPage::SaveEdit() {
     std::optional<qint64> weekend;
     if (id.isEmpty() || !PriceIsWhole() || !WeekendPriceReadable(weekend)) return;
     const QString x = CheckBoxNelio->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    bool saved = false;
     {
         TTransaction transaction(Sql->Connection());
         Sql->RunQuery(Sql->ZQueryAlueet, 0, false,
                       Statement("UPDATE alue set nimi=") + Value(EditAlueenNimi->text()) +
                           ",hinta=" + Value(EditAlueenHinta->text().trimmed()) + ",x=" + Value(x) +
-                          " WHERE id=" + Value(id));
-        StoreNightPricing(id.toInt(), weekend);
-        transaction.Commit();
+                          VersionedWhere(id, pickedVersion_, CurrentLogin().CurrentUserId));
+        // Nothing is written over another desk's change.
+        saved = Sql->ZQueryAlueet->RowsAffected() > 0;
+        if (saved) {
+            StoreNightPricing(id.toInt(), weekend);
+            transaction.Commit();
+        }
+    }
+    if (!saved) {
+        ToldChangedElsewhere();
+        return;
     }
     Sql->RefreshAreas();
     EditMode(false);

@@ -71,5 +71,15 @@ private:
     int PickedSeason() const;
     void ShowOverlap(const TSeason& season, const TSeason& other);
 
+    // The category's version counted up over the one the page read, inside the caller's
+    // transaction (its seasons count as the category's): false when another desk changed or deleted
+    // it since, which the user is told before the page reads it again.
+    bool ClaimCategory();
+    // Shows the picked category as it is stored now.
+    void ShowPicked();
+    // Tells that another desk changed or deleted the picked category, and reads the page again.
+    void ToldChangedElsewhere();
+
     QString pickedId_; // the category being edited
+    qint64 pickedVersion_ = -1; // its version as the page read it
 };

@@ -1,5 +1,9 @@
 #include "data/site/SpaceTypesPage.h"
 
+#include "data/booking/ChangedElsewhere.h"
+#include "data/booking/LoginRecord.h"
+#include "data/db/RowVersions.h"
+
 #include "base/DialogSeam.h"
 #include "data/booking/FormSQL.h"
 #include "data/site/AttachedFiles.h"
@@ -169,8 +173,25 @@ void TSpaceTypesPage::TypePicked() {
 
 void TSpaceTypesPage::FillFromCurrentRow() {
     TQuery* types = Sql->ZQueryTilat;
-    const bool any = !CurrentId().isEmpty();
+    bool any = !CurrentId().isEmpty();
     pickedId_ = CurrentId(); // the save goes here, whatever row is current by then
+    // The type as stored now, with its version: what the page shows is what its save goes over. A
+    // list read before another desk's save is read again first.
+    pickedVersion_ = -1;
+    if (any) {
+        const ResultSet stored =
+            Sql->Lookup(Statement("SELECT nimi,kuva,poly,versio FROM tyyppi WHERE id=") + Value(pickedId_));
+        const bool asListed = !stored.rows.empty() &&
+                              stored.rows[0].Text(0) == types->FieldByName(Translate(QStringLiteral("nimi"))).AsString() &&
+                              stored.rows[0].Text(1) == types->FieldByName(QStringLiteral("kuva")).AsString() &&
+                              stored.rows[0].Text(2) == types->FieldByName(QStringLiteral("poly")).AsString();
+        if (!asListed) {
+            Sql->RefreshTypes();
+            any = types->Locate(QStringLiteral("id"), pickedId_);
+            if (!any) pickedId_.clear();
+        }
+        if (!stored.rows.empty()) pickedVersion_ = stored.rows[0].Text(3).toLongLong();
+    }
     auto field = [types, any](const QString& name) {
         return any ? types->FieldByName(name).AsString() : QString();
     };
@@ -273,7 +294,21 @@ void TSpaceTypesPage::SaveEdit() {
     Sql->RunQuery(Sql->ZQueryTilat, 0, false,
                   Statement("UPDATE tyyppi set nimi=") + Value(EditTilanNmi->text()) +
                       ", kuva=" + Value(kuva) + ", poly=" + Value(EditPoly->text()) +
-                      ", muoto=" + Value(Sql->ShapeIdByName(ChosenShapeName())) + " WHERE id=" + Value(id));
+                      ", muoto=" + Value(Sql->ShapeIdByName(ChosenShapeName())) +
+                      VersionedWhere(id, pickedVersion_, CurrentLogin().CurrentUserId));
+    if (Sql->ZQueryTilat->RowsAffected() == 0) {
+        // Another desk saved or deleted the type after the page read it: nothing was written, and
+        // the page shows the type as it now is.
+        const TRowState now = RowState(Sql->Connection(), QStringLiteral("tyyppi"), id);
+        ShowMessage(RowChangedElsewhere(TEditedRow::SpaceType, id, now));
+        Sql->RefreshTypes();
+        if (!now.Gone() && Sql->ZQueryTilat->Locate(QStringLiteral("id"), id)) {
+            FillFromCurrentRow();
+            return;
+        }
+        NewMode();
+        return;
+    }
     // The map shows the changed type at once; it reads its type list from the same list, so the
     // page reads the list again after it.
     if (Sql->OnReloadMap) Sql->OnReloadMap();

@@ -64,4 +64,5 @@ private:
 
     QString chosenIcon_;
     QString pickedId_; // the type the edits show and the save writes
+    qint64 pickedVersion_ = -1; // its version as the page read it: the save goes only over it
 };
