@@ -775,7 +775,12 @@ TReservations::TChangedElsewhere TReservations::ChangedSince(int id, const QStri
         return what;
     }
     const QJsonObject now = QJsonDocument::fromJson(nowText.toUtf8()).object();
-    auto differs = [&](const char* key) { return now.value(QLatin1String(key)) != was.value(QLatin1String(key)); };
+    // An empty text and none are the same to the user.
+    auto differs = [&](const char* key) {
+        const QJsonValue a = now.value(QLatin1String(key)), b = was.value(QLatin1String(key));
+        const auto blank = [](const QJsonValue& v) { return v.isNull() || v.isUndefined() || v == QJsonValue(QString()); };
+        return !(a == b || (blank(a) && blank(b)));
+    };
     if (differs("paikka")) {
         const ResultSet place =
             db_.Execute(Statement("SELECT nimi FROM paikka WHERE id=") + Value(qint64(now.value("paikka").toDouble())));

@@ -969,3 +969,61 @@ TEST_F(List, APaymentsReceiptNamesTheSiteTheNightsThePaymentsAndItsTaxAndIsWritt
     EXPECT_FALSE(reprint.contains("49,50 €   Kuitti nro.")) << reprint.toStdString();
     EXPECT_EQ(ErrorWindows(*dialogs), 0);
 }
+
+TEST_F(List, ChangesPaymentsAndNotesSaveOnlyOverWhatTheyReadAndSayWhoChangedWhat) {
+    TReservations otherDesk(dir.Db()); // the other desk's own connection, as its admin (1)
+    auto last = [this] { return dialogs->Texts().value(dialogs->Texts().size() - 1); };
+    // "Muuta" opened here; meanwhile the other desk moves the reservation onto "Ranta".
+    User::Click(list->ButtonkaikkiVaraukset);
+    ClickCell(RowOf("41"), "Yritys");
+    User::Click(list->ButtonMuutaVaraus);
+    ASSERT_EQ(sql->PageAsiakkaat->currentWidget(), tab);
+    ASSERT_TRUE(otherDesk.Move(41, 5, 1).done);
+    TypeDate(tab->DateTimePickerLoppupvm, QDate(2026, 5, 5));
+    User::Click(tab->ButtonTallennaVaraus);
+    EXPECT_EQ(last(), "Varausta nro 41 on muutettu toisella työpisteellä (Pääkäyttäjä): siirretty paikalle "
+                      "Ranta. Tiedot luetaan uudelleen.");
+    // Nothing was written over the move, and the form shows the reservation as it now is.
+    EXPECT_EQ(Stored(*this, 41), "5|2026-04-20|2026-05-02");
+    EXPECT_EQ(tab->Labelvarauksennro->text(), "5");
+    EXPECT_EQ(tab->ComboBoxPaikka->currentData().toString(), "5");
+    EXPECT_EQ(tab->DateTimePickerLoppupvm->date(), QDate(2026, 5, 2));
+    // Saved again, over what it now shows: stored.
+    TypeDate(tab->DateTimePickerLoppupvm, QDate(2026, 5, 5));
+    User::Click(tab->ButtonTallennaVaraus);
+    EXPECT_EQ(Stored(*this, 41), "5|2026-04-20|2026-05-05");
+
+    // The payments window open; the other desk enters a payment first.
+    TFormMaksut* window = OpenPayments("44");
+    ASSERT_NE(window, nullptr);
+    ASSERT_GT(otherDesk.AddPayment(44, 100, QDate::currentDate(), "kortti", 1).payment, 0);
+    Retype(window->EditMaksuSumma, "4,00");
+    User::Click(window->ButtonKirjaaMaksu);
+    EXPECT_EQ(last(), "Varausta nro 44 on muutettu toisella työpisteellä (Pääkäyttäjä): maksu kirjattu. "
+                      "Tiedot luetaan uudelleen.");
+    EXPECT_EQ(Rows("SELECT summa FROM maksut WHERE varaus=44"), QStringList{"1.00"});
+    EXPECT_EQ(window->LabelSaldo->text(), "Hinta: 4,00 €   Maksettu yhteensä 1,00 €   Avoin saldo 3,00 €");
+    User::Click(window->ButtonKirjaaMaksu); // the balance now proposed, over what the window shows
+    EXPECT_EQ(Rows("SELECT summa FROM maksut WHERE varaus=44 ORDER BY id"), (QStringList{"1.00", "3.00"}));
+    window->close();
+
+    // A note typed here while the other desk saved its own.
+    User::Click(list->ButtonkaikkiVaraukset);
+    ClickCell(RowOf("43"), "Yritys");
+    User::Click(list->DBMemoVarauksenLisatiedot);
+    User::Type(list->DBMemoVarauksenLisatiedot, "täältä");
+    ASSERT_EQ(otherDesk.SetNote(43, "toiselta", 1), TReservations::TSaveResult::Saved);
+    User::Click(list->ButtonTallennaLisatieto);
+    EXPECT_EQ(last(), "Varausta nro 43 on muutettu toisella työpisteellä (Pääkäyttäjä): lisätieto muutettu. "
+                      "Tiedot luetaan uudelleen.");
+    EXPECT_EQ(Rows("SELECT lisatieto1 FROM varaukset WHERE id=43"), QStringList{"toiselta"});
+    EXPECT_EQ(list->DBMemoVarauksenLisatiedot->toPlainText(), "toiselta");
+    // A reservation deleted elsewhere while its change is open: said so, nothing stored.
+    ClickCell(RowOf("43"), "Yritys");
+    User::Click(list->ButtonMuutaVaraus);
+    ASSERT_TRUE(otherDesk.Delete(43, 1));
+    User::Click(tab->ButtonTallennaVaraus);
+    EXPECT_EQ(last(), "Varaus nro. 43 on jo poistettu");
+    EXPECT_EQ(Stored(*this, 43), "");
+    EXPECT_EQ(ErrorWindows(*dialogs), 0);
+}

@@ -540,3 +540,51 @@ TEST_F(Categories, ANightPricedCategoryWithSeasonsPricesTheBookingNightByNight) 
               QStringList{"2028-01-05|2028-01-08|110.50"});
     EXPECT_EQ(ErrorWindows(*dialogs), 0);
 }
+
+TEST_F(Categories, ATypeOrCategorySavedElsewhereWhileItIsPickedIsNotWrittenOver) {
+    User::Click(main->AdvGlowButton1);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(sql));
+    auto last = [this] { return dialogs->Texts().value(dialogs->Texts().size() - 1); };
+    TConnection& otherDesk = dir.Db(); // saves as another Tontora does: over its version, as its admin
+    OpenTypes();
+    PickType("3");
+    otherDesk.Execute(Statement("UPDATE tyyppi SET nimi='Matkailuauto',versio=versio+1,muuttaja=1 WHERE id=3"));
+    Retype(types->EditTilanNmi, "Asuntovaunu");
+    User::Click(types->ButtonTallennaTilanMuokkaus);
+    EXPECT_EQ(last(), "Tilaa nro 3 on muutettu toisella työpisteellä (Pääkäyttäjä). Tiedot luetaan uudelleen.");
+    EXPECT_EQ(Rows("SELECT nimi FROM tyyppi WHERE id=3"), QStringList{"Matkailuauto"});
+    EXPECT_EQ(types->EditTilanNmi->text(), "Matkailuauto"); // the type as it now is
+    Retype(types->EditTilanNmi, "Asuntovaunu");
+    User::Click(types->ButtonTallennaTilanMuokkaus);
+    EXPECT_EQ(Rows("SELECT nimi FROM tyyppi WHERE id=3"), QStringList{"Asuntovaunu"});
+
+    OpenPrices();
+    PickPrice("1");
+    otherDesk.Execute(Statement("UPDATE alue SET hinta='400',versio=versio+1,muuttaja=1 WHERE id=1"));
+    Retype(prices->EditAlueenHinta, "380");
+    User::Click(prices->ButtonTallennaAlueenMuokkaus);
+    EXPECT_EQ(last(),
+              "Hintakategoriaa nro 1 on muutettu toisella työpisteellä (Pääkäyttäjä). Tiedot luetaan uudelleen.");
+    EXPECT_EQ(Rows("SELECT hinta FROM alue WHERE id=1"), QStringList{"400"});
+    EXPECT_EQ(prices->EditAlueenHinta->text(), "400");
+    // A season added elsewhere to the picked category: a season added here is not stored over it.
+    otherDesk.Execute(Statement("INSERT INTO kaudet(alue,nimi,alkaa,loppuu,hinta) VALUES "
+                                "(1,'Kesä','2027-06-01','2027-08-31',35)"));
+    otherDesk.Execute(Statement("UPDATE alue SET versio=versio+1,muuttaja=1 WHERE id=1"));
+    Retype(prices->EditKaudenNimi, "Kesä");
+    TypeDate(prices->DateEditKausiAlkaa, QDate(2027, 6, 10));
+    TypeDate(prices->DateEditKausiLoppuu, QDate(2027, 8, 20));
+    Retype(prices->EditKaudenHinta, "30");
+    User::Click(prices->ButtonLisaaKausi);
+    EXPECT_EQ(last(),
+              "Hintakategoriaa nro 1 on muutettu toisella työpisteellä (Pääkäyttäjä). Tiedot luetaan uudelleen.");
+    EXPECT_EQ(Rows("SELECT CONCAT_WS('|',nimi,alkaa,hinta) FROM kaudet"), QStringList{"Kesä|2027-06-01|35.00"});
+    EXPECT_EQ(prices->ListKaudet->topLevelItemCount(), 1); // the seasons as they now are
+    // Deleted elsewhere: said so, and the page no longer edits it.
+    otherDesk.Execute(Statement("DELETE FROM alue WHERE id=1"));
+    Retype(prices->EditAlueenHinta, "390");
+    User::Click(prices->ButtonTallennaAlueenMuokkaus);
+    EXPECT_EQ(last(), "Hintakategoria nro 1 on poistettu toisella työpisteellä. Tiedot luetaan uudelleen.");
+    EXPECT_FALSE(prices->ButtonTallennaAlueenMuokkaus->isVisible());
+    EXPECT_EQ(ErrorWindows(*dialogs), 0);
+}

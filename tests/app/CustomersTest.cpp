@@ -420,3 +420,25 @@ TEST_F(Customers, TheInfoPanelsCustomerButtonListsThatCustomer) {
     EXPECT_EQ(sql->PageAsiakkaat->currentWidget(), sql->TabVaraukset);
     EXPECT_EQ(Ids(), QStringList{"1"});
 }
+
+TEST_F(Customers, ACustomerSavedElsewhereWhileTheFormIsOpenIsNotWrittenOver) {
+    ClickCustomer("1");
+    User::Click(page->MuokkaaAsiakasta);
+    ASSERT_EQ(sql->PageAsiakkaat->currentWidget(), edit);
+    // The other desk saves the customer as another Tontora does: over its version, as its admin.
+    dir.Db().Execute(Statement("UPDATE asiakkaat SET puh='050',versio=versio+1,muuttaja=1 WHERE id=1"));
+    Fill(edit->yritys, "Oy Alfa Ab");
+    User::Click(edit->TallennaMuutokset);
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1),
+              "Asiakkaan nro 1 tietoja on muutettu toisella työpisteellä (Pääkäyttäjä). Tiedot luetaan uudelleen.");
+    EXPECT_EQ(Rows("SELECT yritys,puh FROM asiakkaat WHERE id=1"), QStringList{"Oy Alfa|050"});
+    // The form shows the customer as it now is, still to be edited.
+    EXPECT_EQ(sql->PageAsiakkaat->currentWidget(), edit);
+    EXPECT_EQ(edit->puh->text(), "050");
+    EXPECT_EQ(edit->yritys->text(), "Oy Alfa");
+    Fill(edit->yritys, "Oy Alfa Ab");
+    User::Click(edit->TallennaMuutokset);
+    EXPECT_EQ(Rows("SELECT yritys,puh FROM asiakkaat WHERE id=1"), QStringList{"Oy Alfa Ab|050"});
+    EXPECT_EQ(sql->PageAsiakkaat->currentWidget(), sql->TabAsiakkaat);
+    EXPECT_EQ(ErrorWindows(*dialogs), 0);
+}
