@@ -1,5 +1,7 @@
 #include "data/db/ChangeWatch.h"
 
+#include "base/Exceptions.h"
+
 #include <algorithm>
 
 TChangeWatch::TChangeWatch(TConnection& connection, qint64 settleMs) : db_(connection), settleMs_(settleMs) {
@@ -8,6 +10,27 @@ TChangeWatch::TChangeWatch(TConnection& connection, qint64 settleMs) : db_(conne
 
 std::vector<TChangeWatch::TChange> TChangeWatch::Look() {
     std::vector<TChange> changes;
+    // On a cluster the look first waits for this server to have applied what the others committed
+    // before it, so that it sees every change made until now, on any server.
+    if (cluster_ < 0) {
+        try {
+            cluster_ = db_.Execute(Statement("SELECT @@wsrep_on")).rows[0].Text(0) == QLatin1String("1") ? 1 : 0;
+        } catch (const EDatabaseError&) {
+            cluster_ = 0; // a server without the setting
+        }
+    }
+    if (cluster_ == 1) db_.Execute(Statement("SET SESSION wsrep_sync_wait=1"));
+    struct Back {
+        TConnection& db;
+        bool on;
+        ~Back() {
+            if (!on) return;
+            try {
+                db.Execute(Statement("SET SESSION wsrep_sync_wait=0"));
+            } catch (const EDatabaseError&) {
+            }
+        }
+    } back{db_, cluster_ == 1};
     if (!started_) {
         // The latest rows stand for what may still be settling: a transaction open now holds an
         // id near the top.

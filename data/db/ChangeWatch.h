@@ -32,6 +32,7 @@ private:
     TConnection& db_;
     qint64 settleMs_;
     bool started_ = false;
+    int cluster_ = -1;       // whether the server is a cluster's: -1 not yet known
     qint64 floor_ = 0;       // every id at or below it is settled
     std::set<qint64> seen_;  // the ids above the floor seen so far
     std::deque<std::pair<qint64, qint64>> highs_; // (when, highest id seen then), oldest first

@@ -313,7 +313,12 @@ struct TConnection::Stream {
                 continue;
             }
             const int status = api->mysql_stmt_fetch(stmt);
-            if (status == MYSQL_NO_DATA) return true;
+            // An error in place of the rows' end (a cluster undoing the transaction while it read)
+            // may end them too: the rows read are then no answer.
+            if (status == MYSQL_NO_DATA) {
+                if (api->mysql_stmt_errno(stmt) != 0 || api->mysql_errno(mysql) != 0) Fail();
+                return true;
+            }
             if (status == 1) Fail();
             for (unsigned i = 0; i < count; ++i) {
                 if (isNull[i]) {
@@ -703,28 +708,68 @@ void TConnection::WriteChangedPages() {
                           .arg(was.rows[0].Text(0).toDouble(), 0, 'f', 6)));
 }
 
+// A cluster may undo a transaction for another server's write between two of its statements and
+// let the next statements run on their own, each committed as it runs, without a word. So inside a
+// transaction nothing commits by itself (autocommit off), and a savepoint set at its beginning must
+// still be there at its commit: gone, the transaction was undone, and what ran after that is undone
+// too and said as the refusal it is, to be run again.
 void TConnection::BeginTransaction() {
-    // Inside a transaction, a savepoint: the inner part can be undone on its own.
-    Execute(Statement(transactionDepth_ == 0
-                          ? QStringLiteral("START TRANSACTION")
-                          : QStringLiteral("SAVEPOINT tontora_%1").arg(transactionDepth_)));
+    if (transactionDepth_ == 0) {
+        Execute(Statement("SET autocommit=0"));
+        try {
+            Execute(Statement("START TRANSACTION"));
+            Execute(Statement("SAVEPOINT tontora_whole"));
+        } catch (...) {
+            EndTransactionQuietly("ROLLBACK");
+            throw;
+        }
+    } else {
+        // Inside a transaction, a savepoint: the inner part can be undone on its own.
+        Execute(Statement(QStringLiteral("SAVEPOINT tontora_%1").arg(transactionDepth_)));
+    }
     ++transactionDepth_;
+}
+
+void TConnection::EndTransactionQuietly(const char* statement) {
+    for (const char* text : {statement, "SET autocommit=1"}) {
+        try {
+            if (mysql_) Execute(Statement(QString::fromLatin1(text)));
+        } catch (const EDatabaseError&) {
+            // A lost connection has ended the transaction; a new one starts with autocommit on.
+        }
+    }
 }
 
 void TConnection::Commit() {
     if (transactionDepth_ <= 0) throw EDatabaseError(QStringLiteral("No transaction to commit"));
     // Counted out first: a commit the server refuses has ended the transaction all the same.
     --transactionDepth_;
-    Execute(Statement(transactionDepth_ == 0
-                          ? QStringLiteral("COMMIT")
-                          : QStringLiteral("RELEASE SAVEPOINT tontora_%1").arg(transactionDepth_)));
+    const QString savepoint = transactionDepth_ == 0 ? QStringLiteral("tontora_whole")
+                                                     : QStringLiteral("tontora_%1").arg(transactionDepth_);
+    try {
+        Execute(Statement(QStringLiteral("RELEASE SAVEPOINT ") + savepoint));
+    } catch (const EDatabaseError& e) {
+        // A savepoint of ours is gone only when the server has undone the whole transaction.
+        if (transactionDepth_ == 0) EndTransactionQuietly("ROLLBACK");
+        if (e.Code() == SavepointGone) throw EDatabaseError(e.Message(), EDatabaseError::Deadlock);
+        throw;
+    }
+    if (transactionDepth_ > 0) return;
+    try {
+        Execute(Statement("COMMIT"));
+    } catch (const EDatabaseError&) {
+        EndTransactionQuietly("ROLLBACK");
+        throw;
+    }
+    EndTransactionQuietly("SELECT 1"); // autocommit back on
 }
 
 void TConnection::Rollback() {
     if (transactionDepth_ <= 0) return;
     --transactionDepth_;
-    if (mysql_)
-        Execute(Statement(transactionDepth_ == 0
-                              ? QStringLiteral("ROLLBACK")
-                              : QStringLiteral("ROLLBACK TO SAVEPOINT tontora_%1").arg(transactionDepth_)));
+    if (transactionDepth_ == 0) {
+        EndTransactionQuietly("ROLLBACK");
+        return;
+    }
+    if (mysql_) Execute(Statement(QStringLiteral("ROLLBACK TO SAVEPOINT tontora_%1").arg(transactionDepth_)));
 }

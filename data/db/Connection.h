@@ -93,6 +93,8 @@ public:
 
 private:
     void ConnectHere(const ConnectionSettings& settings);
+    // Ends the transaction with the statement and turns autocommit on again, whatever fails.
+    void EndTransactionQuietly(const char* statement);
     void NoteLost(const class EDatabaseError& e);
     void ReconnectIfLost();
     ResultSet RunHere(const Statement& statement, const QByteArray& text, std::size_t first);
@@ -110,6 +112,7 @@ private:
     st_mysql* mysql_ = nullptr;
     int joinCacheLevelKnown_ = -1; // whether the server has join_cache_level: -1 not yet known
     int transactionDepth_ = 0;
+    static constexpr unsigned SavepointGone = 1305;
     ConnectionSettings settings_; // of the last connect, for a connection made again after a loss
     bool lost_ = false;
 };

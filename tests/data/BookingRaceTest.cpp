@@ -2,6 +2,7 @@
 // the check and the save are one step per place, so the second desk always sees the first one's
 // booking and is asked; answered No, no two stored reservations of the place share a day.
 #include "DatabaseFixture.h"
+#include "Desk.h"
 #include "data/db/Transaction.h"
 
 #include <QProcess>
@@ -10,46 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-// A desk in a process of its own, as a second program on the server would be.
-struct Desk {
-    QProcess process;
-    QByteArray pending;
-    Desk(int port, const QString& database) {
-        process.start(TONTORA_BOOKING_RACER, {QString::number(port), database});
-        process.waitForStarted(10000);
-    }
-    ~Desk() {
-        process.closeWriteChannel();
-        if (!process.waitForFinished(10000)) process.kill();
-    }
-    void Swap(int first, int second) {
-        process.write(QStringLiteral("swap %1 %2 0\n").arg(first).arg(second).toUtf8());
-        process.waitForBytesWritten(10000);
-    }
-    void Move(int reservation, int place, long long at) {
-        process.write(QStringLiteral("move %1 %2 %3\n").arg(reservation).arg(place).arg(at).toUtf8());
-        process.waitForBytesWritten(10000);
-    }
-    void Go(int place, QDate first, QDate last, long long at) {
-        process.write(QStringLiteral("go %1 %2 %3 %4\n")
-                          .arg(place)
-                          .arg(first.toString(Qt::ISODate), last.toString(Qt::ISODate))
-                          .arg(at)
-                          .toUtf8());
-        process.waitForBytesWritten(10000); // sent now, not when the answer is awaited
-    }
-    QString Answer() {
-        while (!pending.contains('\n'))
-            if (!process.waitForReadyRead(30000))
-                return QStringLiteral("no answer: ") + process.readAllStandardError();
-            else
-                pending += process.readAllStandardOutput();
-        const int end = int(pending.indexOf('\n'));
-        const QString line = QString::fromUtf8(pending.left(end));
-        pending.remove(0, end + 1);
-        return line;
-    }
-};
 // A customer, a category, a type and places 7 and 8 of one map.
 void TwoPlaces(TConnection& db) {
     db.Execute(Statement("INSERT INTO asiakkaat(id,sukunimi) VALUES (1,'Virta')"));

@@ -180,3 +180,27 @@ TEST(ServerErrors, AChangeCommittedLateWithALowerNumberIsSeenByTheOtherDesks) {
     const qint64 next = history(b, 3);
     EXPECT_EQ(ids(watch.Look()), std::vector<qint64>{next});
 }
+
+TEST(ServerErrors, ATransactionUndoneBetweenItsStatementsCommitsNothingOfWhatRanAfter) {
+    // A cluster may undo a transaction for another server's write between two statements without a
+    // word; the statements after it would then run, and commit, on their own.
+    for (DbMode mode : {DbMode::Embedded, DbMode::Server}) {
+        SCOPED_TRACE(mode == DbMode::Embedded ? "embedded" : "server");
+        auto db = mode == DbMode::Embedded ? NewEmbeddedDatabase() : NewServerDatabase();
+        try {
+            TTransaction transaction(*db);
+            db->Execute(Statement("INSERT INTO asiakasryhmat(nimi) VALUES ('ennen')"));
+            db->Execute(Statement("ROLLBACK")); // as the cluster does it
+            db->Execute(Statement("INSERT INTO asiakasryhmat(nimi) VALUES ('jälkeen')"));
+            transaction.Commit();
+            FAIL() << "the commit took what ran after the transaction was undone";
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.Retryable()) << e.what();
+        }
+        EXPECT_FALSE(db->InTransaction());
+        EXPECT_EQ(db->Execute(Statement("SELECT COUNT(*) FROM asiakasryhmat")).rows[0].Text(0), "0");
+        // Statements on their own commit as they run again.
+        db->Execute(Statement("INSERT INTO asiakasryhmat(nimi) VALUES ('yksin')"));
+        EXPECT_EQ(db->Execute(Statement("SELECT @@autocommit")).rows[0].Text(0), "1");
+    }
+}

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
+#include <unistd.h>
+#include "base/Exceptions.h"
 #include <sys/prctl.h>
 #include <cstdlib>
 
@@ -114,6 +116,203 @@ ConnectionSettings TestServerSettings(QString* whyNot) {
     s.port = server.port;
     s.user = QStringLiteral("root");
     return s;
+}
+
+namespace {
+// The nodes run as a user other than root when started by root: their state transfer refuses to
+// write as root.
+struct ClusterNode {
+    qint64 pid = 0;
+    int port = 0, gcomm = 0;
+    QString data;
+};
+
+struct TestCluster {
+    QTemporaryDir dir{QDir::temp().filePath(QStringLiteral("tontora-cluster-XXXXXX"))};
+    std::vector<ClusterNode> nodes;
+    QString error;
+
+    static bool Ready(int port, QString* state) {
+        ConnectionSettings s;
+        s.protocol = QStringLiteral("mysql-5");
+        s.host = QStringLiteral("127.0.0.1");
+        s.port = port;
+        s.user = QStringLiteral("root");
+        s.serverConnectTimeout = 2;
+        try {
+            TConnection probe;
+            probe.Connect(s);
+            *state = probe.Execute(Statement("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE "
+                                             "VARIABLE_NAME='WSREP_LOCAL_STATE_COMMENT'"))
+                         .rows[0]
+                         .Text(0);
+            return *state == QLatin1String("Synced");
+        } catch (const std::exception& e) {
+            *state = QString::fromUtf8(e.what());
+            return false;
+        }
+    }
+
+    TestCluster() {
+        const QString mariadbd =
+            QStandardPaths::findExecutable(QStringLiteral("mariadbd"), {"/usr/sbin", "/usr/bin"});
+        const QString installDb = QStandardPaths::findExecutable(QStringLiteral("mariadb-install-db"));
+        const QString provider = QStringLiteral("/usr/lib/galera/libgalera_smm.so");
+        const QString sst = QStringLiteral(TONTORA_SST_DIR);
+        if (mariadbd.isEmpty() || installDb.isEmpty() || !QFileInfo::exists(provider) ||
+            (!QFileInfo::exists(sst + "/wsrep_sst_rsync") &&
+             QStandardPaths::findExecutable(QStringLiteral("wsrep_sst_rsync")).isEmpty())) {
+            error = QStringLiteral("the Galera cluster needs mariadbd, galera-4 and the state-transfer scripts "
+                                   "(make deps puts them in %1)")
+                        .arg(sst);
+            return;
+        }
+        QString user;
+        if (::geteuid() == 0) {
+            user = QProcess::execute(QStringLiteral("id"), {QStringLiteral("mysql")}) == 0 ? QStringLiteral("mysql")
+                                                                                          : QStringLiteral("nobody");
+            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                  QFileDevice::ExeOther | QFileDevice::ReadGroup |
+                                                  QFileDevice::ExeGroup);
+        }
+        const int base = 20000 + int(QRandomGenerator::global()->bounded(400)) * 100;
+        QStringList members;
+        for (int n = 0; n < 3; ++n) {
+            ClusterNode node;
+            node.port = base + n * 10;
+            node.gcomm = base + n * 10 + 1;
+            node.data = dir.filePath(QStringLiteral("node%1").arg(n + 1));
+            QDir().mkpath(node.data);
+            members << QStringLiteral("127.0.0.1:%1").arg(node.gcomm);
+            nodes.push_back(node);
+        }
+        QStringList installArgs{"--no-defaults", "--datadir=" + nodes[0].data,
+                                "--auth-root-authentication-method=normal", "--skip-test-db"};
+        if (!user.isEmpty()) installArgs << "--user=" + user;
+        QProcess install;
+        install.start(installDb, installArgs);
+        if (!install.waitForFinished(120000) || install.exitCode() != 0) {
+            error = QStringLiteral("mariadb-install-db failed: ") + QString::fromLocal8Bit(install.readAllStandardError());
+            return;
+        }
+        if (!user.isEmpty())
+            for (const ClusterNode& node : nodes)
+                QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), user, node.data});
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PATH"), sst + u':' + environment.value(QStringLiteral("PATH")));
+        for (std::size_t n = 0; n < nodes.size(); ++n) {
+            ClusterNode& node = nodes[n];
+            QStringList args{"--no-defaults",
+                             "--datadir=" + node.data,
+                             "--bind-address=127.0.0.1",
+                             "--port=" + QString::number(node.port),
+                             "--socket=" + node.data + "/sock",
+                             "--pid-file=" + node.data + "/pid",
+                             "--log-error=" + node.data + "/err.log",
+                             "--skip-name-resolve",
+                             "--innodb-buffer-pool-size=32M",
+                             "--wsrep-on=ON",
+                             "--wsrep-provider=" + provider,
+                             "--wsrep-cluster-address=gcomm://" + members.join(u','),
+                             QStringLiteral("--wsrep-node-address=127.0.0.1:%1").arg(node.gcomm),
+                             QStringLiteral("--wsrep-node-name=node%1").arg(n + 1),
+                             QStringLiteral("--wsrep-sst-receive-address=127.0.0.1:%1").arg(node.gcomm + 2),
+                             QStringLiteral("--wsrep-provider-options=gmcast.listen_addr=tcp://127.0.0.1:%1;"
+                                            "ist.recv_addr=127.0.0.1:%2;base_port=%1;gcache.size=16M")
+                                 .arg(node.gcomm)
+                                 .arg(node.gcomm + 1),
+                             "--wsrep-sst-method=rsync",
+                             "--binlog-format=ROW",
+                             "--innodb-autoinc-lock-mode=2",
+                             "--default-storage-engine=InnoDB"};
+            if (!user.isEmpty()) args << "--user=" + user;
+            if (n == 0) args << "--wsrep-new-cluster";
+            auto* server = new QProcess; // left for the process's end, like the server
+            server->setProcessEnvironment(environment);
+            server->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+            server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            server->start(mariadbd, args);
+            if (!server->waitForStarted(10000)) {
+                error = QStringLiteral("a cluster node did not start: ") + server->errorString();
+                return;
+            }
+            node.pid = server->processId();
+            // One node at a time: each joins when the one before is in step.
+            QString state;
+            bool ready = false;
+            for (int i = 0; i < 600 && !ready; ++i) {
+                ready = Ready(node.port, &state);
+                if (!ready) QThread::msleep(100);
+            }
+            if (!ready) {
+                QFile log(node.data + "/err.log");
+                log.open(QIODevice::ReadOnly);
+                error = QStringLiteral("cluster node %1 did not come into step (%2): %3")
+                            .arg(n + 1)
+                            .arg(state, QString::fromLocal8Bit(log.readAll().right(2000)));
+                return;
+            }
+        }
+    }
+    ~TestCluster() {
+        for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+            if (it->pid > 0) ::kill(pid_t(it->pid), SIGTERM);
+        for (const ClusterNode& node : nodes)
+            for (int i = 0; i < 200 && node.pid > 0 && ::kill(pid_t(node.pid), 0) == 0; ++i)
+                QThread::msleep(50);
+    }
+};
+} // namespace
+
+std::vector<ConnectionSettings> TestClusterSettings(QString* whyNot) {
+    static TestCluster cluster;
+    std::vector<ConnectionSettings> settings;
+    if (!cluster.error.isEmpty()) {
+        if (whyNot) *whyNot = cluster.error;
+        return settings;
+    }
+    for (const ClusterNode& node : cluster.nodes) {
+        ConnectionSettings s;
+        s.protocol = QStringLiteral("mysql-5");
+        s.host = QStringLiteral("127.0.0.1");
+        s.port = node.port;
+        s.user = QStringLiteral("root");
+        settings.push_back(s);
+    }
+    return settings;
+}
+
+std::vector<std::unique_ptr<TConnection>> NewClusterDatabase(QString* name) {
+    static int counter = 0;
+    QString whyNot;
+    const std::vector<ConnectionSettings> nodes = TestClusterSettings(&whyNot);
+    if (!whyNot.isEmpty()) throw std::runtime_error(whyNot.toStdString());
+    const QString database = QStringLiteral("cluster_test_%1").arg(++counter);
+    std::vector<std::unique_ptr<TConnection>> connections;
+    auto first = std::make_unique<TConnection>();
+    first->Connect(nodes[0]);
+    CreateDatabase(*first, database,
+                   {QStringLiteral("admin"), QStringLiteral("Pääkäyttäjä"), QStringLiteral("salainen")});
+    connections.push_back(std::move(first));
+    for (std::size_t n = 1; n < nodes.size(); ++n) {
+        ConnectionSettings s = nodes[n];
+        s.database = database;
+        auto c = std::make_unique<TConnection>();
+        // The database reaches the other nodes a moment later.
+        for (int i = 0;; ++i) {
+            try {
+                c->Connect(s);
+                if (!c->Execute(Statement("SELECT 1 FROM skeemaversio")).rows.empty()) break;
+            } catch (const EDatabaseError&) {
+                if (i > 100) throw;
+            }
+            QThread::msleep(50);
+        }
+        connections.push_back(std::move(c));
+    }
+    if (name) *name = database;
+    return connections;
 }
 
 #include "TempFolder.h"

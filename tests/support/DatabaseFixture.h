@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The program folder of the embedded server for this process (with its data folder).
 QString EmbeddedProgramFolder();
@@ -22,6 +23,14 @@ ConnectionSettings TestServerSettings(QString* whyNot = nullptr);
 
 // A new database on the test server, and a connection to it.
 std::unique_ptr<TConnection> NewServerDatabase(QString* name = nullptr);
+
+// A cluster of three MariaDB Galera nodes of its own on 127.0.0.1 for the tests of a cluster, each
+// node a server with its own port; stopped at process end. The settings of each node; none (and a
+// reason) when the cluster cannot be started.
+std::vector<ConnectionSettings> TestClusterSettings(QString* whyNot = nullptr);
+// A new database on the cluster (made on the first node and so on all), with a connection to it on
+// each node.
+std::vector<std::unique_ptr<TConnection>> NewClusterDatabase(QString* name = nullptr);
 
 enum class DbMode { Embedded, Server };
 std::string DbModeName(const ::testing::TestParamInfo<DbMode>& info);

@@ -1,0 +1,47 @@
+// A desk of the race tests: the booking racer in a process of its own, as a second program on the
+// server would be, told what to do and when.
+#pragma once
+
+#include <QDate>
+#include <QProcess>
+#include <QString>
+
+struct Desk {
+    QProcess process;
+    QByteArray pending;
+    Desk(int port, const QString& database) {
+        process.start(TONTORA_BOOKING_RACER, {QString::number(port), database});
+        process.waitForStarted(10000);
+    }
+    ~Desk() {
+        process.closeWriteChannel();
+        if (!process.waitForFinished(10000)) process.kill();
+    }
+    void Swap(int first, int second, long long at = 0) {
+        process.write(QStringLiteral("swap %1 %2 %3\n").arg(first).arg(second).arg(at).toUtf8());
+        process.waitForBytesWritten(10000);
+    }
+    void Move(int reservation, int place, long long at) {
+        process.write(QStringLiteral("move %1 %2 %3\n").arg(reservation).arg(place).arg(at).toUtf8());
+        process.waitForBytesWritten(10000);
+    }
+    void Go(int place, QDate first, QDate last, long long at) {
+        process.write(QStringLiteral("go %1 %2 %3 %4\n")
+                          .arg(place)
+                          .arg(first.toString(Qt::ISODate), last.toString(Qt::ISODate))
+                          .arg(at)
+                          .toUtf8());
+        process.waitForBytesWritten(10000); // sent now, not when the answer is awaited
+    }
+    QString Answer() {
+        while (!pending.contains('\n'))
+            if (!process.waitForReadyRead(30000))
+                return QStringLiteral("no answer: ") + process.readAllStandardError();
+            else
+                pending += process.readAllStandardOutput();
+        const int end = int(pending.indexOf('\n'));
+        const QString line = QString::fromUtf8(pending.left(end));
+        pending.remove(0, end + 1);
+        return line;
+    }
+};
