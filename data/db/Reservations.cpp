@@ -353,8 +353,10 @@ TReservations::TSplit TReservations::Split(int id, const QDate& secondFirst, con
         }
         HoldPlace(row.Text(2).toInt());
         const QString before = RowJson(id);
+        // The first part's paid state follows its new price against the payments made.
         db_.Execute(Statement("UPDATE varaukset SET versio=versio+1,loppupvm=") + Value(SqlDate(secondFirst.addDays(-1))) +
-                    ",hinta=" + Value(firstPrice) + " WHERE id=" + Value(id));
+                    ",hinta=" + Value(firstPrice) +
+                    QStringLiteral(",%1").arg(paidInStep.arg(QLatin1String(priceAmount))) + " WHERE id=" + Value(id));
         History(id, "jako", employee, before);
         const ResultSet inserted =
             db_.Execute(ReservationInsert(row.Text(0), row.Text(1), row.Text(2), row.Text(3), secondFirst,
@@ -516,6 +518,9 @@ TReservations::TUndoResult TReservations::Undo(qint64 historyId, int employee,
         // A payment the step recorded goes with it.
         if (const int payment = h.rows[0].Text(3).toInt(); payment > 0)
             db_.Execute(Statement("DELETE FROM maksut WHERE id=") + Value(payment));
+        // The paid state follows the payments there are now, whatever the restored row said (an
+        // undone undo would bring back the paid state of a payment undone before).
+        KeepPaidInStep(undo.reservation);
         db_.Execute(Statement("UPDATE paikka SET varausversio=varausversio+1 WHERE id=") + Value(place));
         History(undo.reservation, "kumous", employee, now);
         transaction.Commit();
