@@ -212,3 +212,25 @@ TEST(FirstStart, ADatabaseOfAnEarlierVersionIsUpgradedByAHelperAfterACopy) {
     EXPECT_EQ(again.exitCode, 0);
     EXPECT_TRUE(again.output.contains("is of the current version")) << again.output.toStdString();
 }
+
+TEST(FirstStart, AFolderTheServerNoLongerOpensIsRepairedWhenTheUserAskedForIt) {
+    NewFolder f;
+    ASSERT_EQ(RunTool("tontora-db", {"--folder=" + f.dir.Path(), "create", "--admin=admin"}, "salainen\n").exitCode, 0);
+    // An earlier version made tables in its own server and was killed before their pages were
+    // written: no embedded server opens the folder.
+    QProcess maker;
+    maker.start(TONTORA_RESERVATION_SAVER, {"ddl", f.dir.Path()});
+    ASSERT_TRUE(maker.waitForReadyRead(60000));
+    ::kill(pid_t(maker.processId()), SIGKILL);
+    maker.waitForFinished();
+    EXPECT_NE(RunTool("tontora-db", {"--folder=" + f.dir.Path(), "sql", "SELECT 1"}).exitCode, 0);
+    // The start asked to repair it (the user said yes when the server did not start) repairs it and
+    // goes on to the usual start.
+    qputenv("TONTORA_REPAIR", "1");
+    ASSERT_TRUE(FirstStart(f.dir.Path()));
+    EXPECT_TRUE(qEnvironmentVariableIsEmpty("TONTORA_REPAIR"));
+    EXPECT_EQ(f.dialogs->Texts(), QStringList{"Tietokantakansio korjattiin."});
+    EXPECT_EQ(f.Sql("SELECT COUNT(*) FROM tyontekijat"), "1");
+    // The question that offers it names the command that does the same by hand.
+    EXPECT_EQ(RepairCommand("/srv/leirinta"), "tontora-db --folder=\"/srv/leirinta\" repair");
+}

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
+#include <pwd.h>
 #include <unistd.h>
 #include "base/Exceptions.h"
 #include <sys/prctl.h>
@@ -169,8 +170,7 @@ struct TestCluster {
         }
         QString user;
         if (::geteuid() == 0) {
-            user = QProcess::execute(QStringLiteral("id"), {QStringLiteral("mysql")}) == 0 ? QStringLiteral("mysql")
-                                                                                          : QStringLiteral("nobody");
+            user = ::getpwnam("mysql") ? QStringLiteral("mysql") : QStringLiteral("nobody");
             QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                   QFileDevice::ExeOwner | QFileDevice::ReadOther |
                                                   QFileDevice::ExeOther | QFileDevice::ReadGroup |
