@@ -17,7 +17,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <csignal>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -125,8 +127,12 @@ void HandDownFolderLock(QProcess& helper) {
     if (environment.isEmpty()) environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(inheritedLockVariable), QString::number(fd));
     helper.setProcessEnvironment(environment);
-    // Kept open across the helper's exec (in the helper only).
-    helper.setChildProcessModifier([fd] { ::fcntl(fd, F_SETFD, 0); });
+    // Kept open across the helper's exec (in the helper only); and the helper ends with this
+    // program, so that a program killed never leaves a helper holding its folder.
+    helper.setChildProcessModifier([fd] {
+        ::fcntl(fd, F_SETFD, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    });
 }
 
 QString EmbeddedDataFolder(const ConnectionSettings& settings) {

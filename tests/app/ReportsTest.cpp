@@ -384,7 +384,7 @@ TEST_F(Reports, ACustomersDataIsHandedOverInOneArchiveAndErasedWhileTheReservati
         const ResultSet all =
             dir.Db().Execute(Statement(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table))));
         for (const auto& r : all.rows)
-            for (std::size_t c = 0; c < all.columns.size(); ++c)
+            for (std::size_t c = 0; c < std::size_t(all.columns.size()); ++c)
                 for (const char* personal : {"Virta", "Liisa", "040 123", "00100", "passi-virta"})
                     EXPECT_FALSE(r.Text(c).contains(QString::fromUtf8(personal)))
                         << table << ": " << personal;

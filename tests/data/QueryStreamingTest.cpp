@@ -77,7 +77,9 @@ TEST(QueryStreaming, AListShowsItsFirstRowsAtOnceAndTheRestArrivesWhole) {
         // Reading the list as a dataset waits for the rest: its count, walking it, finding a row.
         for (int way = 0; way < 3; ++way) {
             list.Open();
-            if (way == 0) EXPECT_EQ(list.RecordCount(), Customers);
+            if (way == 0) {
+                EXPECT_EQ(list.RecordCount(), Customers);
+            }
             if (way == 1) {
                 int walked = 0;
                 for (list.First(); !list.Eof(); list.Next()) ++walked;
