@@ -116,22 +116,8 @@ TEST(BookingRace, BookingsOfTwoPlacesAtOnceNeverWaitForEachOther) {
     const qint64 deadlocks = status("INNODB_DEADLOCKS"), waits = status("INNODB_ROW_LOCK_WAITS");
     const int port = TestServerSettings().port;
     Desk a(port, database), b(port, database);
-    // Neighbouring places, empty at first and then each with the stays before, booked at the same
-    // moment round after round: each the day after its own last stay.
-    const int rounds = 100;
-    int stored = 0;
-    for (int round = 0; round < rounds; ++round) {
-        const QDate first = QDate(2027, 1, 1).addDays(round * 3);
-        const long long at =
-            (std::chrono::steady_clock::now() + std::chrono::milliseconds(20)).time_since_epoch().count();
-        a.Go(7, first, first.addDays(1), at);
-        b.Go(8, first, first.addDays(1), at);
-        for (const QString& answer : {a.Answer(), b.Answer()}) {
-            EXPECT_TRUE(answer.startsWith("saved ")) << answer.toStdString();
-            stored += answer.startsWith("saved ");
-        }
-    }
-    EXPECT_EQ(stored, 2 * rounds);
+    // Neighbouring places, empty at first and then each with the stays before.
+    EXPECT_EQ(BookTwoPlacesAtOnce(a, b, 100), 200);
     // Neither ever waited for the other, so neither was ever undone and run again.
     EXPECT_EQ(status("INNODB_DEADLOCKS") - deadlocks, 0);
     EXPECT_EQ(status("INNODB_ROW_LOCK_WAITS") - waits, 0);

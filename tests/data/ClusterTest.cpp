@@ -33,10 +33,6 @@ struct Cluster : ::testing::Test {
         for (auto& node : nodes)
             ASSERT_EQ(node->Execute(Statement("SELECT COUNT(*) FROM paikka")).rows[0].Text(0), "2");
     }
-    // The steady-clock moment a little ahead: both desks leave then.
-    static long long Soon() {
-        return (std::chrono::steady_clock::now() + std::chrono::milliseconds(30)).time_since_epoch().count();
-    }
     int Port(int node) const { return settings[std::size_t(node)].port; }
     QString One(const char* sql) { return nodes[0]->Execute(Statement(sql)).rows[0].Text(0); }
     QString Overlapping() {
@@ -143,20 +139,8 @@ TEST_F(Cluster, ASwapOnOneServerAndABookingOnAnotherNeverBothStore) {
 
 TEST_F(Cluster, BookingsOfTwoPlacesAtOnceOnTwoServersAreAllStored) {
     Desk a(Port(0), database), b(Port(1), database);
-    const int rounds = 100;
-    int stored = 0;
-    for (int round = 0; round < rounds; ++round) {
-        const QDate first = QDate(2027, 1, 1).addDays(round * 3);
-        const long long at = Soon();
-        a.Go(7, first, first.addDays(1), at);
-        b.Go(8, first, first.addDays(1), at);
-        for (const QString& answer : {a.Answer(), b.Answer()}) {
-            EXPECT_TRUE(answer.startsWith("saved ")) << answer.toStdString();
-            stored += answer.startsWith("saved ");
-        }
-    }
-    EXPECT_EQ(stored, 2 * rounds);
-    EXPECT_EQ(One("SELECT COUNT(*) FROM varaukset"), QString::number(2 * rounds));
+    EXPECT_EQ(BookTwoPlacesAtOnce(a, b, 100), 200);
+    EXPECT_EQ(One("SELECT COUNT(*) FROM varaukset"), "200");
 }
 
 TEST_F(Cluster, EveryChangeOnAnyServerIsSeenByTheNextLookOfADeskOnAnother) {

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QProcess>
 #include <QString>
+#include <chrono>
+#include <gtest/gtest.h>
 
 struct Desk {
     QProcess process;
@@ -45,3 +47,25 @@ struct Desk {
         return line;
     }
 };
+
+// The steady-clock moment a little ahead, at which desks told to go leave together.
+inline long long Soon() {
+    return (std::chrono::steady_clock::now() + std::chrono::milliseconds(20)).time_since_epoch().count();
+}
+
+// Two desks each booking places 7 and 8, the same days at the same moment, round after round (each
+// place the day after its own last stay): every answer not "saved" is a failure; how many stored.
+inline int BookTwoPlacesAtOnce(Desk& a, Desk& b, int rounds) {
+    int stored = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const QDate first = QDate(2027, 1, 1).addDays(round * 3);
+        const long long at = Soon();
+        a.Go(7, first, first.addDays(1), at);
+        b.Go(8, first, first.addDays(1), at);
+        for (const QString& answer : {a.Answer(), b.Answer()}) {
+            EXPECT_TRUE(answer.startsWith("saved ")) << answer.toStdString();
+            stored += answer.startsWith("saved ");
+        }
+    }
+    return stored;
+}
