@@ -199,8 +199,24 @@ struct TestCluster {
         if (!user.isEmpty())
             for (const ClusterNode& node : nodes)
                 QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), user, node.data});
+        // The scripts where the nodes' user can run them (the build folder may lie in a folder of
+        // its owner's only).
+        const QString scripts = dir.filePath(QStringLiteral("sst"));
+        QDir().mkpath(scripts);
+        for (const char* name : {"wsrep_sst_common", "wsrep_sst_rsync"}) {
+            QString from = sst + u'/' + QLatin1String(name);
+            if (!QFileInfo::exists(from)) from = QStandardPaths::findExecutable(QLatin1String(name));
+            QFile::copy(from, scripts + u'/' + QLatin1String(name));
+            QFile::setPermissions(scripts + u'/' + QLatin1String(name),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                      QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                      QFileDevice::ExeOther);
+        }
+        QFile::setPermissions(scripts, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                           QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                           QFileDevice::ExeOther);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("PATH"), sst + u':' + environment.value(QStringLiteral("PATH")));
+        environment.insert(QStringLiteral("PATH"), scripts + u':' + environment.value(QStringLiteral("PATH")));
         for (std::size_t n = 0; n < nodes.size(); ++n) {
             ClusterNode& node = nodes[n];
             QStringList args{"--no-defaults",
