@@ -360,6 +360,7 @@ const QStringList& DesignMessageLines() {
         u"Asiakas nro %1 on poistettu toisella työpisteellä=Asiakas nro %1 on poistettu toisella työpisteellä"_s,
         u"Tila nro %1 on poistettu toisella työpisteellä=Tila nro %1 on poistettu toisella työpisteellä"_s,
         u"Hintakategoria nro %1 on poistettu toisella työpisteellä=Hintakategoria nro %1 on poistettu toisella työpisteellä"_s,
+        u"Anna summa muodossa 1 250,50=Anna summa muodossa 1 250,50"_s,
     };
     return lines;
 }

@@ -396,8 +396,13 @@ void TBookingTab::ButtonTallennaVarausClick() {
         ShowMessage(Translate(QStringLiteral("Paikkaa ei löydy")));
         return;
     }
-    if (!ReadDecimal(EditHinta->text()) ||
-        (!EditRK->text().trimmed().isEmpty() && !ReadDecimal(EditRK->text()))) {
+    // The price is an amount read as every amount is, and stored one way ("1250.50").
+    const std::optional<qint64> price = ParseCents(EditHinta->text());
+    if (!price || *price < 0) {
+        ShowMessage(Translate(QStringLiteral("Anna summa muodossa 1 250,50")));
+        return;
+    }
+    if (!EditRK->text().trimmed().isEmpty() && !ReadDecimal(EditRK->text())) {
         ShowMessage(Translate(QStringLiteral("Annathan luvun numeroina!")));
         return;
     }
@@ -410,7 +415,7 @@ void TBookingTab::ButtonTallennaVarausClick() {
                               first,
                               last,
                               CurrentLogin().CurrentUserId,
-                              EditHinta->text(),
+                              CentsText(*price),
                               EditRK->text(),
                               MemoLisatiedot->toPlainText()};
     if (changing_ > 0) {

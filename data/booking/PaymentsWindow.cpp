@@ -127,7 +127,11 @@ int TFormMaksut::ChosenPayment() const {
 
 void TFormMaksut::Pay() {
     const std::optional<qint64> cents = ParseCents(EditMaksuSumma->text());
-    if (!cents || *cents <= 0) {
+    if (!cents) {
+        ShowMessage(Translate(QStringLiteral("Anna summa muodossa 1 250,50")));
+        return;
+    }
+    if (*cents <= 0) {
         ShowMessage(
             Translate(QStringLiteral("Maksun pitää olla positiivinen summa, enintään kaksi desimaalia")));
         return;

@@ -626,11 +626,12 @@ void TReservationsTab::SplitChosen() {
     form->addRow(Translate(QStringLiteral("Toisen osan hinta")), price2);
     if (!AskInWindow(window, *form, Translate(QStringLiteral("Jaa")), "ButtonJaa")) return;
     if (!Cents(price1->text()) || !Cents(price2->text())) {
-        ShowMessage(Translate(QStringLiteral("Annathan luvun numeroina!")));
+        ShowMessage(Translate(QStringLiteral("Anna summa muodossa 1 250,50")));
         return;
     }
-    const TReservations::TSplit split = Sql->Reservations().Split(
-        n, day->date(), price1->text().trimmed(), price2->text().trimmed(), CurrentLogin().CurrentUserId);
+    const TReservations::TSplit split =
+        Sql->Reservations().Split(n, day->date(), CentsText(*Cents(price1->text())),
+                                  CentsText(*Cents(price2->text())), CurrentLogin().CurrentUserId);
     if (split.gone) {
         ReportGone(n);
         return;

@@ -5,14 +5,32 @@
 #include <QRegularExpression>
 
 std::optional<qint64> ParseCents(const QString& text) {
-    static const QRegularExpression number(QStringLiteral("^(-?)(\\d{1,12})(?:[.,](\\d{1,2}))?$"));
+    // Whole euros, their thousands grouped by blanks or not at all, one decimal comma or point and
+    // at most two decimals.
+    static const QRegularExpression number(QStringLiteral(
+        "^(-?)(\\d{1,3}(?:[ \\x{00A0}\\x{202F}]\\d{3})+|\\d{1,12})(?:[.,](\\d{1,2}))?$"));
     const QRegularExpressionMatch m = number.match(text.trimmed());
     if (!m.hasMatch()) return std::nullopt;
+    QString euros = m.captured(2);
+    euros.remove(QRegularExpression(QStringLiteral("\\D")));
+    if (euros.size() > 12) return std::nullopt;
     QString decimals = m.captured(3);
     while (decimals.size() < 2)
         decimals += u'0';
-    const qint64 cents = m.captured(2).toLongLong() * 100 + decimals.toLongLong();
+    const qint64 cents = euros.toLongLong() * 100 + decimals.toLongLong();
     return m.captured(1).isEmpty() ? cents : -cents;
+}
+
+std::optional<qint64> ParseAreaHundredths(const QString& text) {
+    // A number, its decimals after a comma or point, and the unit the map writes after it, if any.
+    static const QRegularExpression area(
+        QStringLiteral("^(\\d{1,9})(?:[.,](\\d+))?\\s*(?:m²|m2|M2|m\\^2)?$"));
+    const QRegularExpressionMatch m = area.match(text.trimmed());
+    if (!m.hasMatch()) return std::nullopt;
+    const QString decimals = m.captured(2) + QStringLiteral("000");
+    // Hundredths, the third decimal rounding the second half up.
+    const qint64 thousandths = m.captured(1).toLongLong() * 1000 + decimals.left(3).toLongLong();
+    return (thousandths + 5) / 10;
 }
 
 QString CentsText(qint64 cents) {
@@ -51,7 +69,7 @@ std::optional<TStayPrice> PriceStay(const TPriceCategory& category, const QDate&
     if (!base) return std::nullopt;
     std::optional<qint64> area;
     if (category.squareMetres) {
-        area = ParseCents(squareMetres);
+        area = ParseAreaHundredths(squareMetres);
         if (!area) return std::nullopt;
     }
     auto unit = [&](qint64 cents) { return area ? TimesArea(*area, cents) : cents; };

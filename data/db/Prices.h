@@ -10,9 +10,13 @@
 #include <optional>
 #include <vector>
 
-// An amount typed or stored as text: "35", "35,5", "35.50", "-2" (at most two decimals); none when
-// it is not such a number.
+// The one reading of an amount typed or stored as text: "35", "35,5", "35.50", "1 250,50", "-2"
+// (thousands grouped by blanks or not at all, one decimal comma or point, at most two decimals);
+// none when it is not such an amount ("1,250", "35.505", "1e3", "12 €").
 std::optional<qint64> ParseCents(const QString& text);
+// Square metres as the map writes them ("123,45 m²") or typed ("25", "12.5"), in hundredths; none
+// when the text is no area.
+std::optional<qint64> ParseAreaHundredths(const QString& text);
 // Whole euros without decimals ("350"), other amounts with two ("124.50"), as prices are stored.
 QString CentsText(qint64 cents);
 // The same for reading: a decimal comma and two decimals ("124,50", "350,00").

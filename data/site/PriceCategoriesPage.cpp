@@ -139,8 +139,9 @@ TPriceCategoriesPage::TPriceCategoriesPage(TFormSQL* sql) : TManagementTab(sql, 
 }
 
 bool TPriceCategoriesPage::eventFilter(QObject* watched, QEvent* event) {
-    // A decimal point or comma in the price: prices are whole numbers. The key still reaches the box.
-    if (watched == EditAlueenHinta && event->type() == QEvent::KeyPress) {
+    // A decimal point or comma in the price: prices are whole numbers, but for a price by the night
+    // (in cents). The key still reaches the box.
+    if (watched == EditAlueenHinta && event->type() == QEvent::KeyPress && !CheckBoxYoittain->isChecked()) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Comma || key == Qt::Key_Period)
             ShowMessage(Translate(QStringLiteral("Käytä vain kokonaisia neliöitä")));
@@ -206,7 +207,7 @@ bool TPriceCategoriesPage::WeekendPriceReadable(std::optional<qint64>& cents) {
     if (EditViikonloppuhinta->text().trimmed().isEmpty()) return true;
     cents = ParseCents(EditViikonloppuhinta->text());
     if (cents && *cents >= 0) return true;
-    ShowMessage(Translate(QStringLiteral("Anna hinta euroina, enintään kaksi desimaalia")));
+    ShowMessage(Translate(QStringLiteral("Anna summa muodossa 1 250,50")));
     return false;
 }
 
@@ -259,7 +260,7 @@ void TPriceCategoriesPage::AddSeason() {
                                               : ParseCents(EditKaudenVklHinta->text());
     if (!price || *price < 0 ||
         (!EditKaudenVklHinta->text().trimmed().isEmpty() && (!weekend || *weekend < 0))) {
-        ShowMessage(Translate(QStringLiteral("Anna hinta euroina, enintään kaksi desimaalia")));
+        ShowMessage(Translate(QStringLiteral("Anna summa muodossa 1 250,50")));
         return;
     }
     season.cents = *price;
@@ -368,8 +369,18 @@ bool TPriceCategoriesPage::PriceIsWhole() {
     }
     static const QRegularExpression whole(QStringLiteral("^\\s*\\d+\\s*$"));
     if (whole.match(EditAlueenHinta->text()).hasMatch()) return true;
+    // A price by the night is an amount in cents, read as every amount is.
+    if (CheckBoxYoittain->isChecked()) {
+        if (ParseCents(EditAlueenHinta->text())) return true;
+        ShowMessage(Translate(QStringLiteral("Anna summa muodossa 1 250,50")));
+        return false;
+    }
     ShowMessage(Translate(QStringLiteral("Käytä vain kokonaisia neliöitä")));
     return false;
+}
+
+QString TPriceCategoriesPage::StoredPrice() const {
+    return CentsText(ParseCents(EditAlueenHinta->text()).value_or(0));
 }
 
 void TPriceCategoriesPage::SaveNew() {
@@ -385,7 +396,7 @@ void TPriceCategoriesPage::SaveNew() {
         TTransaction transaction(Sql->Connection());
         Sql->RunQuery(Sql->ZQueryAlueet, 0, false,
                       Statement("INSERT INTO alue (nimi,hinta,x) VALUES (") + Value(EditAlueenNimi->text()) +
-                          "," + Value(EditAlueenHinta->text().trimmed()) + "," + Value(x) + ")");
+                          "," + Value(StoredPrice()) + "," + Value(x) + ")");
         StoreNightPricing(int(Sql->ZQueryAlueet->LastInsertId()), weekend);
         transaction.Commit();
     }
@@ -402,7 +413,7 @@ void TPriceCategoriesPage::SaveEdit() {
         TTransaction transaction(Sql->Connection());
         Sql->RunQuery(Sql->ZQueryAlueet, 0, false,
                       Statement("UPDATE alue set nimi=") + Value(EditAlueenNimi->text()) +
-                          ",hinta=" + Value(EditAlueenHinta->text().trimmed()) + ",x=" + Value(x) +
+                          ",hinta=" + Value(StoredPrice()) + ",x=" + Value(x) +
                           VersionedWhere(id, pickedVersion_, CurrentLogin().CurrentUserId));
         // Nothing is written over another desk's change.
         saved = Sql->ZQueryAlueet->RowsAffected() > 0;

@@ -61,6 +61,8 @@ private:
     QString CurrentId() const;
     // Whether the price is a whole number; says so when it is not.
     bool PriceIsWhole();
+    // The price as it is stored: the amount written one way ("350", "12.50").
+    QString StoredPrice() const;
     // The weekend price box: empty, or an amount not below zero; says so when it is neither.
     bool WeekendPriceReadable(std::optional<qint64>& cents);
     void StoreNightPricing(int category, std::optional<qint64> weekend);

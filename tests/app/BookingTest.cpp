@@ -195,9 +195,12 @@ TEST_F(Booking, ReversedDatesAreNoFreePeriod) {
 
 TEST_F(Booking, ASaveWithoutItsChoicesOrWithBadNumbersStoresNothing) {
     ClickPlace(1);
-    Retype(tab->EditHinta, "kallis");
-    User::Click(tab->ButtonTallennaVaraus);
-    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1), "Annathan luvun numeroina!");
+    // A price is an amount read as every amount is: refused unless it is one, stored one way.
+    for (const char* bad : {"kallis", "1,250", "35.505", "1e3", "-5"}) {
+        Retype(tab->EditHinta, bad);
+        User::Click(tab->ButtonTallennaVaraus);
+        EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1), "Anna summa muodossa 1 250,50") << bad;
+    }
     Retype(tab->EditHinta, "120");
     Retype(tab->EditRK, "neljä");
     User::Click(tab->ButtonTallennaVaraus);
@@ -791,12 +794,15 @@ TEST_F(List, ADepositAndTheRestArePaidInThePaymentsWindowAndTheMapsBorderFollows
               "Hinta: 120,00 €   Maksettu yhteensä 0,00 €   Avoin saldo 120,00 €");
     EXPECT_EQ(window->EditMaksuSumma->text(), "120,00"); // the balance proposed
     // Amounts that are no payment: refused, nothing stored.
-    for (const char* bad : {"0", "-5", "12,345", "kymppi"}) {
+    const std::pair<const char*, const char*> bads[] = {
+        {"0", "Maksun pitää olla positiivinen summa, enintään kaksi desimaalia"},
+        {"-5", "Maksun pitää olla positiivinen summa, enintään kaksi desimaalia"},
+        {"12,345", "Anna summa muodossa 1 250,50"},
+        {"kymppi", "Anna summa muodossa 1 250,50"}};
+    for (const auto& [bad, message] : bads) {
         Retype(window->EditMaksuSumma, bad);
         User::Click(window->ButtonKirjaaMaksu);
-        EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1),
-                  "Maksun pitää olla positiivinen summa, enintään kaksi desimaalia")
-            << bad;
+        EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1), message) << bad;
     }
     // More than the balance is asked about; No stores nothing.
     Retype(window->EditMaksuSumma, "150");

@@ -470,7 +470,7 @@ TEST_F(Categories, ANightPricedCategoryWithSeasonsPricesTheBookingNightByNight) 
     Retype(prices->EditViikonloppuhinta, "30,555");
     User::Click(prices->ButtonTallennaAlueenMuokkaus);
     EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1),
-              "Anna hinta euroina, enintään kaksi desimaalia");
+              "Anna summa muodossa 1 250,50");
     EXPECT_EQ(Rows("SELECT viikonloppuhinta FROM alue"), QStringList{"30.50"});
     // Seasons: summer; one sharing its last night refused, both named; Christmas over the year end.
     auto addSeason = [&](const char* name, QDate first, QDate last, const char* price,

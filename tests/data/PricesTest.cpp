@@ -66,6 +66,13 @@ TEST(Prices, StaysAgainstSeasonsWeekendsAndSquareMetres) {
          "12,5",
          "75,00",
          "- 2x37,50"},
+        {"drawn on the map: 12,5 m² with its unit",
+         squareMetresByNight,
+         {2027, 3, 1},
+         {2027, 3, 3},
+         "12,5 m²",
+         "75,00",
+         "- 2x37,50"},
         {"a fixed price whatever the days", fixed, {2027, 6, 1}, {2027, 6, 20}, {}, "350,00", "- 19x350,00"},
         {"25 m² at a fixed square-metre price",
          fixedSquareMetres,
@@ -91,11 +98,24 @@ TEST(Prices, AmountsAreReadAndWrittenExactlyInCents) {
     struct {
         const char* text;
         std::optional<qint64> cents;
-    } amounts[] = {{"35", 3500}, {"35,5", 3550}, {"35.50", 3550}, {" 0,01 ", 1},
-                   {"-2", -200}, {"1,234", {}},  {"12 €", {}},    {"", {}},
-                   {"1e3", {}},  {",5", {}},     {"0.1", 10},     {"999999999999.99", 99999999999999}};
+    } amounts[] = {{"35", 3500},          {"35,5", 3550},         {"35.50", 3550},   {" 0,01 ", 1},
+                   {"35 ", 3500},         {"-2", -200},           {"0.1", 10},       {"1 250,50", 125050},
+                   {"1 250", 125000},     {"1\u00a0250,5", 125050}, {"12 345 678", 1234567800},
+                   {"999999999999.99", 99999999999999},
+                   // Refused: three decimals (a thousands comma or a typo), other groupings, units.
+                   {"1,250", {}},         {"35.505", {}},         {"1e3", {}},       {"12 €", {}},
+                   {"12 50", {}},         {"1 2500", {}},         {"", {}},          {",5", {}},
+                   {"1 250.", {}}};
     for (const auto& a : amounts)
-        EXPECT_EQ(ParseCents(a.text), a.cents) << a.text;
+        EXPECT_EQ(ParseCents(QString::fromUtf8(a.text)), a.cents) << a.text;
+    // Square metres as the map writes them or as typed, in hundredths.
+    struct {
+        const char* text;
+        std::optional<qint64> hundredths;
+    } areas[] = {{"123,45 m²", 12345}, {"25", 2500}, {"12.5", 1250}, {"80 m2", 8000},
+                 {"10,005 m²", 1001},  {"Aseta Skaala", {}}, {"", {}}, {"-5", {}}};
+    for (const auto& a : areas)
+        EXPECT_EQ(ParseAreaHundredths(QString::fromUtf8(a.text)), a.hundredths) << a.text;
     EXPECT_EQ(CentsText(35000), "350");
     EXPECT_EQ(CentsText(12450), "124.50");
     EXPECT_EQ(CentsText(-5), "-0.05");
