@@ -3,6 +3,7 @@
 #include "app/Forms.h"
 #include "app/Main.h"
 #include "data/booking/BookingTab.h"
+#include "data/booking/ChangeQuestions.h"
 #include "data/booking/LoginRecord.h"
 #include "ui/controls/DateTimePicker.h"
 
@@ -461,28 +462,32 @@ int Tmain::ShownReservationOf(int placeId) {
 void Tmain::MoveReservationTo(int reservation, int placeId, const QDate& first, const QDate& last) {
     TFormSQL* sql = Forms().FormSQL;
     if (!sql) return;
-    std::vector<int> accepted;
-    for (;;) {
+    const ResultSet r = sql->Lookup(Statement("SELECT alue,pvm,loppupvm,hinta FROM varaukset WHERE id=") +
+                                    Value(reservation));
+    if (r.rows.empty()) {
+        ShowMessage(Translate(QStringLiteral("Varaus nro. ")) + QString::number(reservation) +
+                    Translate(QStringLiteral(" on jo poistettu")));
+        RefreshView();
+        return;
+    }
+    // The price of the new place and days, asked about when it differs from the stored one.
+    const QDate newFirst = first.isValid() ? first : QDate::fromString(r.rows[0].Text(1).left(10), Qt::ISODate);
+    const QDate newLast = last.isValid() ? last : QDate::fromString(r.rows[0].Text(2).left(10), Qt::ISODate);
+    const QString price =
+        PriceOnNewTerms(sql->Connection(), r.rows[0].Text(3), r.rows[0].Text(0).toInt(), placeId, newFirst, newLast);
+    const bool stored = SaveAskingOverlaps([&](const std::vector<int>& accepted) {
         const TReservations::TChanged moved = sql->Reservations().Move(
-            reservation, placeId, CurrentLogin().CurrentUserId, accepted, first, last);
-        if (moved.gone) {
+            reservation, placeId, CurrentLogin().CurrentUserId, accepted, first, last, price);
+        if (moved.gone)
             ShowMessage(Translate(QStringLiteral("Varaus nro. ")) + QString::number(reservation) +
                         Translate(QStringLiteral(" on jo poistettu")));
-            break;
-        }
-        if (moved.placeMissing) {
+        else if (moved.placeMissing)
             ShowMessage(Translate(QStringLiteral("Paikkaa ei löydy")));
-            break;
-        }
-        if (moved.done) {
-            sql->RememberUndo(reservation, Translate(first.isValid() ? QStringLiteral("Muutettu")
-                                                                     : QStringLiteral("Siirretty")));
-            break;
-        }
-        if (!AskYesNo(TBookingTab::CollisionQuestion(moved.collisions))) break;
-        for (const TReservationCollision& c : moved.collisions)
-            accepted.push_back(c.id);
-    }
+        return TSaveTry{moved.done, moved.gone || moved.placeMissing, moved.collisions};
+    });
+    if (stored)
+        sql->RememberUndo(reservation, Translate(first.isValid() ? QStringLiteral("Muutettu")
+                                                                 : QStringLiteral("Siirretty")));
     RefreshView();
 }
 

@@ -361,6 +361,7 @@ const QStringList& DesignMessageLines() {
         u"Tila nro %1 on poistettu toisella työpisteellä=Tila nro %1 on poistettu toisella työpisteellä"_s,
         u"Hintakategoria nro %1 on poistettu toisella työpisteellä=Hintakategoria nro %1 on poistettu toisella työpisteellä"_s,
         u"Anna summa muodossa 1 250,50=Anna summa muodossa 1 250,50"_s,
+        u"Hinta muuttui:=Hinta muuttui:"_s,
     };
     return lines;
 }

@@ -1,5 +1,6 @@
 #include "data/booking/BookingTab.h"
 
+#include "data/booking/ChangeQuestions.h"
 #include "data/booking/ChangedElsewhere.h"
 
 #include "base/Exceptions.h"
@@ -422,27 +423,13 @@ void TBookingTab::ButtonTallennaVarausClick() {
         SaveChange(row);
         return;
     }
-    std::vector<int> accepted;
-    for (;;) {
-        TReservations::TSaved saved;
-        try {
-            saved = Sql->Reservations().Insert(row, accepted);
-        } catch (const EDatabaseError& e) {
-            if (e.Code() != TReservations::LockWaitTimeout) throw;
-            ShowMessage(Translate(QStringLiteral("Paikkaa varataan parhaillaan toisella työpisteellä. Yritä "
-                                                 "hetken kuluttua uudelleen.")));
-            return;
-        }
-        if (saved.placeMissing) {
-            ShowMessage(Translate(QStringLiteral("Paikkaa ei löydy")));
-            return;
-        }
-        if (saved.id > 0) break;
-        ShowAvailability(true);
-        if (!AskYesNo(CollisionQuestion(saved.collisions))) return;
-        for (const TReservationCollision& c : saved.collisions)
-            accepted.push_back(c.id);
-    }
+    const bool stored = SaveAskingOverlaps([&](const std::vector<int>& accepted) {
+        const TReservations::TSaved saved = Sql->Reservations().Insert(row, accepted);
+        if (saved.placeMissing) ShowMessage(Translate(QStringLiteral("Paikkaa ei löydy")));
+        if (!saved.collisions.empty()) ShowAvailability(true);
+        return TSaveTry{saved.id > 0, saved.placeMissing, saved.collisions};
+    });
+    if (!stored) return;
     ButtonTallennaVaraus->setText(Translate(QStringLiteral("Tallennettu")));
     ButtonTallennaVaraus->setEnabled(false);
     Sql->RefreshReservations(Statement(" AND varaukset.paikka =") + Value(place));
@@ -529,46 +516,37 @@ void TBookingTab::SaveChange(const TNewReservation& asked) {
     // A new price for new terms is the user's choice: the old one may have been agreed.
     const bool newTerms = row.place.toInt() != was_.place || row.first != was_.first ||
                           row.last != was_.last || row.priceCategory != was_.category;
-    if (newTerms && row.price != was_.price &&
-        !AskYesNo(Translate(QStringLiteral("Hinta muuttui. Vanha hinta:")) + u' ' + was_.price + u'\n' +
-                  Translate(QStringLiteral("Uusi hinta:")) + u' ' + row.price + u'\n' +
-                  Translate(QStringLiteral("Otetaanko uusi hinta?"))))
-        row.price = was_.price;
-    std::vector<int> accepted;
-    for (;;) {
-        TReservations::TChanged changed;
-        try {
-            changed = Sql->Reservations().Change(id, row, accepted, TReservations::VersionIn(was_.row));
-        } catch (const EDatabaseError& e) {
-            if (e.Code() != TReservations::LockWaitTimeout) throw;
-            ShowMessage(Translate(QStringLiteral("Paikkaa varataan parhaillaan toisella työpisteellä. Yritä "
-                                                 "hetken kuluttua uudelleen.")));
-            return;
-        }
+    if (newTerms && ParseCents(row.price) != ParseCents(was_.price)) {
+        // The new price with its lines when it is the new terms' own, else as the user typed it.
+        std::optional<TStayPrice> price = TPrices(Sql->Connection())
+                                              .PriceFor(row.priceCategory.toInt(), row.place.toInt(), row.first, row.last);
+        if (!price || price->cents != ParseCents(row.price)) price = TStayPrice{{}, *ParseCents(row.price), 0};
+        if (!AskYesNo(PriceQuestion(was_.price, *price))) row.price = was_.price;
+    }
+    bool changedSince = false;
+    const bool stored = SaveAskingOverlaps([&](const std::vector<int>& accepted) {
+        const TReservations::TChanged changed =
+            Sql->Reservations().Change(id, row, accepted, TReservations::VersionIn(was_.row));
         if (changed.gone) {
             EndChange();
             ShowMessage(Translate(QStringLiteral("Varaus nro. ")) + QString::number(id) +
                         Translate(QStringLiteral(" on jo poistettu")));
-            return;
-        }
-        if (changed.placeMissing) {
+        } else if (changed.placeMissing) {
             ShowMessage(Translate(QStringLiteral("Paikkaa ei löydy")));
-            return;
         }
-        if (changed.changedSince) {
-            // Nothing was written: the user is told what the other desk did, and the form shows the
-            // reservation as it now is.
-            ShowMessage(ReservationChangedElsewhere(id, Sql->Reservations().ChangedSince(id, was_.row)));
-            if (!StartChange(id)) EndChange();
-            if (Sql->OnReservationsChanged) Sql->OnReservationsChanged();
-            return;
-        }
-        if (changed.done) break;
-        ShowAvailability(true);
-        if (!AskYesNo(CollisionQuestion(changed.collisions))) return;
-        for (const TReservationCollision& c : changed.collisions)
-            accepted.push_back(c.id);
+        changedSince = changed.changedSince;
+        if (!changed.collisions.empty()) ShowAvailability(true);
+        return TSaveTry{changed.done, changed.gone || changed.placeMissing || changed.changedSince, changed.collisions};
+    });
+    if (changedSince) {
+        // Nothing was written: the user is told what the other desk did, and the form shows the
+        // reservation as it now is.
+        ShowMessage(ReservationChangedElsewhere(id, Sql->Reservations().ChangedSince(id, was_.row)));
+        if (!StartChange(id)) EndChange();
+        if (Sql->OnReservationsChanged) Sql->OnReservationsChanged();
+        return;
     }
+    if (!stored) return;
     Sql->RememberUndo(id, Translate(QStringLiteral("Muutettu")));
     EndChange();
     if (Sql->OnReservationsChanged) Sql->OnReservationsChanged();

@@ -3,6 +3,7 @@
 #include "data/booking/FormSQL.h"
 
 #include "data/booking/BookingTab.h"
+#include "data/booking/ChangeQuestions.h"
 #include "data/booking/LoginRecord.h"
 #include "data/booking/ReservationsTab.h"
 #include "data/db/Transaction.h"
@@ -40,22 +41,22 @@ void TFormSQL::UndoLast() {
         numbers << QString::number(r);
     // Days that another reservation now shares are asked about, as a booking's are; the step's own
     // reservations make way for each other. All of the step is undone, or none of it.
-    std::vector<int> accepted = step.reservations;
     TReservations::TUndoResult undone;
-    for (;;) {
-        {
+    SaveAskingOverlaps([&](const std::vector<int>& asked) {
+        std::vector<int> accepted = step.reservations;
+        accepted.insert(accepted.end(), asked.begin(), asked.end());
+        RetryTransaction(Connection(), [&] {
             TTransaction transaction(Connection()); // left undone unless every part is undone
             for (auto h = step.historyIds.rbegin(); h != step.historyIds.rend(); ++h) {
                 undone = Reservations().Undo(*h, CurrentLogin().CurrentUserId, accepted);
                 if (undone.result != TReservations::TUndone::Done) break;
             }
             if (undone.result == TReservations::TUndone::Done) transaction.Commit();
-        }
-        if (undone.result != TReservations::TUndone::Collides) break;
-        if (!AskYesNo(TBookingTab::CollisionQuestion(undone.collisions))) return;
-        for (const TReservationCollision& c : undone.collisions)
-            accepted.push_back(c.id);
-    }
+        });
+        return TSaveTry{undone.result == TReservations::TUndone::Done,
+                        undone.result != TReservations::TUndone::Collides, undone.collisions};
+    });
+    if (undone.result == TReservations::TUndone::Collides) return;
     const QString number = numbers.join(QStringLiteral(", "));
     switch (undone.result) {
     case TReservations::TUndone::Done:

@@ -1,5 +1,6 @@
 #include "data/booking/ReservationsTab.h"
 
+#include "data/booking/ChangeQuestions.h"
 #include "data/booking/ChangedElsewhere.h"
 
 #include "base/DialogSeam.h"
@@ -590,7 +591,7 @@ void TReservationsTab::SplitChosen() {
     const int n = CurrentNumber();
     if (n <= 0) return;
     const ResultSet r =
-        Sql->Lookup(Statement("SELECT pvm,loppupvm,hinta FROM varaukset WHERE id=") + Value(n));
+        Sql->Lookup(Statement("SELECT pvm,loppupvm,hinta,alue,paikka FROM varaukset WHERE id=") + Value(n));
     if (r.rows.empty()) {
         ReportGone(n);
         return;
@@ -609,8 +610,22 @@ void TReservationsTab::SplitChosen() {
     price1->setObjectName(QStringLiteral("EditHinta1"));
     auto* price2 = new QLineEdit(&window);
     price2->setObjectName(QStringLiteral("EditHinta2"));
-    // The price divided by the days of each part, exact in cents.
+    // A category priced by the night prices each part by its own nights; otherwise the price is
+    // divided by the days of each part, exact in cents.
+    std::optional<TPriceCategory> category = TPrices(Sql->Connection()).Category(r.rows[0].Text(3).toInt());
+    if (category && !category->ByNight()) category.reset();
+    const QString area = category && category->squareMetres ? TPrices(Sql->Connection()).PlaceArea(r.rows[0].Text(4).toInt())
+                                                            : QString();
     auto propose = [&] {
+        if (category) {
+            const std::optional<TStayPrice> before = PriceStay(*category, first, day->date().addDays(-1), area);
+            const std::optional<TStayPrice> after = PriceStay(*category, day->date(), last, area);
+            if (before && after) {
+                price1->setText(CentsText(before->cents));
+                price2->setText(CentsText(after->cents));
+                return;
+            }
+        }
         if (!total) return;
         const qint64 days = first.daysTo(last) + 1,
                      before = std::clamp<qint64>(first.daysTo(day->date()), 0, days);
@@ -665,23 +680,33 @@ void TReservationsTab::SwapChosen() {
         ShowMessage(Translate(QStringLiteral("Annathan luvun numeroina!")));
         return;
     }
-    std::vector<int> accepted;
-    for (;;) {
-        const TReservations::TSwap swap =
-            Sql->Reservations().Swap(n, second, CurrentLogin().CurrentUserId, accepted);
-        if (swap.gone) {
-            ShowMessage(Translate(QStringLiteral("Varausta ei löydy:")) + u' ' + QString::number(second));
-            return;
-        }
-        if (swap.samePlace) {
-            ShowMessage(Translate(QStringLiteral("Varaukset ovat samalla paikalla")));
-            return;
-        }
-        if (swap.done) break;
-        if (!AskYesNo(TBookingTab::CollisionQuestion(swap.collisions))) return;
-        for (const TReservationCollision& c : swap.collisions)
-            accepted.push_back(c.id);
+    // Each one's price on the other's place, asked about where it changes (square metres).
+    const ResultSet r = Sql->Lookup(Statement("SELECT id,alue,paikka,pvm,loppupvm,hinta FROM varaukset WHERE id IN (") +
+                                    Value(n) + "," + Value(second) + ")");
+    if (r.rows.size() != 2 || n == second) {
+        ShowMessage(Translate(QStringLiteral("Varausta ei löydy:")) + u' ' + QString::number(second));
+        return;
     }
+    const auto a = r.rows[0].Text(0).toInt() == n ? r.rows[0] : r.rows[1];
+    const auto b = r.rows[0].Text(0).toInt() == n ? r.rows[1] : r.rows[0];
+    auto priceOn = [&](const auto& row, int place) {
+        return PriceOnNewTerms(Sql->Connection(), row.Text(5), row.Text(1).toInt(), place,
+                               QDate::fromString(row.Text(3).left(10), Qt::ISODate),
+                               QDate::fromString(row.Text(4).left(10), Qt::ISODate),
+                               Translate(QStringLiteral("Varaus nro. ")) + row.Text(0));
+    };
+    const QString priceA = a.Text(2) == b.Text(2) ? a.Text(5) : priceOn(a, b.Text(2).toInt());
+    const QString priceB = a.Text(2) == b.Text(2) ? b.Text(5) : priceOn(b, a.Text(2).toInt());
+    const bool swapped = SaveAskingOverlaps([&](const std::vector<int>& accepted) {
+        const TReservations::TSwap swap =
+            Sql->Reservations().Swap(n, second, CurrentLogin().CurrentUserId, accepted, priceA, priceB);
+        if (swap.gone)
+            ShowMessage(Translate(QStringLiteral("Varausta ei löydy:")) + u' ' + QString::number(second));
+        else if (swap.samePlace)
+            ShowMessage(Translate(QStringLiteral("Varaukset ovat samalla paikalla")));
+        return TSaveTry{swap.done, swap.gone || swap.samePlace, swap.collisions};
+    });
+    if (!swapped) return;
     Sql->RememberUndo(std::vector<int>{n, second}, Translate(QStringLiteral("Paikat vaihdettu")));
     if (Sql->OnReservationsChanged) Sql->OnReservationsChanged();
     Sql->RefreshReservations(Statement(" AND varaukset.id IN (") + Value(n) + "," + Value(second) + ")");

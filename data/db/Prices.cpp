@@ -206,3 +206,14 @@ void TPrices::SetNightPricing(int category, bool perNight, std::optional<qint64>
     db_.Execute(Statement("UPDATE alue SET yoittain=") + Value(perNight ? "1" : "0") +
                 ",viikonloppuhinta=" + CentsValue(weekendCents) + " WHERE id=" + Value(category));
 }
+
+QString TPrices::PlaceArea(int place) {
+    const ResultSet r = db_.Execute(Statement("SELECT ala FROM piirto WHERE paikan_id=") + Value(place) + " LIMIT 1");
+    return r.rows.empty() ? QString() : r.rows[0].Text(0);
+}
+
+std::optional<TStayPrice> TPrices::PriceFor(int category, int place, const QDate& first, const QDate& last) {
+    const std::optional<TPriceCategory> c = Category(category);
+    if (!c) return std::nullopt;
+    return PriceStay(*c, first, last, c->squareMetres ? PlaceArea(place) : QString());
+}

@@ -91,6 +91,13 @@ public:
     // The category's per-night setting and weekend price.
     void SetNightPricing(int category, bool perNight, std::optional<qint64> weekendCents);
 
+    // What a stay of the category on the place costs, as a booking prices it: the category's price
+    // for the stay (times the place's square metres for a square-metre category), or night by
+    // night; none when the category, its price or the square metres it needs cannot be read.
+    std::optional<TStayPrice> PriceFor(int category, int place, const QDate& first, const QDate& last);
+    // The place's square metres as its drawn outline gives them (empty when it has none).
+    QString PlaceArea(int place);
+
 private:
     TConnection& db_;
 };

@@ -302,7 +302,7 @@ TReservations::TChanged TReservations::Change(int id, const TNewReservation& row
 
 TReservations::TChanged TReservations::Move(int id, int place, int employee,
                                             const std::vector<int>& acceptedOverlaps, const QDate& first,
-                                            const QDate& last) {
+                                            const QDate& last, const QString& price) {
     return Retried([&]() -> TChanged {
         // The row is read and changed in one transaction: what another desk changed meanwhile stays.
         TTransaction transaction(db_);
@@ -323,7 +323,7 @@ TReservations::TChanged TReservations::Move(int id, int place, int employee,
                                     first.isValid() ? first : DateOf(row.Text(3)),
                                     last.isValid() ? last : DateOf(row.Text(4)),
                                     employee,
-                                    row.Text(5),
+                                    price.isNull() ? row.Text(5) : price,
                                     row.Text(6),
                                     row.Text(7)};
         const TChanged changed = Change(id, moved, acceptedOverlaps);
@@ -374,7 +374,8 @@ TReservations::TSplit TReservations::Split(int id, const QDate& secondFirst, con
 }
 
 TReservations::TSwap TReservations::Swap(int first, int second, int employee,
-                                         const std::vector<int>& acceptedOverlaps) {
+                                         const std::vector<int>& acceptedOverlaps, const QString& firstPrice,
+                                         const QString& secondPrice) {
     return Retried([&]() -> TSwap {
         TTransaction transaction(db_);
         TSwap swap;
@@ -404,10 +405,16 @@ TReservations::TSwap TReservations::Swap(int first, int second, int employee,
             swap.collisions.push_back(c);
         if (!swap.collisions.empty()) return swap;
         const QString beforeA = RowJson(first), beforeB = RowJson(second);
-        db_.Execute(Statement("UPDATE varaukset SET versio=versio+1,paikka=") + Value(placeB) + " WHERE id=" +
-                    Value(first));
-        db_.Execute(Statement("UPDATE varaukset SET versio=versio+1,paikka=") + Value(placeA) + " WHERE id=" +
-                    Value(second));
+        // A new price, when given, and the paid state after it against the payments made.
+        auto moveTo = [&](int id, int place, const QString& price) {
+            Statement update = Statement("UPDATE varaukset SET versio=versio+1,paikka=") + Value(place);
+            if (!price.isNull())
+                update += Statement(",hinta=") + Value(price) +
+                          QStringLiteral(",%1").arg(paidInStep.arg(QLatin1String(priceAmount)));
+            db_.Execute(update + " WHERE id=" + Value(id));
+        };
+        moveTo(first, placeB, firstPrice);
+        moveTo(second, placeA, secondPrice);
         History(first, "vaihto", employee, beforeA);
         History(second, "vaihto", employee, beforeB);
         for (int p : {placeA, placeB})

@@ -93,10 +93,10 @@ public:
     };
     TChangedElsewhere ChangedSince(int id, const QString& readRow);
 
-    // The reservation, unchanged otherwise, on another place and (when given) other days, checked as
-    // Change checks.
+    // The reservation, unchanged otherwise, on another place and (when given) other days and price,
+    // checked as Change checks; its paid state follows the price against the payments made.
     TChanged Move(int id, int place, int employee, const std::vector<int>& acceptedOverlaps = {},
-                  const QDate& first = {}, const QDate& last = {});
+                  const QDate& first = {}, const QDate& last = {}, const QString& price = {});
 
     // Splits the reservation at the first day of its second part: the reservation keeps the days
     // before it, a new one (same customer, place, category, type, group and note) takes the rest.
@@ -117,7 +117,9 @@ public:
         bool samePlace = false; // nothing to swap
         std::vector<TReservationCollision> collisions;
     };
-    TSwap Swap(int first, int second, int employee, const std::vector<int>& acceptedOverlaps = {});
+    // Prices given (not null) are the reservations' on their new places, their paid states following.
+    TSwap Swap(int first, int second, int employee, const std::vector<int>& acceptedOverlaps = {},
+               const QString& firstPrice = {}, const QString& secondPrice = {});
 
     // The customer's personal data leaves the reservations: the notes of its reservations emptied,
     // and those notes in every history row of them. No history row is written: it would keep what

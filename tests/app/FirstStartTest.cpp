@@ -3,6 +3,7 @@
 // each test runs in a process of its own, as a start of the program does.
 #include "app/FormAloitus.h"
 #include "app/Startup.h"
+#include "data/db/Connection.h"
 #include "data/db/DataFolder.h"
 #include "data/db/DatabaseSetup.h"
 
@@ -13,6 +14,10 @@
 #include <csignal>
 
 namespace {
+// Each test runs in a process of its own, as ctest runs it: a process holds one data folder.
+#define NEEDS_OWN_PROCESS()                                                                                  \
+    if (HeldFolderLock() >= 0) GTEST_SKIP() << "runs in a process of its own (ctest runs it so)"
+
 // A program folder as `make run` makes one, its database still to be made.
 struct NewFolder {
     ScopedDialogs dialogs;
@@ -52,6 +57,7 @@ void ChooseDemo(TFormAloitus* w) {
 } // namespace
 
 TEST(FirstStart, AnEmptySiteIsMadeAndItsAdministratorLogsIn) {
+    NEEDS_OWN_PROCESS();
     NewFolder f;
     ASSERT_TRUE(SiteDatabaseMissing(f.dir.Path()));
     QStringList strengths;
@@ -99,6 +105,7 @@ TEST(FirstStart, AnEmptySiteIsMadeAndItsAdministratorLogsIn) {
 }
 
 TEST(FirstStart, TheDemoSiteIsMadeWhenChosen) {
+    NEEDS_OWN_PROCESS();
     NewFolder f;
     f.dialogs->answers.push_back(ScriptedDialogs::WindowScript([](QWidget* window) {
         auto* w = qobject_cast<TFormAloitus*>(window);
@@ -121,6 +128,7 @@ TEST(FirstStart, TheDemoSiteIsMadeWhenChosen) {
 }
 
 TEST(FirstStart, ACreationThatFailsLeavesTheFolderAsItWasAndIsAskedAgain) {
+    NEEDS_OWN_PROCESS();
     NewFolder f;
     // The demo's pictures cannot be written: a file stands where their folder goes.
     QDir(f.dir.Path() + "/maps").removeRecursively();
@@ -145,6 +153,7 @@ TEST(FirstStart, ACreationThatFailsLeavesTheFolderAsItWasAndIsAskedAgain) {
 }
 
 TEST(FirstStart, ACancelledWindowMakesNothingAndACutOffCreationIsUndoneAndSaid) {
+    NEEDS_OWN_PROCESS();
     NewFolder f;
     auto cancel = [](QWidget* window) {
         User::Click(qobject_cast<TFormAloitus*>(window)->ButtonPeruuta);
@@ -191,6 +200,7 @@ TEST(FirstStart, ACancelledWindowMakesNothingAndACutOffCreationIsUndoneAndSaid) 
 }
 
 TEST(FirstStart, ADatabaseOfAnEarlierVersionIsUpgradedByAHelperAfterACopy) {
+    NEEDS_OWN_PROCESS();
     NewFolder f;
     ASSERT_EQ(RunTool("tontora-db", {"--folder=" + f.dir.Path(), "create", "--admin=admin"}, "salainen\n").exitCode,
               0);
@@ -214,6 +224,7 @@ TEST(FirstStart, ADatabaseOfAnEarlierVersionIsUpgradedByAHelperAfterACopy) {
 }
 
 TEST(FirstStart, AFolderTheServerNoLongerOpensIsRepairedWhenTheUserAskedForIt) {
+    NEEDS_OWN_PROCESS();
     NewFolder f;
     ASSERT_EQ(RunTool("tontora-db", {"--folder=" + f.dir.Path(), "create", "--admin=admin"}, "salainen\n").exitCode, 0);
     // An earlier version made tables in its own server and was killed before their pages were
