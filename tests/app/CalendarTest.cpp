@@ -1,5 +1,8 @@
 // The "Taulu" tab's calendar in the main window, and the map on paper.
 #include "data/booking/BookingTab.h"
+#include "data/booking/OpenBalancesWindow.h"
+#include "data/booking/ReservationsTab.h"
+#include "data/db/Reservations.h"
 #include "ui/caltable/CalTable.h"
 
 #include "SiteFixture.h"
@@ -11,6 +14,8 @@
 #include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QToolTip>
 
 namespace {
@@ -216,5 +221,47 @@ TEST_F(Calendar, AReservationDraggedOnTheTableMovesOrChangesItsDaysAskingAboutCo
     dialogs->answers.push_back(true);
     User::ChooseMenu(main->menuBar(), {main->Menu("menuKaytto")}, main->MenuItem("menuKumoa"));
     EXPECT_EQ(stored(), days(1, -1, 4));
+    EXPECT_EQ(ErrorWindows(*dialogs), 0);
+}
+
+TEST_F(Calendar, AStayExtendedByADragIsPricedAgainAndItsBalanceListedAsOpen) {
+    // A stay of two nights at 25 € a night, paid in full.
+    dir.Db().Execute(Statement("DELETE FROM varaukset"));
+    dir.Db().Execute(Statement("INSERT INTO alue(id,nimi,hinta,x,yoittain) VALUES (2,'Yöhinta','25','0','1')"));
+    TReservations reservations(dir.Db());
+    const int id = reservations.Insert({"1", "2", "1", "2", today, today.addDays(2), 1, "50", "2", {}}).id;
+    ASSERT_GT(id, 0);
+    ASSERT_GT(reservations.AddPayment(id, 5000, today, "kortti", 1).payment, 0);
+    main->RefreshView();
+    auto col = [&](int fromToday) { return int(table->StartDate.daysTo(today.addDays(fromToday))) + 1; };
+    // Its last day dragged three days on: five nights, asked with both prices and the lines.
+    User::Press(table->viewport(), Centre(col(2), 2));
+    User::Move(table->viewport(), Centre(col(3), 2));
+    User::Move(table->viewport(), Centre(col(5), 2));
+    dialogs->answers.push_back(true);
+    User::Release(table->viewport(), Centre(col(5), 2));
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1),
+              "Hinta muuttui: 50,00 € → 125,00 €\n5 yötä × 25,00 € (perushinta) = 125,00 €\nOtetaanko uusi hinta?");
+    EXPECT_EQ(Rows(QStringLiteral("SELECT loppupvm,hinta,maksettu FROM varaukset WHERE id=%1").arg(id)),
+              QStringList{SqlDate(today.addDays(5)) + "|125|False"});
+    // The rest is open: listed among the unpaid with its balance.
+    User::Click(main->AdvGlowButton1);
+    User::ChooseTab(sql->PageAsiakkaat, sql->TabVaraukset);
+    User::Click(sql->TabVaraukset->ButtonMaksamattomat);
+    auto* open = sql->findChild<TFormMaksamattomat*>("FormMaksamattomat");
+    ASSERT_NE(open, nullptr);
+    ASSERT_EQ(open->ListMaksamattomat->topLevelItemCount(), 1);
+    EXPECT_EQ(open->ListMaksamattomat->topLevelItem(0)->text(0), QString::number(id));
+    EXPECT_EQ(open->ListMaksamattomat->topLevelItem(0)->text(7), "75,00");
+    open->close();
+    // Kept at its price when the user says so: a day shorter, the same 125 €.
+    User::ChooseTab(main->PageControlVaraaja, main->TabSheetTaulu);
+    User::Press(table->viewport(), Centre(col(5), 2));
+    User::Move(table->viewport(), Centre(col(4), 2));
+    dialogs->answers.push_back(false);
+    User::Release(table->viewport(), Centre(col(4), 2));
+    EXPECT_TRUE(dialogs->Texts().value(dialogs->Texts().size() - 1).startsWith("Hinta muuttui: 125,00 € → 100,00 €"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT loppupvm,hinta FROM varaukset WHERE id=%1").arg(id)),
+              QStringList{SqlDate(today.addDays(4)) + "|125"});
     EXPECT_EQ(ErrorWindows(*dialogs), 0);
 }
