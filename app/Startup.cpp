@@ -103,7 +103,13 @@ bool UpgradeEmbeddedSite(const QString& programFolder) {
         run.exitCode = -1;
         run.errors = QString::fromUtf8(e.what());
     }
-    if (run.exitCode == 0) return true;
+    if (run.exitCode == 0) {
+        QStringList prices;
+        for (const QString& line : run.output.split(u'\n'))
+            if (line.startsWith(QLatin1String("price-no-amount "))) prices << line.mid(16);
+        TellUpgradeNotes(prices);
+        return true;
+    }
     try {
         data.Undo();
     } catch (const std::exception&) {

@@ -362,6 +362,19 @@ const QStringList& DesignMessageLines() {
         u"Hintakategoria nro %1 on poistettu toisella työpisteellä=Hintakategoria nro %1 on poistettu toisella työpisteellä"_s,
         u"Anna summa muodossa 1 250,50=Anna summa muodossa 1 250,50"_s,
         u"Hinta muuttui:=Hinta muuttui:"_s,
+        u"Näiden varausten hinta ei ole summa, eikä sitä muutettu; tarkista ne:=Näiden varausten hinta ei ole summa, eikä sitä muutettu; tarkista ne:"_s,
+        u"siirto=siirto"_s,
+        u"aiempi merkintä=aiempi merkintä"_s,
+        u"Palautettavat=Palautettavat"_s,
+        u"Kirjaa palautus=Kirjaa palautus"_s,
+        u"Kirjataanko palautus=Kirjataanko palautus"_s,
+        u"Palautus=Palautus"_s,
+        u"Varauksella on maksuja=Varauksella on maksuja"_s,
+        u"Kirjataanko palautus?=Kirjataanko palautus?"_s,
+        u"KOPIO=KOPIO"_s,
+        u"Kirjaa=Kirjaa"_s,
+        u"maksetaan=maksetaan"_s,
+        u"palautetaan=palautetaan"_s,
     };
     return lines;
 }

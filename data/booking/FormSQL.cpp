@@ -229,6 +229,12 @@ void TFormSQL::ShowReloadNote() {
     LabelUpdate->show();
 }
 
+void TellUpgradeNotes(const QStringList& unreadablePrices) {
+    if (unreadablePrices.isEmpty()) return;
+    ShowMessage(Translate(QStringLiteral("Näiden varausten hinta ei ole summa, eikä sitä muutettu; tarkista ne:")) +
+                u'\n' + unreadablePrices.join(u'\n'));
+}
+
 void TFormSQL::Connect() {
     const QString iniName = QStringLiteral("./tietokanta.ini");
     if (!QFileInfo::exists(iniName))
@@ -243,7 +249,7 @@ void TFormSQL::Connect() {
     // upgraded: on a server here, the embedded one by a helper once this program's server has ended.
     if (const int stored = StoredSchemaVersion(connection_); stored < CurrentSchemaVersion) {
         if (connection_.Embedded()) throw ESchemaUpgradeNeeded(QDir::currentPath(), stored);
-        UpgradeSchemaOnServer(connection_);
+        TellUpgradeNotes(UpgradeSchemaOnServer(connection_).unreadablePrices);
     }
     UpgradeBaseStatementFiles(QDir::currentPath());
     for (TQuery* q : {ZQueryAsiakkaat, ZQueryVaraukset, ZQueryAsiakkaanVaraukset, ZQueryPaikat, ZQueryAlueet,

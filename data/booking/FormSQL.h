@@ -25,6 +25,9 @@ class TEmployeesTab;
 class TPlacesTab;
 class TReservationsTab;
 
+// Tells what an upgrade left for the user to look at (prices that are no amounts, "nro: text").
+void TellUpgradeNotes(const QStringList& unreadablePrices);
+
 class TFormSQL : public QWidget {
     Q_OBJECT
 public:

@@ -1,14 +1,17 @@
 #include "data/booking/OpenBalancesWindow.h"
 
 #include "data/booking/FormSQL.h"
+#include "data/booking/LoginRecord.h"
 #include "data/booking/PaymentsWindow.h"
 #include "data/db/Prices.h"
 #include "data/site/Reports.h"
 #include "i18n/MessageTable.h"
+#include "ui/controls/Messages.h"
 #include "ui/controls/NamedControls.h"
 #include "ui/controls/PaintedIcons.h"
 
 #include <QHBoxLayout>
+#include <array>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -48,14 +51,28 @@ TFormMaksamattomat::TFormMaksamattomat(TFormSQL* sql) : QDialog(sql), Sql(sql) {
     ImageMaksamattomatExceliin = NewImageButton(this, "ImageMaksamattomatExceliin", QStringLiteral("XLS"),
                                                 Translate(QStringLiteral("Vie Exceliin")));
     ButtonSulje = NewButton(this, "ButtonSulje", Translate(QStringLiteral("Sulje")));
+    LabelPalautettavat = NewLabel(this, "LabelPalautettavat", Translate(QStringLiteral("Palautettavat")));
+    LabelPalautettavat->setFont(bold);
+    ListPalautettavat = Named(new QTreeWidget(this), "ListPalautettavat");
+    ListPalautettavat->setRootIsDecorated(false);
+    ListPalautettavat->setAllColumnsShowFocus(true);
+    ListPalautettavat->setHeaderLabels(headers);
+    ButtonKirjaaPalautus = NewButton(this, "ButtonKirjaaPalautus", Translate(QStringLiteral("Kirjaa palautus")));
     auto* layout = new QVBoxLayout(this);
     auto* tools = new QHBoxLayout;
     tools->addWidget(LabelYhteensa, 1);
     tools->addWidget(TulostaMaksamattomat);
     tools->addWidget(ImageMaksamattomatExceliin);
     layout->addLayout(tools);
-    layout->addWidget(ListMaksamattomat);
-    layout->addWidget(ButtonSulje, 0, Qt::AlignRight);
+    layout->addWidget(ListMaksamattomat, 3);
+    layout->addWidget(LabelPalautettavat);
+    layout->addWidget(ListPalautettavat, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ButtonKirjaaPalautus);
+    buttons->addStretch(1);
+    buttons->addWidget(ButtonSulje);
+    layout->addLayout(buttons);
+    connect(ButtonKirjaaPalautus, &QPushButton::clicked, this, &TFormMaksamattomat::Refund);
     connect(ButtonSulje, &QPushButton::clicked, this, &QDialog::close);
     connect(TulostaMaksamattomat, &QToolButton::clicked, this,
             [this] { PrintOnChosenPrinter(Printout(), this); });
@@ -75,16 +92,17 @@ TFormMaksamattomat::TFormMaksamattomat(TFormSQL* sql) : QDialog(sql), Sql(sql) {
     Fill();
 }
 
-void TFormMaksamattomat::Fill() {
-    ListMaksamattomat->clear();
-    const ResultSet r = Sql->Reservations().OpenBalances();
-    qint64 sums[amountColumns] = {};
+namespace {
+// The rows of a balance list into its view; the totals of its amounts.
+std::array<qint64, 3> FillBalances(QTreeWidget* view, const ResultSet& r) {
+    view->clear();
+    std::array<qint64, 3> sums{};
     QList<QTreeWidgetItem*> items;
     for (const auto& row : r.rows) {
         QStringList values{row.Text(0), DayText(row.Text(1)), DayText(row.Text(2)), row.Text(3), row.Text(4)};
         for (int a = 0; a < amountColumns; ++a) {
             const qint64 cents = ParseCents(row.Text(5 + a)).value_or(0);
-            sums[a] += cents;
+            sums[std::size_t(a)] += cents;
             values << CentsDisplay(cents);
         }
         auto* item = new QTreeWidgetItem(values);
@@ -92,10 +110,19 @@ void TFormMaksamattomat::Fill() {
             item->setTextAlignment(5 + a, Qt::AlignRight | Qt::AlignVCenter);
         items << item;
     }
-    ListMaksamattomat->addTopLevelItems(items);
-    for (int c = 0; c < ListMaksamattomat->columnCount(); ++c)
-        ListMaksamattomat->resizeColumnToContents(c);
-    LabelYhteensa->setText(Translate(QStringLiteral("Yhteensä")) + u' ' + QString::number(items.size()) +
+    view->addTopLevelItems(items);
+    for (int c = 0; c < view->columnCount(); ++c)
+        view->resizeColumnToContents(c);
+    return sums;
+}
+} // namespace
+
+void TFormMaksamattomat::Fill() {
+    const std::array<qint64, 3> sums = FillBalances(ListMaksamattomat, Sql->Reservations().OpenBalances());
+    FillBalances(ListPalautettavat, Sql->Reservations().OpenBalances(true));
+    ButtonKirjaaPalautus->setEnabled(ListPalautettavat->topLevelItemCount() > 0);
+    const int count = ListMaksamattomat->topLevelItemCount();
+    LabelYhteensa->setText(Translate(QStringLiteral("Yhteensä")) + u' ' + QString::number(count) +
                            u' ' + Translate(QStringLiteral("varausta")) + QStringLiteral(", ") +
                            Translate(QStringLiteral("Hinta:")) + u' ' + CentsDisplay(sums[0]) +
                            QStringLiteral(" €, ") + Translate(QStringLiteral("Maksettu yhteensä")) + u' ' +
@@ -120,4 +147,27 @@ QStringList TFormMaksamattomat::Printout() const {
                                      headers, {6, 10, 10, 28, 10, 10, 12, 12}, rows);
     lines << QString() << LabelYhteensa->text();
     return lines;
+}
+
+void TFormMaksamattomat::Refund() {
+    const QTreeWidgetItem* item = ListPalautettavat->currentItem();
+    if (!item && ListPalautettavat->topLevelItemCount() > 0) item = ListPalautettavat->topLevelItem(0);
+    if (!item) return;
+    const int id = item->text(0).toInt();
+    const TReservations::TBalance balance = Sql->Reservations().Balance(id);
+    if (balance.balance >= 0) {
+        Fill();
+        return;
+    }
+    // The money owed back, by the method it came with.
+    const QString method = Sql->Reservations().LastMethodOf(id);
+    if (!AskYesNo(Translate(QStringLiteral("Kirjataanko palautus")) + u' ' + CentsDisplay(-balance.balance) +
+                  QStringLiteral(" € (") + Translate(method) + QStringLiteral(")? ") +
+                  Translate(QStringLiteral("Varaus nro. ")) + QString::number(id)))
+        return;
+    const TReservations::TPaid paid = Sql->Reservations().AddPayment(
+        id, balance.balance, QDate::currentDate(), method, CurrentLogin().CurrentUserId, true);
+    if (paid.payment > 0) Sql->RememberUndo(id, Translate(QStringLiteral("Palautus")));
+    if (Sql->OnReservationsChanged) Sql->OnReservationsChanged();
+    Fill();
 }

@@ -4,7 +4,9 @@
 #include "data/booking/FormSQL.h"
 #include "data/booking/LoginRecord.h"
 #include "data/booking/Receipt.h"
+#include "base/IniFile.h"
 #include "data/db/Prices.h"
+#include "data/db/Reservations.h"
 #include "i18n/MessageTable.h"
 #include "ui/controls/Messages.h"
 #include "ui/controls/NamedControls.h"
@@ -77,11 +79,11 @@ TFormMaksut::TFormMaksut(TFormSQL* sql, int reservation) : QDialog(sql), Sql(sql
     auto area = [this](int place) { return Sql->PlaceArea(place); };
     connect(ButtonTulostaKuitti, &QPushButton::clicked, this, [this, area] {
         if (const int payment = ChosenPayment(); payment > 0)
-            PrintReceipt(Sql->Connection(), payment, this, area);
+            PrintReceipt(Sql->Connection(), payment, this, area, CurrentLogin().CurrentUserId);
     });
     connect(ButtonKuittiPdf, &QPushButton::clicked, this, [this, area] {
         if (const int payment = ChosenPayment(); payment > 0)
-            SaveReceiptPdf(Sql->Connection(), payment, this, area);
+            SaveReceiptPdf(Sql->Connection(), payment, this, area, CurrentLogin().CurrentUserId);
     });
     resize(620, 380);
     Fill();
@@ -166,3 +168,46 @@ void TFormMaksut::Pay() {
     Fill();
     if (OnPaid) OnPaid();
 }
+
+TFormKirjaaMaksu::TFormKirjaaMaksu(QWidget* owner, const QString& what, const QString& method) : QDialog(owner) {
+    setObjectName(QStringLiteral("FormKirjaaMaksu"));
+    setWindowTitle(Translate(QStringLiteral("Maksutieto")));
+    LabelKirjattava = NewLabel(this, "LabelKirjattava", what);
+    ComboBoxMaksutapa = Named(new QComboBox(this), "ComboBoxMaksutapa");
+    for (const QString& each : TReservations::PaymentMethods())
+        ComboBoxMaksutapa->addItem(Translate(each), each);
+    ComboBoxMaksutapa->setCurrentIndex(std::max(0, ComboBoxMaksutapa->findData(method)));
+    DateEditMaksuPaiva = Named(new QDateEdit(QDate::currentDate(), this), "DateEditMaksuPaiva");
+    DateEditMaksuPaiva->setCalendarPopup(true);
+    DateEditMaksuPaiva->setDisplayFormat(QStringLiteral("d.M.yyyy"));
+    ButtonKirjaa = NewButton(this, "ButtonKirjaa", Translate(QStringLiteral("Kirjaa")));
+    ButtonKirjaa->setDefault(true);
+    ButtonPeruuta = NewButton(this, "ButtonPeruuta", Translate(QStringLiteral("Peruuta")));
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(LabelKirjattava, 0, 0, 1, 2);
+    grid->addWidget(NewLabel(this, "LabelKirjaaTapa", Translate(QStringLiteral("Maksutapa"))), 1, 0);
+    grid->addWidget(ComboBoxMaksutapa, 1, 1);
+    grid->addWidget(NewLabel(this, "LabelKirjaaPaiva", Translate(QStringLiteral("Päivä"))), 2, 0);
+    grid->addWidget(DateEditMaksuPaiva, 2, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ButtonKirjaa);
+    buttons->addWidget(ButtonPeruuta);
+    grid->addLayout(buttons, 3, 0, 1, 2);
+    connect(ButtonKirjaa, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ButtonPeruuta, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QString TFormKirjaaMaksu::Method() const {
+    return ComboBoxMaksutapa->currentData().toString();
+}
+
+QString LastUsedPaymentMethod() {
+    const QString method = IniFile::Read(QStringLiteral("asetukset.ini"), QStringLiteral("Maksu"), QStringLiteral("Tapa"));
+    return TReservations::PaymentMethods().contains(method) ? method : TReservations::PaymentMethods()[0];
+}
+
+void RememberPaymentMethod(const QString& method) {
+    IniFile(QStringLiteral("asetukset.ini")).WriteString(QStringLiteral("Maksu"), QStringLiteral("Tapa"), method);
+}
+

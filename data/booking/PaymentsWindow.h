@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class QComboBox;
 class QDateEdit;
@@ -43,3 +44,23 @@ private:
     int reservation_;
     QString read_; // the reservation as the window last read it, with its version
 };
+
+// The paid click's question: how and on which day the balance was paid (or what was paid given
+// back). The method proposed is the one this desk used last for a payment, and for a refund the
+// way the money came in.
+class TFormKirjaaMaksu : public QDialog {
+    Q_OBJECT
+public:
+    TFormKirjaaMaksu(QWidget* owner, const QString& what, const QString& method);
+    QLabel* LabelKirjattava;
+    QComboBox* ComboBoxMaksutapa;
+    QDateEdit* DateEditMaksuPaiva;
+    QPushButton* ButtonKirjaa;
+    QPushButton* ButtonPeruuta;
+    QString Method() const;
+};
+
+// The method this desk used last for a payment (cash when none), and remembering one.
+QString LastUsedPaymentMethod();
+void RememberPaymentMethod(const QString& method);
+

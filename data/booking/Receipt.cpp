@@ -5,6 +5,7 @@
 #include "data/db/Connection.h"
 #include "data/db/Prices.h"
 #include "data/db/Reservations.h"
+#include "data/db/Transaction.h"
 #include "data/site/Reports.h"
 #include "i18n/MessageTable.h"
 #include "ui/controls/Messages.h"
@@ -55,37 +56,75 @@ void WriteReceiptSettings(const TReceiptSettings& settings) {
     ini.WriteString(section, QStringLiteral("Alv"), settings.vatRate);
 }
 
+namespace {
+// The reservation a payment is for, as it stands, or as it was when it was deleted (its removal's
+// history row keeps its values): a receipt of it can still be printed.
+struct TPaidStay {
+    int reservation = 0, category = 0, place = 0;
+    QString price, placeName, customer;
+    QDate first, last;
+};
+
+std::optional<TPaidStay> PaidStay(TConnection& db, int payment) {
+    const ResultSet p = db.Execute(Statement("SELECT varaus FROM maksut WHERE id=") + Value(payment));
+    if (p.rows.empty()) return std::nullopt;
+    TPaidStay stay;
+    stay.reservation = p.rows[0].Text(0).toInt();
+    ResultSet r = db.Execute(Statement("SELECT alue,paikka,hinta,pvm,loppupvm,asiakas FROM varaukset WHERE id=") +
+                             Value(stay.reservation));
+    if (r.rows.empty())
+        r = db.Execute(Statement("SELECT JSON_VALUE(vanha,'$.alue'),JSON_VALUE(vanha,'$.paikka'),"
+                                 "JSON_VALUE(vanha,'$.hinta'),JSON_VALUE(vanha,'$.pvm'),"
+                                 "JSON_VALUE(vanha,'$.loppupvm'),JSON_VALUE(vanha,'$.asiakas') FROM "
+                                 "varaushistoria WHERE toimenpide='poisto' AND varaus=") +
+                       Value(stay.reservation) + " ORDER BY aika DESC,id DESC LIMIT 1");
+    if (r.rows.empty()) return std::nullopt;
+    const auto row = r.rows[0];
+    stay.category = row.Text(0).toInt();
+    stay.place = row.Text(1).toInt();
+    stay.price = row.Text(2);
+    stay.first = QDate::fromString(row.Text(3).left(10), Qt::ISODate);
+    stay.last = QDate::fromString(row.Text(4).left(10), Qt::ISODate);
+    const ResultSet place = db.Execute(Statement("SELECT nimi FROM paikka WHERE id=") + Value(stay.place));
+    if (!place.rows.empty()) stay.placeName = place.rows[0].Text(0);
+    const ResultSet customer = db.Execute(
+        Statement("SELECT yritys,etunimi,sukunimi FROM asiakkaat WHERE id=") + Value(row.Text(5).toInt()));
+    if (!customer.rows.empty()) {
+        QStringList names;
+        for (std::size_t c = 0; c < 3; ++c)
+            if (!customer.rows[0].Text(c).trimmed().isEmpty()) names << customer.rows[0].Text(c).trimmed();
+        stay.customer = names.join(u' ');
+    }
+    return stay;
+}
+} // namespace
+
 QStringList ReceiptLines(TConnection& db, int payment, const TReceiptSettings& settings,
                          const std::function<QString(int place)>& squareMetres) {
-    const ResultSet p = db.Execute(
-        Statement(
-            "SELECT maksut.varaus,maksut.summa,maksut.paiva,varaukset.alue,varaukset.paikka,varaukset.hinta "
-            "FROM maksut JOIN varaukset ON varaukset.id=maksut.varaus WHERE maksut.id=") +
-        Value(payment));
-    if (p.rows.empty()) return {};
-    const int reservation = p.rows[0].Text(0).toInt();
-    const qint64 paidNow = ParseCents(p.rows[0].Text(1)).value_or(0);
+    const ResultSet p = db.Execute(Statement("SELECT summa,paiva FROM maksut WHERE id=") + Value(payment));
+    const std::optional<TPaidStay> summary = PaidStay(db, payment);
+    if (p.rows.empty() || !summary) return {};
+    const int reservation = summary->reservation;
+    const qint64 paidNow = ParseCents(p.rows[0].Text(0)).value_or(0);
     TReservations reservations(db);
-    const std::optional<TReservationSummary> summary = reservations.Summary(reservation);
-    if (!summary) return {};
     QStringList lines;
     lines << Translate(QStringLiteral("Kuitti nro.")) + u' ' + QString::number(payment);
     if (!settings.name.isEmpty()) lines << settings.name;
     if (!settings.address.isEmpty()) lines << settings.address;
     lines << Translate(QStringLiteral("Päivä")) + u' ' +
-                 Day(QDate::fromString(p.rows[0].Text(2).left(10), Qt::ISODate));
+                 Day(QDate::fromString(p.rows[0].Text(1).left(10), Qt::ISODate));
     lines << QString();
     lines << Translate(QStringLiteral("Varaus nro. ")) + QString::number(reservation) + QStringLiteral(", ") +
-                 Translate(QStringLiteral("Paikka")) + u' ' + summary->place;
+                 Translate(QStringLiteral("Paikka")) + u' ' + summary->placeName;
     lines << Translate(QStringLiteral("Asiakas")) + QStringLiteral(": ") + summary->customer;
     lines << Day(summary->first) + QStringLiteral(" - ") + Day(summary->last) + QStringLiteral(", ") +
                  NightsText(NightsOf(summary->first, summary->last));
     // The nights at their prices, where the stored price is their sum (the user may have agreed another).
-    const TReservations::TBalance balance = reservations.Balance(reservation);
-    if (const std::optional<TPriceCategory> category = TPrices(db).Category(p.rows[0].Text(3).toInt());
+    TReservations::TBalance balance;
+    balance.price = ParseCents(summary->price).value_or(0);
+    if (const std::optional<TPriceCategory> category = TPrices(db).Category(summary->category);
         category && category->ByNight()) {
-        const QString area =
-            category->squareMetres && squareMetres ? squareMetres(p.rows[0].Text(4).toInt()) : QString();
+        const QString area = category->squareMetres && squareMetres ? squareMetres(summary->place) : QString();
         if (const std::optional<TStayPrice> stay = PriceStay(*category, summary->first, summary->last, area);
             stay && stay->cents == balance.price)
             for (const TPriceLine& line : stay->lines)
@@ -122,24 +161,59 @@ QStringList ReceiptLines(TConnection& db, int payment, const TReceiptSettings& s
     return lines;
 }
 
+std::optional<QStringList> IssuedReceipt(TConnection& db, int payment) {
+    const ResultSet r = db.Execute(Statement("SELECT sisalto FROM kuitit WHERE maksu=") + Value(payment));
+    if (r.rows.empty()) return std::nullopt;
+    return r.rows[0].Text(0).split(u'\n');
+}
+
+QStringList IssueReceipt(TConnection& db, int payment, const QStringList& lines, int employee) {
+    // Two desks issuing the same receipt at once write the same row: one of them keeps its lines,
+    // and the other's stand for what was given.
+    return RetryTransaction(db, [&] {
+        TTransaction transaction(db);
+        db.Execute(Statement("INSERT IGNORE INTO kuitit(maksu,tallentaja,sisalto) VALUES (") + Value(payment) +
+                   "," + (employee > 0 ? Value(employee) : Value::Null()) + "," + Value(lines.join(u'\n')) +
+                   ")");
+        const ResultSet r = db.Execute(Statement("SELECT sisalto FROM kuitit WHERE maksu=") + Value(payment));
+        transaction.Commit();
+        return r.rows.empty() ? lines : r.rows[0].Text(0).split(u'\n');
+    });
+}
+
+QStringList ReceiptToGive(TConnection& db, int payment, const TReceiptSettings& settings,
+                          const std::function<QString(int place)>& squareMetres, bool* copy) {
+    if (std::optional<QStringList> issued = IssuedReceipt(db, payment)) {
+        *copy = true;
+        issued->insert(std::min<qsizetype>(1, issued->size()), Translate(QStringLiteral("KOPIO")));
+        return *issued;
+    }
+    *copy = false;
+    return ReceiptLines(db, payment, settings, squareMetres);
+}
+
 namespace {
-// The receipt with the settings in force; said when there is none (another desk deleted it).
-QStringList ReceiptOrSay(TConnection& db, int payment, const std::function<QString(int)>& squareMetres) {
-    const QStringList lines = ReceiptLines(db, payment, ReadReceiptSettings(), squareMetres);
+// The receipt to give; said when there is none (another desk deleted it).
+QStringList ReceiptOrSay(TConnection& db, int payment, const std::function<QString(int)>& squareMetres,
+                         bool* copy) {
+    const QStringList lines = ReceiptToGive(db, payment, ReadReceiptSettings(), squareMetres, copy);
     if (lines.isEmpty()) ShowMessage(Translate(QStringLiteral("Ei maksua")));
     return lines;
 }
 } // namespace
 
 void PrintReceipt(TConnection& db, int payment, QWidget* owner,
-                  const std::function<QString(int)>& squareMetres) {
-    const QStringList lines = ReceiptOrSay(db, payment, squareMetres);
-    if (!lines.isEmpty()) PrintOnChosenPrinter(lines, owner);
+                  const std::function<QString(int)>& squareMetres, int employee) {
+    bool copy = false;
+    const QStringList lines = ReceiptOrSay(db, payment, squareMetres, &copy);
+    if (!lines.isEmpty() && PrintOnChosenPrinter(lines, owner) && !copy)
+        IssueReceipt(db, payment, lines, employee);
 }
 
 void SaveReceiptPdf(TConnection& db, int payment, QWidget* owner,
-                    const std::function<QString(int)>& squareMetres) {
-    const QStringList lines = ReceiptOrSay(db, payment, squareMetres);
+                    const std::function<QString(int)>& squareMetres, int employee) {
+    bool copy = false;
+    const QStringList lines = ReceiptOrSay(db, payment, squareMetres, &copy);
     if (lines.isEmpty()) return;
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString file = Dialogs().SaveFile(
@@ -160,6 +234,7 @@ void SaveReceiptPdf(TConnection& db, int payment, QWidget* owner,
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(file);
     PrintLines(printer, lines);
+    if (!copy) IssueReceipt(db, payment, lines, employee);
     ShowMessage(Translate(QStringLiteral("Kuitti tallennettiin tiedostoon:")) + u' ' +
                 QDir::toNativeSeparators(file));
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -28,15 +29,25 @@ struct TReceiptSettings {
 TReceiptSettings ReadReceiptSettings();
 void WriteReceiptSettings(const TReceiptSettings& settings);
 
-// The receipt's lines; empty when there is no such payment (or its reservation is gone). The
-// square metres are asked for a square-metre category priced by the night.
+// The receipt's lines as made now; empty when there is no such payment. A deleted reservation's
+// receipt shows it as it was when deleted. The square metres are asked for a square-metre category priced by the night.
 QStringList ReceiptLines(TConnection& db, int payment, const TReceiptSettings& settings,
                          const std::function<QString(int place)>& squareMetres = {});
-// Through the print dialog; or as a PDF file asked for (owner-only). Both say what went wrong.
+// A receipt is issued when it is first printed or saved: its lines are kept as they were given,
+// and every later print shows those lines marked as a copy, whatever has changed since.
+std::optional<QStringList> IssuedReceipt(TConnection& db, int payment);
+// Keeps the lines as the payment's receipt, unless another desk issued it first; the lines kept.
+QStringList IssueReceipt(TConnection& db, int payment, const QStringList& lines, int employee);
+// What a print gives: the issued receipt with "KOPIO" under its title (copy set), or the receipt
+// made now. Empty when there is no such payment.
+QStringList ReceiptToGive(TConnection& db, int payment, const TReceiptSettings& settings,
+                          const std::function<QString(int place)>& squareMetres, bool* copy);
+// Through the print dialog; or as a PDF file asked for (owner-only). Both say what went wrong; the
+// first one given is kept as issued by the employee.
 void PrintReceipt(TConnection& db, int payment, QWidget* owner,
-                  const std::function<QString(int place)>& squareMetres = {});
+                  const std::function<QString(int place)>& squareMetres = {}, int employee = 0);
 void SaveReceiptPdf(TConnection& db, int payment, QWidget* owner,
-                    const std::function<QString(int place)>& squareMetres = {});
+                    const std::function<QString(int place)>& squareMetres = {}, int employee = 0);
 
 // The site's name, address and tax rate for receipts (Asetukset → "Kuitin tiedot").
 class TFormKuitti : public QDialog {

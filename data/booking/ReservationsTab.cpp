@@ -442,7 +442,23 @@ void TReservationsTab::DBGridVarauksetCellClick(const QString& field) {
     if (n <= 0) return;
     const bool paid =
         Sql->ZQueryVaraukset->FieldByName(QStringLiteral("Maksettu")).AsString() != QLatin1String("False");
-    if (!Sql->Reservations().SetPaid(n, !paid, CurrentLogin().CurrentUserId)) {
+    // Money that changes hands is asked how and when: the balance paid, or what was paid given back.
+    const TReservations::TBalance balance = Sql->Reservations().Balance(n);
+    const qint64 moving = paid ? -balance.paid : std::max<qint64>(balance.balance, 0);
+    QString method;
+    QDate day;
+    if (moving != 0) {
+        const QString what = Translate(QStringLiteral("Varaus nro. ")) + QString::number(n) + QStringLiteral(": ") +
+                             Translate(moving > 0 ? QStringLiteral("maksetaan") : QStringLiteral("palautetaan")) +
+                             u' ' + CentsDisplay(moving < 0 ? -moving : moving) + QStringLiteral(" €");
+        TFormKirjaaMaksu ask(this, what,
+                             moving > 0 ? LastUsedPaymentMethod() : Sql->Reservations().LastMethodOf(n));
+        if (Dialogs().ExecWindow(&ask) != QDialog::Accepted) return;
+        method = ask.Method();
+        day = ask.DateEditMaksuPaiva->date();
+        if (moving > 0) RememberPaymentMethod(method);
+    }
+    if (!Sql->Reservations().SetPaid(n, !paid, CurrentLogin().CurrentUserId, day, method)) {
         ReportGone(n);
         return;
     }
@@ -528,9 +544,14 @@ void TReservationsTab::ButtonPoistaVarausClick() {
                   Translate(QStringLiteral("Asiakas")) + QStringLiteral(": ") +
                   (picked->customer.isEmpty() ? Translate(QStringLiteral("(poistettu)")) : picked->customer)))
         return;
+    // What was paid stays in the books; the user says whether it is given back.
+    const qint64 paid = Sql->Reservations().Balance(n).paid;
+    const bool refund = paid != 0 && AskYesNo(Translate(QStringLiteral("Varauksella on maksuja")) + u' ' +
+                                               CentsDisplay(paid) + QStringLiteral(" €. ") +
+                                               Translate(QStringLiteral("Kirjataanko palautus?")));
     ArmRowButtons(false);
     if (noteOwner_ == n) DBMemoVarauksenLisatiedot->document()->setModified(false); // its note goes with it
-    if (!Sql->Reservations().Delete(n, CurrentLogin().CurrentUserId)) {
+    if (!Sql->Reservations().Delete(n, CurrentLogin().CurrentUserId, refund)) {
         ReportGone(n);
         return;
     }

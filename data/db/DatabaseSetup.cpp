@@ -190,6 +190,50 @@ void UpgradeRowVersions(TConnection& connection) {
 }
 } // namespace
 
+namespace {
+// The books: every reservation's balance is its price less its payments. A reservation an earlier
+// version marked paid without a payment gets the payment its mark stood for (dated its save, by the
+// method "aiempi merkintä"), with its history row; receipts as they were issued get their table.
+// Prices that are no amount are listed, not changed.
+TUpgradeNotes UpgradeBooks(TConnection& connection) {
+    connection.Execute(Statement("CREATE TABLE IF NOT EXISTS kuitit (maksu INT NOT NULL, annettu TIMESTAMP NULL "
+                                 "DEFAULT CURRENT_TIMESTAMP, tallentaja INT NULL, sisalto MEDIUMTEXT NOT NULL, "
+                                 "PRIMARY KEY (maksu)) ENGINE=InnoDB"));
+    const char* const amount = "IF(v.hinta REGEXP '^-?[0-9]+([.,][0-9]{1,2})?$',CAST(REPLACE(v.hinta,',','.') AS "
+                               "DECIMAL(14,2)),NULL)";
+    TUpgradeNotes notes;
+    for (const auto& row : connection
+                               .Execute(Statement(QStringLiteral("SELECT v.id,v.hinta FROM varaukset v WHERE %1 IS "
+                                                                 "NULL AND COALESCE(v.hinta,'')<>'' ORDER BY v.id")
+                                                      .arg(QLatin1String(amount))))
+                               .rows)
+        notes.unreadablePrices << QStringLiteral("%1: \"%2\"").arg(row.Text(0), row.Text(1));
+    const ResultSet unbacked = connection.Execute(
+        Statement(QStringLiteral("SELECT v.id,%1,DATE(COALESCE(v.tallennettu,CURRENT_TIMESTAMP())) FROM varaukset v "
+                                 "WHERE v.maksettu='True' AND %1 > 0 AND NOT EXISTS (SELECT 1 FROM maksut m WHERE "
+                                 "m.varaus=v.id) ORDER BY v.id")
+                      .arg(QLatin1String(amount))));
+    for (const auto& row : unbacked.rows) {
+        const qint64 payment =
+            connection
+                .Execute(Statement("INSERT INTO maksut (varaus,summa,paiva,tapa) VALUES (") + Value(row.Text(0)) + "," +
+                         Value(row.Text(1)) + "," + Value(row.Text(2)) + ",'aiempi merkintä')")
+                .insertId;
+        connection.Execute(
+            Statement("INSERT INTO varaushistoria (varaus,paikka,toimenpide,maksu,vanha,uusi) SELECT id,paikka,'maksu',") +
+            Value(payment) +
+            ",JSON_OBJECT('asiakas',asiakas,'alue',alue,'paikka',paikka,'tyyppi',tyyppi,'pvm',pvm,'loppupvm',"
+            "loppupvm,'tallentaja',tallentaja,'maksettu',maksettu,'hinta',hinta,'tallennettu',tallennettu,"
+            "'ryhmankoko',ryhmankoko,'lisatieto1',lisatieto1,'versio',versio),"
+            "JSON_OBJECT('asiakas',asiakas,'alue',alue,'paikka',paikka,'tyyppi',tyyppi,'pvm',pvm,'loppupvm',"
+            "loppupvm,'tallentaja',tallentaja,'maksettu',maksettu,'hinta',hinta,'tallennettu',tallennettu,"
+            "'ryhmankoko',ryhmankoko,'lisatieto1',lisatieto1,'versio',versio) FROM varaukset WHERE id=" +
+            Value(row.Text(0)));
+    }
+    return notes;
+}
+} // namespace
+
 int StoredSchemaVersion(TConnection& connection) {
     try {
         const ResultSet r = connection.Execute(Statement("SELECT MAX(versio) FROM skeemaversio"));
@@ -200,9 +244,9 @@ int StoredSchemaVersion(TConnection& connection) {
     }
 }
 
-void UpgradeSchema(TConnection& connection) {
+TUpgradeNotes UpgradeSchema(TConnection& connection) {
     const int stored = StoredSchemaVersion(connection);
-    if (stored >= CurrentSchemaVersion) return;
+    if (stored >= CurrentSchemaVersion) return {};
     if (stored < 1) {
         // The drawn-outline kind is found by its name "Vektori"; earlier databases named it otherwise.
         connection.Execute(Statement("UPDATE muodot SET nimi='Vektori' WHERE id=4 AND nimi='Monikulmio'"));
@@ -212,15 +256,18 @@ void UpgradeSchema(TConnection& connection) {
         UpgradePayments(connection);
     }
     if (stored < 2) UpgradeRowVersions(connection);
+    TUpgradeNotes notes;
+    if (stored < 3) notes = UpgradeBooks(connection);
     // The version last: a run cut off before it is run again.
     connection.Execute(Statement("CREATE TABLE IF NOT EXISTS skeemaversio (id INT NOT NULL, versio INT NOT "
                                  "NULL, PRIMARY KEY (id)) ENGINE=InnoDB"));
     connection.Execute(Statement("INSERT INTO skeemaversio(id,versio) VALUES (1,") + Value(CurrentSchemaVersion) +
                        ") ON DUPLICATE KEY UPDATE versio=GREATEST(versio,VALUES(versio))");
+    return notes;
 }
 
-void UpgradeSchemaOnServer(TConnection& connection) {
-    if (StoredSchemaVersion(connection) >= CurrentSchemaVersion) return;
+TUpgradeNotes UpgradeSchemaOnServer(TConnection& connection) {
+    if (StoredSchemaVersion(connection) >= CurrentSchemaVersion) return {};
     // A named lock where the server has them (a cluster has none: there a site is upgraded on one
     // server before it moves, and each step looks at what is there).
     bool locked = false;
@@ -230,11 +277,13 @@ void UpgradeSchemaOnServer(TConnection& connection) {
                      .Text(0) == QLatin1String("1");
     } catch (const EDatabaseError&) {
     }
+    TUpgradeNotes notes;
     try {
-        UpgradeSchema(connection);
+        notes = UpgradeSchema(connection);
     } catch (...) {
         if (locked) connection.Execute(Statement("SELECT RELEASE_LOCK(CONCAT('tontora_upgrade_',DATABASE()))"));
         throw;
     }
     if (locked) connection.Execute(Statement("SELECT RELEASE_LOCK(CONCAT('tontora_upgrade_',DATABASE()))"));
+    return notes;
 }

@@ -27,7 +27,7 @@ bool DatabaseExists(TConnection& connection, const QString& database);
 void CreateDatabase(TConnection& connection, const QString& database, const FirstAdministrator& admin);
 // The version of the tables this program makes; a database records its own (skeemaversio), so that
 // a start on a database that has it changes nothing in the structure.
-constexpr int CurrentSchemaVersion = 2;
+constexpr int CurrentSchemaVersion = 3;
 // The database's recorded version; 0 for one made before versions were recorded.
 int StoredSchemaVersion(TConnection& connection);
 // Brings a database made by an earlier version up to the schema: customer texts and group names of
@@ -35,7 +35,12 @@ int StoredSchemaVersion(TConnection& connection);
 // reservation history, prices by night and season, payments, the version marks of the rows two
 // desks may edit at once; then records the version. Each step looks at what is there, so a run cut
 // off (on a server) is completed by the next one. Does nothing to a database of the current version.
-void UpgradeSchema(TConnection& connection);
+// What an upgrade found that it left as it was, for the user to look at: reservations whose price
+// is no amount ("nro: text").
+struct TUpgradeNotes {
+    QStringList unreadablePrices;
+};
+TUpgradeNotes UpgradeSchema(TConnection& connection);
 // An embedded database of an earlier version: its upgrade runs in a helper process (the program
 // ends its own server first), never in the program's own server.
 class ESchemaUpgradeNeeded : public EDatabaseError {
@@ -50,6 +55,6 @@ public:
 
 // The same on a server, where several desks may start at once: one of them upgrades while the
 // others wait for it (where the server has named locks).
-void UpgradeSchemaOnServer(TConnection& connection);
+TUpgradeNotes UpgradeSchemaOnServer(TConnection& connection);
 // Quoted identifier for a database name; throws for names that are not plain letters, digits, "_", "-".
 QString DatabaseIdentifier(const QString& database);

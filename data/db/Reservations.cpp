@@ -17,16 +17,18 @@ const char* const rowJson =
     "JSON_OBJECT('asiakas',asiakas,'alue',alue,'paikka',paikka,'tyyppi',tyyppi,'pvm',pvm,'loppupvm',"
     "loppupvm,'tallentaja',tallentaja,'maksettu',maksettu,'hinta',hinta,'tallennettu',tallennettu,"
     "'ryhmankoko',ryhmankoko,'lisatieto1',lisatieto1,'versio',versio)";
-// A stored price as an amount on the server: a text that is no amount counts as nothing.
+// A stored price as an amount on the server, read as the program reads amounts (stored prices are
+// written one way: digits, a point and two decimals); none for a text that is no amount.
 const char* const priceAmount =
-    "CAST(IF(varaukset.hinta REGEXP '^-?[0-9]+([.,][0-9]{1,2})?$',REPLACE(varaukset.hinta,',','.'),'0') AS "
+    "CAST(IF(varaukset.hinta REGEXP '^-?[0-9]+([.,][0-9]{1,2})?$',REPLACE(varaukset.hinta,',','.'),NULL) AS "
     "DECIMAL(14,2))";
-// `maksettu` after the payments, in an UPDATE of the row (after its price): as it is while there are
-// none.
-const QString paidInStep =
-    QStringLiteral("maksettu=IF(EXISTS(SELECT 1 FROM maksut WHERE maksut.varaus=varaukset.id),IF(%1 <= "
-                   "(SELECT SUM(summa) FROM "
-                   "maksut WHERE maksut.varaus=varaukset.id),'True','False'),maksettu)");
+// `maksettu` after the payments, in an UPDATE of the row (after its price): paid exactly when the
+// payments cover the price and there are payments or nothing to pay; as it is for a price that is
+// no amount.
+const QString paidInStep = QStringLiteral(
+    "maksettu=IF(%1 IS NULL,maksettu,IF(%1 <= COALESCE((SELECT SUM(summa) FROM maksut WHERE "
+    "maksut.varaus=varaukset.id),0) AND (%1 = 0 OR EXISTS(SELECT 1 FROM maksut WHERE "
+    "maksut.varaus=varaukset.id)),'True','False'))");
 
 // " IN (?,?,…)" over the ids.
 Statement InList(const std::vector<int>& ids) {
@@ -114,6 +116,8 @@ TReservations::TSaved TReservations::Insert(const TNewReservation& row,
             ReservationInsert(row.customer, row.priceCategory, row.place, row.spaceType, row.first, row.last,
                               row.employee, row.price, row.groupSize, row.note));
         saved.id = int(inserted.insertId);
+        // Nothing to pay is paid.
+        if (ParseCents(row.price) == 0) KeepPaidInStep(saved.id);
         // A write of the place's row: on a cluster of servers two bookings of one place cannot
         // both be certified.
         db_.Execute(Statement("UPDATE paikka SET varausversio=varausversio+1 WHERE id=") + Value(place));
@@ -353,19 +357,26 @@ TReservations::TSplit TReservations::Split(int id, const QDate& secondFirst, con
         }
         HoldPlace(row.Text(2).toInt());
         const QString before = RowJson(id);
-        // The first part's paid state follows its new price against the payments made.
         db_.Execute(Statement("UPDATE varaukset SET versio=versio+1,loppupvm=") + Value(SqlDate(secondFirst.addDays(-1))) +
-                    ",hinta=" + Value(firstPrice) +
-                    QStringLiteral(",%1").arg(paidInStep.arg(QLatin1String(priceAmount))) + " WHERE id=" + Value(id));
-        History(id, "jako", employee, before);
+                    ",hinta=" + Value(firstPrice) + " WHERE id=" + Value(id));
         const ResultSet inserted =
             db_.Execute(ReservationInsert(row.Text(0), row.Text(1), row.Text(2), row.Text(3), secondFirst,
                                           last, employee, secondPrice, row.Text(6), row.Text(7)));
         split.newId = int(inserted.insertId);
-        // The new part is as paid as the whole was.
-        db_.Execute(Statement("UPDATE varaukset v, varaukset w SET v.maksettu=w.maksettu WHERE v.id=") +
-                    Value(split.newId) + " AND w.id=" + Value(id));
-        History(split.newId, "lisays", employee, QString());
+        // What the first part was paid beyond its price goes to the second part, up to its price: a
+        // pair of entries, the payments themselves unchanged.
+        const TBalance firstPart = Balance(id);
+        const qint64 moved =
+            std::min(-firstPart.balance, ParseCents(secondPrice).value_or(0));
+        int out = 0, in = 0;
+        if (moved > 0) {
+            out = InsertPayment(id, -moved, QDate::currentDate(), TransferMethod(), employee);
+            in = InsertPayment(split.newId, moved, QDate::currentDate(), TransferMethod(), employee);
+        }
+        KeepPaidInStep(id);
+        KeepPaidInStep(split.newId);
+        History(id, "jako", employee, before, out);
+        History(split.newId, "lisays", employee, QString(), in);
         db_.Execute(Statement("UPDATE paikka SET varausversio=varausversio+1 WHERE id=") +
                     Value(row.Text(2)));
         transaction.Commit();
@@ -470,9 +481,19 @@ TReservations::TUndoResult TReservations::Undo(qint64 historyId, int employee,
             undo.result = TUndone::ChangedSince;
             return undo;
         }
+        // A payment the step recorded is reversed by an entry of its own: the books keep both.
+        const int recorded = h.rows[0].Text(3).toInt();
+        auto reverse = [&] {
+            if (recorded <= 0) return 0;
+            const ResultSet p = db_.Execute(Statement("SELECT varaus,summa,tapa FROM maksut WHERE id=") + Value(recorded));
+            if (p.rows.empty()) return 0;
+            return InsertPayment(p.rows[0].Text(0).toInt(), -ParseCents(p.rows[0].Text(1)).value_or(0),
+                                 QDate::currentDate(), p.rows[0].Text(2), employee);
+        };
         if (h.rows[0].Text(2).isEmpty()) {
             // An insert (the second part of a split): undone by removing it.
-            HistoryOfRemoval(employee, Statement("id=") + Value(undo.reservation));
+            const int reversing = reverse();
+            HistoryOfRemoval(employee, Statement("id=") + Value(undo.reservation), reversing);
             db_.Execute(Statement("DELETE FROM varaukset WHERE id=") + Value(undo.reservation));
             transaction.Commit();
             undo.result = TUndone::Done;
@@ -522,14 +543,11 @@ TReservations::TUndoResult TReservations::Undo(qint64 historyId, int employee,
                 update += Statement(QStringLiteral(",%1=").arg(QLatin1String(f))) + JsonValue(before, f);
             db_.Execute(update + " WHERE id=" + Value(undo.reservation));
         }
-        // A payment the step recorded goes with it.
-        if (const int payment = h.rows[0].Text(3).toInt(); payment > 0)
-            db_.Execute(Statement("DELETE FROM maksut WHERE id=") + Value(payment));
-        // The paid state follows the payments there are now, whatever the restored row said (an
-        // undone undo would bring back the paid state of a payment undone before).
+        const int reversing = reverse();
+        // The paid state follows the payments there are now, whatever the restored row said.
         KeepPaidInStep(undo.reservation);
         db_.Execute(Statement("UPDATE paikka SET varausversio=varausversio+1 WHERE id=") + Value(place));
-        History(undo.reservation, "kumous", employee, now);
+        History(undo.reservation, "kumous", employee, now, reversing);
         transaction.Commit();
         undo.result = TUndone::Done;
         return undo;
@@ -600,8 +618,7 @@ TReservations::TBalance TReservations::Balance(int id) {
     if (r.rows.empty()) return b;
     b.price = ParseCents(r.rows[0].Text(0)).value_or(0);
     b.paid = ParseCents(r.rows[0].Text(3)).value_or(0);
-    const bool markedPaid = r.rows[0].Text(1).compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
-    b.balance = r.rows[0].Text(2) == QLatin1String("0") && markedPaid ? 0 : b.price - b.paid;
+    b.balance = b.price - b.paid;
     return b;
 }
 
@@ -613,7 +630,7 @@ int TReservations::InsertPayment(int id, qint64 cents, const QDate& day, const Q
                    .insertId);
 }
 
-ResultSet TReservations::OpenBalances() {
+ResultSet TReservations::OpenBalances(bool owedBack) {
     return db_.Execute(Statement(
         QStringLiteral(
             "SELECT varaukset.id AS nro,varaukset.pvm AS alkupvm,varaukset.loppupvm AS loppupvm,"
@@ -622,9 +639,9 @@ ResultSet TReservations::OpenBalances() {
             "CAST(COALESCE(SUM(maksut.summa),0) AS DECIMAL(14,2)) AS maksettu,"
             "CAST(%1-COALESCE(SUM(maksut.summa),0) AS DECIMAL(14,2)) AS saldo FROM varaukset LEFT JOIN "
             "asiakkaat ON asiakkaat.id=varaukset.asiakas LEFT JOIN paikka ON paikka.id=varaukset.paikka "
-            "LEFT JOIN maksut ON maksut.varaus=varaukset.id WHERE COALESCE(varaukset.maksettu,'')<>'True' "
-            "GROUP BY varaukset.id HAVING saldo > 0 ORDER BY varaukset.pvm,varaukset.id")
-            .arg(QLatin1String(priceAmount))));
+            "LEFT JOIN maksut ON maksut.varaus=varaukset.id WHERE %1 IS NOT NULL "
+            "GROUP BY varaukset.id HAVING saldo %2 0 ORDER BY varaukset.pvm,varaukset.id")
+            .arg(QLatin1String(priceAmount), owedBack ? QStringLiteral("<") : QStringLiteral(">"))));
 }
 
 void TReservations::KeepPaidInStep(int id) {
@@ -660,14 +677,14 @@ TReservations::TPaid TReservations::AddPayment(int id, qint64 cents, const QDate
     });
 }
 
-void TReservations::HistoryOfRemoval(int employee, const Statement& which) {
-    db_.Execute(Statement("INSERT INTO varaushistoria (varaus,paikka,toimenpide,tallentaja,vanha) SELECT "
+void TReservations::HistoryOfRemoval(int employee, const Statement& which, int payment) {
+    db_.Execute(Statement("INSERT INTO varaushistoria (varaus,paikka,toimenpide,tallentaja,maksu,vanha) SELECT "
                           "id,paikka,'poisto',") +
-                Value(employee) + QStringLiteral(",%1 FROM varaukset WHERE ").arg(QLatin1String(rowJson)) +
-                which);
+                Value(employee) + "," + (payment > 0 ? Value(payment) : Value::Null()) +
+                QStringLiteral(",%1 FROM varaukset WHERE ").arg(QLatin1String(rowJson)) + which);
 }
 
-bool TReservations::Delete(int id, int employee) {
+bool TReservations::Delete(int id, int employee, bool refund) {
     return Retried([&] {
         TTransaction transaction(db_);
         // The row held and read, its history row written with its values (see History).
@@ -675,9 +692,16 @@ bool TReservations::Delete(int id, int employee) {
             Statement(QStringLiteral("SELECT paikka,%1 FROM varaukset WHERE id=").arg(QLatin1String(rowJson))) +
             Value(id) + " FOR UPDATE");
         if (r.rows.empty()) return false;
-        db_.Execute(Statement("INSERT INTO varaushistoria (varaus,paikka,toimenpide,tallentaja,vanha) VALUES (") +
+        // What was paid, given back when asked: an entry of its own, by the last payment's method.
+        int returned = 0;
+        if (refund) {
+            const TBalance b = Balance(id);
+            if (b.paid != 0) returned = InsertPayment(id, -b.paid, QDate::currentDate(), LastMethodOf(id), employee);
+        }
+        db_.Execute(Statement("INSERT INTO varaushistoria (varaus,paikka,toimenpide,tallentaja,maksu,vanha) VALUES (") +
                     Value(id) + "," + (r.rows[0].IsNull(0) ? Value::Null() : Value(r.rows[0].Text(0))) +
-                    ",'poisto'," + Value(employee) + "," + Value(r.rows[0].Text(1)) + ")");
+                    ",'poisto'," + Value(employee) + "," + (returned > 0 ? Value(returned) : Value::Null()) + "," +
+                    Value(r.rows[0].Text(1)) + ")");
         const bool deleted =
             db_.Execute(Statement("DELETE FROM varaukset WHERE id=") + Value(id) + " LIMIT 1").affectedRows >
             0;
@@ -686,20 +710,28 @@ bool TReservations::Delete(int id, int employee) {
     });
 }
 
-bool TReservations::SetPaid(int id, bool paid, int employee) {
+bool TReservations::SetPaid(int id, bool paid, int employee, const QDate& day, const QString& method) {
     return Retried([&] {
         TTransaction transaction(db_);
         const QString before = RowJson(id);
         if (before.isEmpty()) return false;
         const TBalance balance = Balance(id);
         int payment = 0;
-        // The whole balance paid, or what was paid given back; by hand, in cash, today.
+        // The whole balance paid, or what was paid given back: on the day and by the method given;
+        // unnamed, a payment in cash, a refund by the way it was paid.
+        const QDate when = day.isValid() ? day : QDate::currentDate();
         if (paid && balance.balance > 0)
-            payment = InsertPayment(id, balance.balance, QDate::currentDate(), PaymentMethods()[0], employee);
+            payment = InsertPayment(id, balance.balance, when, method.isEmpty() ? PaymentMethods()[0] : method,
+                                    employee);
         else if (!paid && balance.paid != 0)
-            payment = InsertPayment(id, -balance.paid, QDate::currentDate(), PaymentMethods()[0], employee);
-        db_.Execute(Statement("UPDATE varaukset set versio=versio+1,maksettu=") + Value(paid ? "True" : "False") +
-                    " WHERE id=" + Value(id));
+            payment = InsertPayment(id, -balance.paid, when, method.isEmpty() ? LastMethodOf(id) : method, employee);
+        // The paid state follows the payments; a price that is no amount has only the mark.
+        const QString price = QJsonDocument::fromJson(before.toUtf8()).object().value(QStringLiteral("hinta")).toString();
+        if (ParseCents(price))
+            KeepPaidInStep(id);
+        else
+            db_.Execute(Statement("UPDATE varaukset SET versio=versio+1,maksettu=") + Value(paid ? "True" : "False") +
+                        " WHERE id=" + Value(id));
         History(id, "maksettu", employee, before, payment);
         transaction.Commit();
         return true;
@@ -816,4 +848,22 @@ TReservations::TChangedElsewhere TReservations::ChangedSince(int id, const QStri
                                     Value(readVersion) + " LIMIT 1")
                             .rows.empty();
     return what;
+}
+
+const QString& TReservations::TransferMethod() {
+    static const QString method = QStringLiteral("siirto");
+    return method;
+}
+
+const QString& TReservations::OpeningMethod() {
+    static const QString method = QStringLiteral("aiempi merkintä");
+    return method;
+}
+
+QString TReservations::LastMethodOf(int id) {
+    const ResultSet r = db_.Execute(Statement("SELECT tapa FROM maksut WHERE varaus=") + Value(id) +
+                                    " AND summa > 0 AND tapa IN (" + Value(PaymentMethods()[0]) + "," +
+                                    Value(PaymentMethods()[1]) + "," + Value(PaymentMethods()[2]) + "," +
+                                    Value(PaymentMethods()[3]) + ") ORDER BY paiva DESC,id DESC LIMIT 1");
+    return r.rows.empty() ? PaymentMethods()[0] : r.rows[0].Text(0);
 }

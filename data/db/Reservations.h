@@ -165,11 +165,12 @@ public:
     };
     TStaysSaved InsertMany(const std::vector<TStay>& stays);
 
-    // False when there is no such reservation (another desk deleted it).
-    bool Delete(int id, int employee);
+    // False when there is no such reservation (another desk deleted it). With `refund`, what was
+    // paid for it is given back first, an entry of its own (the payments themselves stay).
+    bool Delete(int id, int employee, bool refund = false);
     // The paid click: an unpaid reservation gets one payment of its whole balance, a paid one a
     // refund of what was paid (none where nothing was), so that the payments and `maksettu` agree.
-    bool SetPaid(int id, bool paid, int employee);
+    bool SetPaid(int id, bool paid, int employee, const QDate& day = {}, const QString& method = {});
     enum class TSaveResult { Saved, Gone, ChangedSince };
     TSaveResult SetNote(int id, const QString& note, int employee, qint64 expectedVersion = -1);
 
@@ -204,9 +205,16 @@ public:
     TPaid AddPayment(int id, qint64 cents, const QDate& day, const QString& method, int employee,
                      bool overBalanceAccepted = false, qint64 expectedVersion = -1);
     static const QStringList& PaymentMethods();
+    // Entries that are no money taken: a payment moved from one part of a split stay to the other,
+    // and the payment an earlier version's paid mark stood for.
+    static const QString& TransferMethod();
+    static const QString& OpeningMethod();
+    // The method of the reservation's last payment (cash when it has none): a refund's.
+    QString LastMethodOf(int id);
     // Reservations with a balance left, oldest first: nro, alkupvm, loppupvm, asiakas, paikka,
-    // hinta, maksettu (paid so far) and saldo, amounts with two decimals.
-    ResultSet OpenBalances();
+    // hinta, maksettu (paid so far) and saldo, amounts with two decimals. `owedBack`: those paid
+    // beyond their price instead (the balance below zero, money owed back to the customer).
+    ResultSet OpenBalances(bool owedBack = false);
 
     // The server's error numbers a write may end with when another desk holds the place.
     static constexpr unsigned LockWaitTimeout = EDatabaseError::LockWaitTimeout,
@@ -225,7 +233,7 @@ private:
     std::vector<TReservationCollision> OtherCollisions(int place, const QDate& first, const QDate& last,
                                                        int self, const std::vector<int>& accepted);
     // The history rows of the reservations a delete is about to remove (the condition picks them).
-    void HistoryOfRemoval(int employee, const Statement& which);
+    void HistoryOfRemoval(int employee, const Statement& which, int payment = 0);
     QString RowJson(int id);
     template <typename Work> auto Retried(Work&& work) -> decltype(work());
 

@@ -204,6 +204,17 @@ CREATE TABLE maksut (
   KEY maksut_paiva (paiva)
 ) ENGINE=InnoDB;
 
+-- A receipt as it was issued: what it showed (the site's details, the VAT rate, the reservation,
+-- its price and nights, the payments up to it and the balance then, as JSON), so that a copy printed
+-- later shows the same. One per payment, whose id is the receipt's number.
+CREATE TABLE kuitit (
+  maksu INT NOT NULL,
+  annettu TIMESTAMP NULL DEFAULT CURRENT_TIMESTAMP,
+  tallentaja INT NULL,
+  sisalto MEDIUMTEXT NOT NULL,
+  PRIMARY KEY (maksu)
+) ENGINE=InnoDB;
+
 -- The version of these tables, for a later program to know what it has to change.
 CREATE TABLE skeemaversio (
   id INT NOT NULL,

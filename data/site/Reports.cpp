@@ -136,12 +136,13 @@ void PrintReservations(TQuery* reservations, const QDate& start, const QDate& en
     PrintOnChosenPrinter(ReservationPrintout(reservations, start, end), owner);
 }
 
-void PrintOnChosenPrinter(const QStringList& lines, QWidget* owner) {
+bool PrintOnChosenPrinter(const QStringList& lines, QWidget* owner) {
     // The default printer is the one chosen when the dialog opens.
     QPrinter printer(QPrinter::HighResolution);
-    if (!Dialogs().Print(owner, printer)) return;
+    if (!Dialogs().Print(owner, printer)) return false;
     const BusyCursor busy;
     PrintLines(printer, lines);
+    return true;
 }
 
 QStringList ListPrintout(const QString& heading, const QStringList& titles, const std::vector<int>& widths,

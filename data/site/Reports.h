@@ -23,8 +23,8 @@ QStringList ReservationPrintout(TQuery* reservations, const QDate& start, const 
 void PrintLines(QPrinter& printer, const QStringList& lines);
 // Asks for the printer (the default one chosen) and prints the listed reservations.
 void PrintReservations(TQuery* reservations, const QDate& start, const QDate& end, QWidget* owner);
-// Asks for the printer (the default one chosen) and prints the lines.
-void PrintOnChosenPrinter(const QStringList& lines, QWidget* owner);
+// Asks for the printer (the default one chosen) and prints the lines; false when the user cancelled.
+bool PrintOnChosenPrinter(const QStringList& lines, QWidget* owner);
 // A list in the printout's columns: the heading, an empty line, the column titles, a rule, and a
 // line for each row, each column padded to its width and cut at it.
 QStringList ListPrintout(const QString& heading, const QStringList& titles, const std::vector<int>& widths,

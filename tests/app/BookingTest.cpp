@@ -257,6 +257,9 @@ struct List : Booking {
                          "(44,1,1,2,2," + Value(SqlDate(today.addDays(-3))) + "," + Value(SqlDate(today)) +
                          ",'False','4'),(45,2,1,2,2," + Value(SqlDate(today)) + "," +
                          Value(SqlDate(today.addDays(1))) + ",'True','5')");
+        // The paid ones paid, as an upgrade leaves an earlier version's paid marks.
+        dir.Db().Execute(Statement("INSERT INTO maksut(varaus,summa,paiva,tapa) VALUES (43,3,'2026-5-1','aiempi "
+                                   "merkintä'),(45,5,'2026-5-1','aiempi merkintä')"));
         ClickPlace(1);
         User::ChooseTab(sql->PageAsiakkaat, list);
     }
@@ -272,6 +275,20 @@ struct List : Booking {
         User::Click(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(row, field).center());
     }
     int RowOf(const QString& number) { return int(Numbers().indexOf(number)); }
+    // The paid click's question answered: the method and day chosen where given (the proposed
+    // ones kept where not), then "Kirjaa"; the method it proposed told.
+    void AnswerPaidClick(const QString& method = {}, const QDate& day = {}, QString* proposed = nullptr) {
+        dialogs->answers.push_back(ScriptedDialogs::WindowScript([=, this](QWidget* window) {
+            auto* ask = qobject_cast<TFormKirjaaMaksu*>(window);
+            if (!ask) return 0;
+            if (proposed) *proposed = ask->Method();
+            if (!method.isEmpty())
+                User::Choose(ask->ComboBoxMaksutapa, ask->ComboBoxMaksutapa->findData(method));
+            if (day.isValid()) TypeDate(ask->DateEditMaksuPaiva, day, false);
+            User::Click(ask->ButtonKirjaa);
+            return 0;
+        }));
+    }
     // The reservation's payments window, opened from the list's "Maksut".
     TFormMaksut* OpenPayments(const QString& number) {
         User::Click(list->ButtonkaikkiVaraukset);
@@ -613,16 +630,35 @@ TEST_F(List, DeletesAndPaidClicksAreUndoneUnlessAnotherDeskChangedTheReservation
     EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1), "Kumottu: Poistettu Varaus nro. 43");
     EXPECT_EQ(Stored(*this, 43), "5|2026-06-01|2026-06-10");
     EXPECT_EQ(Rows("SELECT maksettu,hinta FROM varaukset WHERE id=43"), QStringList{"True|3"});
-    // A paid click undone.
+    // A paid click asks how and when: cancelled, nothing is stored.
     User::Click(list->ButtonkaikkiVaraukset);
+    dialogs->answers.push_back(ScriptedDialogs::WindowScript([](QWidget* window) {
+        if (auto* ask = qobject_cast<TFormKirjaaMaksu*>(window)) User::Click(ask->ButtonPeruuta);
+        return 0;
+    }));
     ClickCell(RowOf("41"), "Maksettu");
+    EXPECT_EQ(Rows("SELECT maksettu FROM varaukset WHERE id=41"), QStringList{"False"});
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM maksut WHERE varaus=41"), QStringList{"0"});
+    // Paid by card two days ago, as answered; undone.
+    const QDate paidOn = QDate::currentDate().addDays(-2);
+    QString proposed;
+    AnswerPaidClick("kortti", paidOn, &proposed);
+    ClickCell(RowOf("41"), "Maksettu");
+    EXPECT_EQ(proposed, "käteinen"); // nothing used before on this desk
     EXPECT_EQ(Rows("SELECT maksettu FROM varaukset WHERE id=41"), QStringList{"True"});
+    EXPECT_EQ(Rows("SELECT summa,paiva,tapa FROM maksut WHERE varaus=41"),
+              QStringList{"1.00|" + paidOn.toString(Qt::ISODate) + "|kortti"});
+    sql->activateWindow(); // as the window manager does when the question closes
     User::Key(sql, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Rows("SELECT maksettu FROM varaukset WHERE id=41"), QStringList{"False"});
-    // Paid again here, then changed by another desk: the undo refuses and says why.
+    // Paid again here (the card proposed, as used last), then changed by another desk: the undo
+    // refuses and says why.
     User::Click(list->ButtonkaikkiVaraukset);
+    AnswerPaidClick({}, {}, &proposed);
     ClickCell(RowOf("41"), "Maksettu");
+    EXPECT_EQ(proposed, "kortti");
     TReservations(dir.Db()).SetNote(41, "toinen työpiste", 0); // the other desk's connection
+    sql->activateWindow();
     User::Key(sql, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1),
               "Varausta on muutettu sen jälkeen toisaalla, muutosta ei kumottu: Varaus nro. 41");
@@ -810,14 +846,14 @@ TEST_F(List, ADepositAndTheRestArePaidInThePaymentsWindowAndTheMapsBorderFollows
     User::Click(window->ButtonKirjaaMaksu);
     EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1),
               "Maksu on suurempi kuin avoin saldo 120,00 €. Kirjataanko silti?");
-    EXPECT_EQ(Rows("SELECT COUNT(*) FROM maksut"), QStringList{"0"});
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM maksut WHERE varaus=44"), QStringList{"0"});
     // A deposit by card: the balance left; the place's border takes the deposit colour.
     Retype(window->EditMaksuSumma, "40,50");
     User::Choose(window->ComboBoxMaksutapa, window->ComboBoxMaksutapa->findText("kortti"));
     const QDate yesterday = QDate::currentDate().addDays(-1);
     TypeDate(window->DateEditMaksuPaiva, yesterday, false); // Enter here would enter the payment
     User::Click(window->ButtonKirjaaMaksu);
-    EXPECT_EQ(Rows("SELECT CONCAT_WS('|',varaus,summa,tapa,paiva) FROM maksut"),
+    EXPECT_EQ(Rows("SELECT CONCAT_WS('|',varaus,summa,tapa,paiva) FROM maksut WHERE varaus=44"),
               QStringList{"44|40.50|kortti|" + SqlDate(yesterday)});
     EXPECT_EQ(Rows("SELECT maksettu FROM varaukset WHERE id=44"), QStringList{"False"});
     EXPECT_EQ(window->LabelSaldo->text(),
@@ -846,7 +882,9 @@ TEST_F(List, ADepositAndTheRestArePaidInThePaymentsWindowAndTheMapsBorderFollows
     sql->activateWindow();
     User::Key(sql, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1), "Kumottu: Maksu Varaus nro. 44");
-    EXPECT_EQ(Rows("SELECT summa FROM maksut"), QStringList{"40.50"});
+    // The books keep both: the payment and its reversal.
+    EXPECT_EQ(Rows("SELECT summa FROM maksut WHERE varaus=44 ORDER BY id"),
+              (QStringList{"40.50", "79.50", "-79.50"}));
     EXPECT_EQ(Rows("SELECT maksettu FROM varaukset WHERE id=44"), QStringList{"False"});
     EXPECT_TRUE(place->PartlyPaid);
     EXPECT_EQ(ErrorWindows(*dialogs), 0);
@@ -956,14 +994,20 @@ TEST_F(List, APaymentsReceiptNamesTheSiteTheNightsThePaymentsAndItsTaxAndIsWritt
           QString("40,50 €"), QString("Maksettu yhteensä 40,50 €"), QString("Avoin saldo 49,50 €"),
           QString("Tämä maksu 40,50 €, josta arvonlisäveroa 14 %: 4,97 €")})
         EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
-    // Through the print dialog, printed to a PDF there.
+    EXPECT_FALSE(text.contains("KOPIO"));
+    // Through the print dialog, printed to a PDF there: given once already, it is a copy.
     const QString printed = out.filePath("tulostettu.pdf");
     dialogs->answers.push_back(printed);
     User::Click(window->ButtonTulostaKuitti);
-    EXPECT_TRUE(pdfText(printed).contains("Kuitti nro. " + QString::number(payment)));
-    // The rest paid; the first receipt printed again still says what it said.
+    const QString copy = pdfText(printed);
+    EXPECT_TRUE(copy.contains("Kuitti nro. " + QString::number(payment)));
+    EXPECT_TRUE(copy.contains("KOPIO")) << copy.toStdString();
+    // The rest paid; then the stay made longer and dearer, and the tax rate changed.
     User::Click(window->ButtonKirjaaMaksu);
     ASSERT_EQ(window->ListMaksut->topLevelItemCount(), 2);
+    ASSERT_TRUE(TReservations(dir.Db()).Change(44, {"1", "9", "2", "2", QDate(2026, 6, 1), QDate(2026, 6, 8), 0, "210", "", ""}).done);
+    WriteReceiptSettings({"Leirintäalue Kirkasjärvi", "Rantatie 1, 12345 Järvelä", "10"});
+    // The first receipt printed again says what it said when it was given, as a copy.
     QTreeWidgetItem* first = window->ListMaksut->topLevelItem(0);
     User::Click(window->ListMaksut->viewport(), Qt::LeftButton, {},
                 window->ListMaksut->visualItemRect(first).center());
@@ -971,8 +1015,27 @@ TEST_F(List, APaymentsReceiptNamesTheSiteTheNightsThePaymentsAndItsTaxAndIsWritt
     dialogs->answers.push_back(again);
     User::Click(window->ButtonKuittiPdf);
     const QString reprint = pdfText(again);
-    EXPECT_TRUE(reprint.contains("Avoin saldo 49,50 €")) << reprint.toStdString();
-    EXPECT_FALSE(reprint.contains("49,50 €   Kuitti nro.")) << reprint.toStdString();
+    for (const char* part : {"KOPIO", "3 yötä × 30,00 € (perushinta) = 90,00 €", "Hinta: 90,00 €",
+                             "Avoin saldo 49,50 €", "Tämä maksu 40,50 €, josta arvonlisäveroa 14 %: 4,97 €"})
+        EXPECT_TRUE(reprint.contains(QString::fromUtf8(part))) << part << "\n" << reprint.toStdString();
+    EXPECT_FALSE(reprint.contains("210,00")) << reprint.toStdString();
+    // The second payment's receipt, never given before, is made now and is no copy.
+    const int second = window->ListMaksut->topLevelItem(1)->text(0).toInt();
+    ASSERT_GT(second, payment);
+    // The reservation deleted: both receipts can still be printed, the new one as it was deleted.
+    ASSERT_TRUE(TReservations(dir.Db()).Delete(44, 0));
+    const ResultSet kept = dir.Db().Execute(Statement("SELECT COUNT(*) FROM kuitit"));
+    EXPECT_EQ(kept.rows[0].Text(0), "1");
+    dialogs->answers.push_back(out.filePath("poistettu.pdf"));
+    SaveReceiptPdf(dir.Db(), second, window);
+    const QString removed = pdfText(out.filePath("poistettu.pdf"));
+    for (const char* part : {"Varaus nro. 44", "1.6.2026 - 8.6.2026, 7 yötä", "Hinta: 210,00 €",
+                             "Maksettu yhteensä 90,00 €", "Avoin saldo 120,00 €"})
+        EXPECT_TRUE(removed.contains(QString::fromUtf8(part))) << part << "\n" << removed.toStdString();
+    EXPECT_FALSE(removed.contains("KOPIO"));
+    dialogs->answers.push_back(out.filePath("poistettu-1.pdf"));
+    SaveReceiptPdf(dir.Db(), payment, window);
+    EXPECT_TRUE(pdfText(out.filePath("poistettu-1.pdf")).contains("Hinta: 90,00 €"));
     EXPECT_EQ(ErrorWindows(*dialogs), 0);
 }
 

@@ -107,7 +107,7 @@ TEST(Connection, EmbeddedDatabaseCreatedWithSchemaAndAdministrator) {
         "SELECT ENGINE, TABLE_COLLATION, (SELECT COUNT(*) FROM information_schema.STATISTICS s WHERE "
         "s.TABLE_SCHEMA=t.TABLE_SCHEMA AND s.TABLE_NAME=t.TABLE_NAME AND s.INDEX_NAME='PRIMARY'), TABLE_NAME "
         "FROM information_schema.TABLES t WHERE TABLE_SCHEMA=DATABASE()"));
-    EXPECT_EQ(r.rows.size(), 15u); // with the seasons of prices, the payments and the version
+    EXPECT_EQ(r.rows.size(), 16u); // with the seasons of prices, the payments, the receipts and the version
     for (const auto& row : r.rows) {
         EXPECT_EQ(row[0].toString(), "InnoDB") << row[3].toString().toStdString();
         EXPECT_EQ(row[1].toString(), "utf8mb4_swedish_ci");
@@ -484,7 +484,7 @@ TEST(Connection, ADatabaseOfAnEarlierVersionMovesToTransactionalTablesWithItsRow
         "SELECT TABLE_NAME, ENGINE, (SELECT COUNT(*) FROM information_schema.STATISTICS s WHERE "
         "s.TABLE_SCHEMA=t.TABLE_SCHEMA AND s.TABLE_NAME=t.TABLE_NAME AND s.INDEX_NAME='PRIMARY') FROM "
         "information_schema.TABLES t WHERE TABLE_SCHEMA=DATABASE() ORDER BY TABLE_NAME"));
-    EXPECT_EQ(tables.rows.size(), 15u);
+    EXPECT_EQ(tables.rows.size(), 16u);
     for (const auto& row : tables.rows) {
         EXPECT_EQ(row.Text(1), "InnoDB") << row.Text(0).toStdString();
         EXPECT_NE(row.Text(2), "0") << row.Text(0).toStdString();
@@ -499,6 +499,47 @@ TEST(Connection, ADatabaseOfAnEarlierVersionMovesToTransactionalTablesWithItsRow
         reservations.Insert({"1", "1", "7", "2", QDate(2027, 7, 4), QDate(2027, 7, 5), 1, "100", "", ""});
     EXPECT_GT(saved.id, 0);
     EXPECT_EQ(db->Execute(Statement("SELECT toimenpide FROM varaushistoria")).rows[0].Text(0), "lisays");
+}
+
+// An earlier version marked a stay paid without a payment behind it: the upgrade writes the entry
+// the mark stood for, dated the day the stay was saved, so that the books add up and the paid rule
+// holds from then on. Prices that are no amount are listed for the user and left as they are.
+TEST(Connection, AnEarlierVersionsPaidMarksBecomeEntriesOfTheBooks) {
+    auto db = NewEmbeddedDatabase();
+    db->Execute(Statement("INSERT INTO paikka(id,nimi) VALUES (7,'Ranta')"));
+    db->Execute(Statement(
+        "INSERT INTO varaukset(id,asiakas,paikka,pvm,loppupvm,hinta,maksettu,tallennettu) VALUES "
+        "(3,1,7,'2027-7-1','2027-7-3','80,00','True','2026-03-02 10:00:00'),"
+        "(4,1,7,'2027-7-5','2027-7-6','120','True','2026-03-02 10:00:00'),"   // paid in part already
+        "(5,1,7,'2027-7-8','2027-7-9','noin 50','True','2026-03-02 10:00:00')," // no amount
+        "(6,1,7,'2027-7-10','2027-7-11','40','False','2026-03-02 10:00:00')"));
+    db->Execute(Statement("INSERT INTO maksut(varaus,summa,paiva,tapa) VALUES (4,'20','2026-03-02','kortti')"));
+    db->Execute(Statement("UPDATE skeemaversio SET versio=2"));
+    const TUpgradeNotes notes = UpgradeSchema(*db);
+    EXPECT_EQ(notes.unreadablePrices, QStringList{"5: \"noin 50\""});
+    const ResultSet entries =
+        db->Execute(Statement("SELECT varaus,summa,paiva,tapa FROM maksut ORDER BY varaus,id"));
+    ASSERT_EQ(entries.rows.size(), 2u);
+    EXPECT_EQ((QStringList{entries.rows[0].Text(0), entries.rows[0].Text(1), entries.rows[0].Text(2),
+                           entries.rows[0].Text(3)}),
+              (QStringList{"3", "80.00", "2026-03-02", "aiempi merkintä"}));
+    EXPECT_EQ(entries.rows[1].Text(1), "20.00"); // a stay with payments keeps them as they are
+    EXPECT_EQ(db->Execute(Statement("SELECT COUNT(*) FROM varaushistoria WHERE toimenpide='maksu' AND varaus=3"))
+                  .rows[0]
+                  .Text(0),
+              "1");
+    TReservations reservations(*db);
+    EXPECT_EQ(reservations.Balance(3).balance, 0);
+    // Made dearer, it is no longer paid; a payment of the rest makes it paid again.
+    EXPECT_TRUE(reservations.Change(3, {"1", "1", "7", "2", QDate(2027, 7, 1), QDate(2027, 7, 3), 1, "100", "", ""})
+                    .done);
+    EXPECT_EQ(db->Execute(Statement("SELECT maksettu FROM varaukset WHERE id=3")).rows[0].Text(0), "False");
+    EXPECT_GT(reservations.AddPayment(3, 2000, QDate(2027, 6, 1), "kortti", 1).payment, 0);
+    EXPECT_EQ(db->Execute(Statement("SELECT maksettu FROM varaukset WHERE id=3")).rows[0].Text(0), "True");
+    // Upgraded once: a second run adds nothing.
+    db->Execute(Statement("UPDATE skeemaversio SET versio=2"));
+    UpgradeSchema(*db);
+    EXPECT_EQ(db->Execute(Statement("SELECT COUNT(*) FROM maksut")).rows[0].Text(0), "3");
 }
 
 TEST(Connection, ADatabaseOfAnEarlierVersionNamesTheDrawnOutlineKindVektori) {

@@ -55,33 +55,35 @@ TEST_F(Payments, ADepositThenTheRestFlipPaidAndTooMuchIsAskedFirst) {
     ASSERT_TRUE(reservations.Change(1, row).done);
     EXPECT_EQ(reservations.Balance(1).balance, 5000);
     EXPECT_EQ(Paid(1), "False");
-    // The last payment undone: its row goes, the balance and the flag follow.
+    // The last payment undone: an entry of the day undoes it (the books keep both, its receipt
+    // number stays), the balance and the flag follow.
     reservations.AddPayment(1, 5000, {2027, 5, 3}, "lasku", 1);
     EXPECT_EQ(Paid(1), "True");
     ASSERT_EQ(reservations.Undo(reservations.LastChangeOf(1), 1).result, TReservations::TUndone::Done);
-    EXPECT_EQ(Amounts(1), (std::vector<qint64>{4000, 6000}));
+    EXPECT_EQ(Amounts(1), (std::vector<qint64>{-5000, 4000, 6000, 5000})); // by day: the undo's is today
+    EXPECT_EQ(reservations.Balance(1).balance, 5000);
     EXPECT_EQ(Paid(1), "False");
 }
 
-TEST_F(Payments, ThePaidClickPaysTheBalanceOrGivesItBackAndItsUndoRemovesThatPayment) {
+TEST_F(Payments, ThePaidClickPaysTheBalanceOrGivesItBackAndItsUndoIsAnEntryOfItsOwn) {
     // 124,50 paid by the click: one payment of the whole balance, in cents.
-    ASSERT_TRUE(reservations.SetPaid(2, true, 1));
+    ASSERT_TRUE(reservations.SetPaid(2, true, 1, {2026, 12, 1}, "verkkomaksu"));
     EXPECT_EQ(Amounts(2), (std::vector<qint64>{12450}));
-    EXPECT_EQ(reservations.Payments(2)[0].method, "käteinen");
+    EXPECT_EQ(reservations.Payments(2)[0].method, "verkkomaksu");
+    EXPECT_EQ(reservations.Payments(2)[0].day, QDate(2026, 12, 1));
     EXPECT_EQ(Paid(2), "True");
-    // Unticked: what was paid is given back.
-    ASSERT_TRUE(reservations.SetPaid(2, false, 1));
+    // Unticked: what was paid is given back, the way it came in.
+    ASSERT_TRUE(reservations.SetPaid(2, false, 1, {2026, 12, 2}));
     EXPECT_EQ(Amounts(2), (std::vector<qint64>{12450, -12450}));
+    EXPECT_EQ(reservations.Payments(2)[1].method, "verkkomaksu");
     EXPECT_EQ(reservations.Balance(2).balance, 12450);
     EXPECT_EQ(Paid(2), "False");
-    // Undone: the refund goes, paid again.
+    // Undone: the refund is undone by an entry of its own, paid again.
     ASSERT_EQ(reservations.Undo(reservations.LastChangeOf(2), 1).result, TReservations::TUndone::Done);
-    EXPECT_EQ(Amounts(2), (std::vector<qint64>{12450}));
+    EXPECT_EQ(Amounts(2), (std::vector<qint64>{12450, -12450, 12450}));
     EXPECT_EQ(Paid(2), "True");
-    // An earlier version's paid reservation without payments has nothing left to pay.
-    EXPECT_EQ(reservations.Balance(3).balance, 0);
-    EXPECT_EQ(reservations.Balance(3).price, 8000);
-    EXPECT_TRUE(reservations.AddPayment(3, 100, {2027, 5, 1}, "kortti", 1).overBalance);
+    // A paid mark with no payment behind it (written outside the program) pays nothing.
+    EXPECT_EQ(reservations.Balance(3).balance, 8000);
     // A reservation another desk deleted takes no payment.
     EXPECT_TRUE(reservations.AddPayment(99, 100, {2027, 5, 1}, "kortti", 1).gone);
 }

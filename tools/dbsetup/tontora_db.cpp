@@ -238,7 +238,9 @@ int main(int argc, char** argv) {
                 }
                 if (upgrades) {
                     upgradedFrom = StoredSchemaVersion(connection);
-                    UpgradeSchema(connection);
+                    // What the upgrade left for the user to look at, a line each.
+                    for (const QString& price : UpgradeSchema(connection).unreadablePrices)
+                        std::printf("price-no-amount %s\n", price.toUtf8().constData());
                 } else {
                     const bool exists = DatabaseExists(connection, database);
                     if (command == QLatin1String("exists")) {
