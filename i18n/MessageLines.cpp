@@ -375,6 +375,8 @@ const QStringList& DesignMessageLines() {
         u"Kirjaa=Kirjaa"_s,
         u"maksetaan=maksetaan"_s,
         u"palautetaan=palautetaan"_s,
+        u"Poistetut varaukset=Poistetut varaukset"_s,
+        u"Annetut kuitit=Annetut kuitit"_s,
     };
     return lines;
 }

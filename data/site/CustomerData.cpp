@@ -30,6 +30,28 @@ bool PlainName(const QString& name) {
     return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && name != QLatin1String("..") &&
            name != QLatin1String(".");
 }
+// The customer's reservations, those stored and those deleted (their removal's history row names
+// the customer), as a list for IN.
+Statement ReservationsOf(int customer) {
+    return Statement("(SELECT id FROM varaukset WHERE asiakas=") + Value(customer) +
+           " UNION SELECT varaus FROM varaushistoria WHERE toimenpide='poisto' AND "
+           "JSON_VALUE(vanha,'$.asiakas')=" +
+           Value(customer) + ")";
+}
+
+// The customer's deleted reservations: id, when, and the row as it was.
+Statement DeletedReservationsOf(int customer) {
+    return Statement("SELECT h.varaus,h.aika,h.vanha FROM varaushistoria h WHERE h.toimenpide='poisto' AND "
+                     "JSON_VALUE(h.vanha,'$.asiakas')=") +
+           Value(customer) +
+           " AND NOT EXISTS (SELECT 1 FROM varaukset v WHERE v.id=h.varaus) AND NOT EXISTS (SELECT 1 FROM "
+           "varaushistoria l WHERE l.varaus=h.varaus AND l.toimenpide='poisto' AND l.id>h.id) ORDER BY h.varaus";
+}
+
+// The files attached to the customer or to any of its reservations.
+Statement FilesOf(int customer) {
+    return Statement("asiakkaat=") + Value(customer) + " OR varaukset IN " + ReservationsOf(customer);
+}
 } // namespace
 
 void ExportCustomerData(TConnection& db, int customer, const QString& attachmentFolder,
@@ -43,6 +65,18 @@ void ExportCustomerData(TConnection& db, int customer, const QString& attachment
                                                   "(SELECT asiakasryhmat FROM asiakkaat WHERE id=") +
                                         Value(customer) + "))");
     text += Translate(QStringLiteral("Asiakasryhmät")) + u'\n' + Lines(groups, QStringLiteral("  "));
+    // Its reservations, each with its payments and history, then those deleted since (as they were
+    // when deleted), and every file attached to the customer or to any of them.
+    auto paymentsAndHistory = [&](const QString& reservation) {
+        const ResultSet payments = db.Execute(
+            Statement("SELECT id,paiva,summa,tapa FROM maksut WHERE varaus=") + Value(reservation) + " ORDER BY paiva,id");
+        const ResultSet history = db.Execute(
+            Statement("SELECT aika,toimenpide,tallentaja,vanha,uusi,maksu FROM varaushistoria WHERE varaus=") +
+            Value(reservation) + " ORDER BY aika,id");
+        return QStringLiteral("  ") + Translate(QStringLiteral("Maksut")) + u'\n' +
+               Lines(payments, QStringLiteral("    ")) + QStringLiteral("  ") +
+               Translate(QStringLiteral("Historia")) + u'\n' + Lines(history, QStringLiteral("    "));
+    };
     const ResultSet reservations =
         db.Execute(Statement("SELECT * FROM varaukset WHERE asiakas=") + Value(customer) + " ORDER BY id");
     text += Translate(QStringLiteral("Varaukset")) + u'\n';
@@ -50,15 +84,24 @@ void ExportCustomerData(TConnection& db, int customer, const QString& attachment
         for (int c = 0; c < int(reservations.columns.size()); ++c)
             text += QStringLiteral("  ") + reservations.columns[c] + QStringLiteral(": ") +
                     row.Text(std::size_t(c)) + u'\n';
-        const ResultSet history = db.Execute(
-            Statement("SELECT aika,toimenpide,tallentaja,vanha,uusi FROM varaushistoria WHERE varaus=") +
-            Value(row.Text(0)) + " ORDER BY id");
-        text += QStringLiteral("  ") + Translate(QStringLiteral("Historia")) + u'\n' +
-                Lines(history, QStringLiteral("    "));
+        text += paymentsAndHistory(row.Text(0));
     }
-    const ResultSet files = db.Execute(
-        Statement("SELECT tiedosto,kommentti,lisatty FROM tiedostot WHERE asiakkaat=") + Value(customer));
+    const ResultSet removed = db.Execute(DeletedReservationsOf(customer));
+    text += Translate(QStringLiteral("Poistetut varaukset")) + u'\n';
+    for (const auto& row : removed.rows) {
+        text += QStringLiteral("  id: ") + row.Text(0) + u'\n' + QStringLiteral("  ") +
+                Translate(QStringLiteral("Poistettu")) + QStringLiteral(": ") + row.Text(1) + u'\n' +
+                QStringLiteral("  ") + row.Text(2) + u'\n';
+        text += paymentsAndHistory(row.Text(0));
+    }
+    const ResultSet files = db.Execute(Statement("SELECT tiedosto,kommentti,lisatty,varaukset FROM tiedostot WHERE ") +
+                                       FilesOf(customer));
     text += Translate(QStringLiteral("Liitetyt tiedostot")) + u'\n' + Lines(files, QStringLiteral("  "));
+    const ResultSet receipts = db.Execute(
+        Statement("SELECT kuitit.maksu,kuitit.annettu,kuitit.sisalto FROM kuitit JOIN maksut ON maksut.id=kuitit.maksu "
+                  "WHERE maksut.varaus IN ") +
+        ReservationsOf(customer) + " ORDER BY kuitit.maksu");
+    text += Translate(QStringLiteral("Annetut kuitit")) + u'\n' + Lines(receipts, QStringLiteral("  "));
 
     // The archive is its owner's alone from the start.
     {
@@ -99,9 +142,22 @@ QStringList EraseCustomerData(TConnection& db, int customer, const QString& atta
     QStringList files;
     {
         TTransaction transaction(db);
-        for (const auto& row :
-             db.Execute(Statement("SELECT tiedosto FROM tiedostot WHERE asiakkaat=") + Value(customer)).rows)
+        for (const auto& row : db.Execute(Statement("SELECT tiedosto FROM tiedostot WHERE ") + FilesOf(customer)).rows)
             files << row.Text(0);
+        // Receipts given to the customer are kept for the books, without the name: it is the line
+        // two below the receipt's first empty one.
+        const ResultSet receipts = db.Execute(
+            Statement("SELECT maksu,sisalto FROM kuitit WHERE maksu IN (SELECT id FROM maksut WHERE varaus IN ") +
+            ReservationsOf(customer) + ") FOR UPDATE");
+        for (const auto& row : receipts.rows) {
+            QStringList lines = row.Text(1).split(u'\n');
+            const int at = int(lines.indexOf(QString())) + 2;
+            if (at < 2 || at >= lines.size()) continue;
+            const int colon = int(lines[at].indexOf(QStringLiteral(": ")));
+            lines[at] = lines[at].left(colon < 0 ? 0 : colon + 2) + Translate(QStringLiteral("(poistettu asiakas)"));
+            db.Execute(Statement("UPDATE kuitit SET sisalto=") + Value(lines.join(u'\n')) +
+                       " WHERE maksu=" + Value(row.Text(0)));
+        }
         Statement erase("UPDATE asiakkaat SET ");
         for (const char* column : personalColumns)
             erase += QStringLiteral("%1='',").arg(QLatin1String(column));
@@ -110,7 +166,7 @@ QStringList EraseCustomerData(TConnection& db, int customer, const QString& atta
         db.Execute(erase);
         // The notes of its reservations may name the person: emptied, in their history too.
         TReservations(db).EraseNotesOfCustomer(customer);
-        db.Execute(Statement("DELETE FROM tiedostot WHERE asiakkaat=") + Value(customer));
+        db.Execute(Statement("DELETE FROM tiedostot WHERE ") + FilesOf(customer));
         transaction.Commit();
     }
     QStringList left;

@@ -1,5 +1,6 @@
 // The printout of the reservation list, the lists as spreadsheets and e-mail to the listed
 // customers, as a person uses them from the management window.
+#include "data/booking/Receipt.h"
 #include "data/site/Reports.h"
 #include "base/Desktop.h"
 #include "data/booking/CustomerListPage.h"
@@ -348,6 +349,21 @@ TEST_F(Reports, ACustomersDataIsHandedOverInOneArchiveAndErasedWhileTheReservati
     dir.Write("files/passi-virta.txt", "passi");
     dir.Db().Execute(Statement(
         "INSERT INTO tiedostot(asiakkaat,tiedosto,kommentti) VALUES (1,'passi-virta.txt','passi')"));
+    // A file attached to her reservation; a payment of it, its receipt given; and a reservation of
+    // hers deleted since, its payment's receipt given too.
+    dir.Write("files/sopimus-virta.txt", "sopimus");
+    dir.Db().Execute(Statement(
+        "INSERT INTO tiedostot(varaukset,tiedosto,kommentti) VALUES (1,'sopimus-virta.txt','sopimus')"));
+    TReservations reservations(dir.Db());
+    const int paid = reservations.AddPayment(1, 2500, QDate(2026, 5, 2), "kortti", 0, true).payment;
+    dir.Db().Execute(Statement("INSERT INTO varaukset(id,asiakas,alue,paikka,tyyppi,pvm,loppupvm,hinta,lisatieto1) "
+                               "VALUES (77,1,1,4,1,'2026-08-01','2026-08-03','60','Liisa soitti')"));
+    const int paidForDeleted = reservations.AddPayment(77, 6000, QDate(2026, 5, 3), "käteinen", 0).payment;
+    ASSERT_GT(paid, 0);
+    ASSERT_GT(paidForDeleted, 0);
+    for (const int payment : {paid, paidForDeleted})
+        IssueReceipt(dir.Db(), payment, ReceiptLines(dir.Db(), payment, {"Leirintäalue", "Tie 1", ""}), 0);
+    ASSERT_TRUE(reservations.Delete(77, 0, true)); // the 60 € given back
     TCustomerListPage* page = sql->TabAsiakkaat->AdvTabSheetAsiakkaat;
     TDBGrid* grid = page->DBGridAsiakkaat;
     int row = -1;
@@ -363,9 +379,13 @@ TEST_F(Reports, ACustomersDataIsHandedOverInOneArchiveAndErasedWhileTheReservati
               "Asiakkaan tiedot tallennettiin tiedostoon: " + QDir::toNativeSeparators(archive));
     const QString text = QString::fromUtf8(ZipEntry(archive, "asiakas.txt"));
     for (const char* part : {"sukunimi: Virta", "postinumero: 00100", "loppupvm: 2026-06-07",
-                             "Liisa Virta saapuu myöhään", "toimenpide: lisatieto", "passi-virta.txt"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
+                             "Liisa Virta saapuu myöhään", "toimenpide: lisatieto", "passi-virta.txt",
+                             "summa: 25.00", "tapa: kortti", "Poistetut varaukset\n  id: 77",
+                             "Liisa soitti", "summa: -60.00", "sopimus-virta.txt", "Annetut kuitit",
+                             "Asiakas: Mäkelä-Äijälä Oy Liisa Virta"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << "\n" << text.toStdString();
     EXPECT_EQ(ZipEntry(archive, "liitteet/passi-virta.txt"), "passi");
+    EXPECT_EQ(ZipEntry(archive, "liitteet/sopimus-virta.txt"), "sopimus");
     const QFile::Permissions others = QFile::ReadGroup | QFile::ReadOther;
     EXPECT_EQ(QFileInfo(archive).permissions() & others, QFile::Permissions());
     // Erased after a question: no table keeps her personal data; the reservation stays.
@@ -380,16 +400,23 @@ TEST_F(Reports, ACustomersDataIsHandedOverInOneArchiveAndErasedWhileTheReservati
                    "asiakkaat WHERE id=1"),
               QStringList{"||(poistettu asiakas)|||"});
     EXPECT_EQ(Rows("SELECT asiakas,paikka,pvm FROM varaukset WHERE id=1"), QStringList{"1|4|2026-06-01"});
-    for (const char* table : {"asiakkaat", "varaukset", "varaushistoria", "tiedostot"}) {
+    for (const char* table : {"asiakkaat", "varaukset", "varaushistoria", "tiedostot", "kuitit"}) {
         const ResultSet all =
             dir.Db().Execute(Statement(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table))));
         for (const auto& r : all.rows)
             for (std::size_t c = 0; c < std::size_t(all.columns.size()); ++c)
-                for (const char* personal : {"Virta", "Liisa", "040 123", "00100", "passi-virta"})
+                for (const char* personal : {"Virta", "Liisa", "040 123", "00100", "passi-virta", "sopimus-virta"})
                     EXPECT_FALSE(r.Text(c).contains(QString::fromUtf8(personal)))
                         << table << ": " << personal;
     }
     EXPECT_FALSE(QFileInfo::exists(dir.Path() + "/files/passi-virta.txt"));
+    EXPECT_FALSE(QFileInfo::exists(dir.Path() + "/files/sopimus-virta.txt"));
+    // The receipts and payments stay for the books.
+    const std::optional<QStringList> kept = IssuedReceipt(dir.Db(), paidForDeleted);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_TRUE(kept->contains("Asiakas: (poistettu asiakas)")) << kept->join('\n').toStdString();
+    EXPECT_TRUE(kept->contains("Hinta: 60,00 €")) << kept->join('\n').toStdString();
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM maksut WHERE varaus IN (1,77)"), QStringList{"3"});
     // The last row erased: it stays the current row, not the first the list reads again.
     int last = -1;
     for (int r = 0; r < sql->ZQueryAsiakkaat->RecordCount(); ++r)
