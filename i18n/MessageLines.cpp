@@ -377,6 +377,8 @@ const QStringList& DesignMessageLines() {
         u"palautetaan=palautetaan"_s,
         u"Poistetut varaukset=Poistetut varaukset"_s,
         u"Annetut kuitit=Annetut kuitit"_s,
+        u"Hintaluokka=Hintaluokka"_s,
+        u"Vaihdettu=Vaihdettu"_s,
     };
     return lines;
 }

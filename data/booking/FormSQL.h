@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -155,8 +156,11 @@ public:
         RememberUndo(std::vector<int>{reservation}, what);
     }
     void RememberUndo(const std::vector<int>& reservations, const QString& what);
-    // Ctrl+Z: undoes the last remembered change, says what it undid or why it cannot.
+    // Ctrl+Z: undoes the last remembered change, says what it undid or why it cannot. Each Ctrl+Z
+    // goes one step further back, also on the same reservation.
     void UndoLast();
+    // What this desk's undos left of each reservation: its next Ctrl+Z there undoes nobody else's work.
+    std::map<int, TReservations::TOwnUndo> OwnUndone;
     // The reservation's history in a window of its own ("Historia"); a deleted one's too.
     void ShowHistory(int reservation);
     // The day the main window shows.

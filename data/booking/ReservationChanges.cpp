@@ -6,6 +6,7 @@
 #include "data/booking/ChangeQuestions.h"
 #include "data/booking/LoginRecord.h"
 #include "data/booking/ReservationsTab.h"
+#include "data/db/Prices.h"
 #include "data/db/Transaction.h"
 #include "i18n/MessageTable.h"
 #include "ui/controls/Messages.h"
@@ -15,6 +16,7 @@
 #include <QHeaderView>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <map>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -42,14 +44,24 @@ void TFormSQL::UndoLast() {
     // Days that another reservation now shares are asked about, as a booking's are; the step's own
     // reservations make way for each other. All of the step is undone, or none of it.
     TReservations::TUndoResult undone;
+    std::map<int, TReservations::TOwnUndo> left; // what this undo leaves, for the step before it
     SaveAskingOverlaps([&](const std::vector<int>& asked) {
         std::vector<int> accepted = step.reservations;
         accepted.insert(accepted.end(), asked.begin(), asked.end());
         RetryTransaction(Connection(), [&] {
             TTransaction transaction(Connection()); // left undone unless every part is undone
-            for (auto h = step.historyIds.rbegin(); h != step.historyIds.rend(); ++h) {
-                undone = Reservations().Undo(*h, CurrentLogin().CurrentUserId, accepted);
+            left.clear();
+            for (std::size_t i = step.historyIds.size(); i-- > 0;) {
+                const int reservation = step.reservations[i];
+                const auto own = OwnUndone.find(reservation);
+                undone = Reservations().Undo(step.historyIds[i], CurrentLogin().CurrentUserId, accepted,
+                                             own == OwnUndone.end() ? TReservations::TOwnUndo{} : own->second);
                 if (undone.result != TReservations::TUndone::Done) break;
+                // The row restored to what an earlier undo of this desk left stands for what that stood for.
+                TReservations::TOwnUndo now{undone.versionNow, undone.restoredVersion};
+                if (own != OwnUndone.end() && own->second.version == undone.restoredVersion)
+                    now.standsFor = own->second.standsFor;
+                left[reservation] = now;
             }
             if (undone.result == TReservations::TUndone::Done) transaction.Commit();
         });
@@ -61,6 +73,8 @@ void TFormSQL::UndoLast() {
     switch (undone.result) {
     case TReservations::TUndone::Done:
         UndoSteps.pop_back();
+        for (const auto& [reservation, own] : left)
+            OwnUndone[reservation] = own;
         ShowMessage(Translate(QStringLiteral("Kumottu:")) + u' ' + step.what + u' ' +
                     Translate(QStringLiteral("Varaus nro.")) + u' ' + number);
         break;
@@ -87,8 +101,31 @@ void TFormSQL::UndoLast() {
 }
 
 namespace {
-// A history row's JSON as one line a person reads: days, place, price and paid.
-QString RowText(const QString& json) {
+// Names of the customers and price categories a history names by number, each read once.
+class THistoryNames {
+public:
+    explicit THistoryNames(TConnection& db) : db_(db) {}
+    QString Customer(const QString& id) {
+        return Cached(customers_, id, "SELECT CONCAT_WS(' ',NULLIF(yritys,''),NULLIF(etunimi,''),NULLIF(sukunimi,'')) "
+                                      "FROM asiakkaat WHERE id=");
+    }
+    QString Category(const QString& id) { return Cached(categories_, id, "SELECT nimi FROM alue WHERE id="); }
+
+private:
+    QString Cached(std::map<QString, QString>& cache, const QString& id, const char* statement) {
+        if (id.isEmpty()) return {};
+        if (const auto found = cache.find(id); found != cache.end()) return found->second;
+        const ResultSet r = db_.Execute(Statement(statement) + Value(id));
+        // One no longer stored is named by its number.
+        return cache[id] = r.rows.empty() || r.rows[0].Text(0).isEmpty() ? id : r.rows[0].Text(0);
+    }
+    TConnection& db_;
+    std::map<QString, QString> customers_, categories_;
+};
+
+// A history row's JSON as one line a person reads: days, place, customer, price category, price,
+// paid, group size and note (the last two where there are).
+QString RowText(const QString& json, THistoryNames& names) {
     if (json.isEmpty()) return {};
     const QJsonObject o = QJsonDocument::fromJson(json.toUtf8()).object();
     auto day = [&o](const char* key) {
@@ -99,21 +136,35 @@ QString RowText(const QString& json) {
         const QJsonValue v = o.value(QLatin1String(key));
         return v.isDouble() ? QString::number(qint64(v.toDouble())) : v.toString();
     };
-    return day("pvm") + QStringLiteral(" - ") + day("loppupvm") + QStringLiteral(", ") +
-           Translate(QStringLiteral("Paikka")) + u' ' + text("paikka") + QStringLiteral(", ") +
-           Translate(QStringLiteral("Hinta:")) + u' ' + text("hinta") + QStringLiteral(", ") +
-           Translate(text("maksettu") == QLatin1String("True") ? QStringLiteral("Maksettu: kyllä")
-                                                               : QStringLiteral("Maksettu: ei"));
+    QString line = day("pvm") + QStringLiteral(" - ") + day("loppupvm") + QStringLiteral(", ") +
+                   Translate(QStringLiteral("Paikka")) + u' ' + text("paikka") + QStringLiteral(", ") +
+                   Translate(QStringLiteral("Asiakas")) + u' ' + names.Customer(text("asiakas")) +
+                   QStringLiteral(", ") + Translate(QStringLiteral("Hintaluokka")) + u' ' +
+                   names.Category(text("alue")) + QStringLiteral(", ") + Translate(QStringLiteral("Hinta:")) +
+                   u' ' + text("hinta") + QStringLiteral(", ") +
+                   Translate(text("maksettu") == QLatin1String("True") ? QStringLiteral("Maksettu: kyllä")
+                                                                       : QStringLiteral("Maksettu: ei"));
+    if (!text("ryhmankoko").isEmpty())
+        line += QStringLiteral(", ") + Translate(QStringLiteral("Henkilöitä")) + u' ' + text("ryhmankoko");
+    if (const QString note = text("lisatieto1").simplified(); !note.isEmpty())
+        line += QStringLiteral(", ") + Translate(QStringLiteral("Lisätieto")) + QStringLiteral(": ") +
+                (note.size() > 60 ? note.left(59) + QChar(0x2026) : note);
+    return line;
 }
-// What a history row's action is called.
-QString ActionName(const QString& action) {
+
+// What a history row's action is called, with the payment it recorded.
+QString ActionName(const TReservations::THistoryRow& row) {
     static const std::pair<const char*, const char*> names[] = {
-        {"lisays", "Varattu"},      {"muutos", "Muutettu"},      {"siirto", "Siirretty"},
-        {"maksettu", "Maksutieto"}, {"lisatieto", "Lisätieto"},  {"poisto", "Poistettu"},
-        {"kumous", "Kumottu"},      {"paikka", "Paikan numero"}, {"maksu", "Maksu"}};
-    for (const auto& [key, name] : names)
-        if (action == QLatin1String(key)) return Translate(QString::fromUtf8(name));
-    return action;
+        {"lisays", "Varattu"},      {"muutos", "Muutettu"},     {"siirto", "Siirretty"},
+        {"maksettu", "Maksutieto"}, {"lisatieto", "Lisätieto"}, {"poisto", "Poistettu"},
+        {"kumous", "Kumottu"},      {"paikka", "Paikan numero"}, {"maksu", "Maksu"},
+        {"jako", "Jaettu"},         {"vaihto", "Vaihdettu"}};
+    QString name = row.action;
+    for (const auto& [key, text] : names)
+        if (row.action == QLatin1String(key)) name = Translate(QString::fromUtf8(text));
+    if (row.paymentCents)
+        name += u' ' + CentsDisplay(*row.paymentCents) + QStringLiteral(" € (") + Translate(row.paymentMethod) + u')';
+    return name;
 }
 } // namespace
 
@@ -130,11 +181,16 @@ void TFormSQL::ShowHistory(int reservation) {
     list->setHeaderLabels({Translate(QStringLiteral("Aika")), Translate(QStringLiteral("Työntekijä")),
                            Translate(QStringLiteral("Toimenpide")), Translate(QStringLiteral("Ennen")),
                            Translate(QStringLiteral("Jälkeen"))});
+    THistoryNames names(Connection());
     for (const TReservations::THistoryRow& row : Reservations().History(reservation)) {
         const QString when = QDateTime::fromString(row.when.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                                  .toString(QStringLiteral("d.M.yyyy HH:mm"));
-        list->addTopLevelItem(new QTreeWidgetItem(
-            {when, row.employee, ActionName(row.action), RowText(row.before), RowText(row.after)}));
+        auto* item = new QTreeWidgetItem(
+            {when, row.employee, ActionName(row), RowText(row.before, names), RowText(row.after, names)});
+        // The whole of a note cut in the line shows when the mouse rests on it.
+        for (int c : {3, 4})
+            item->setToolTip(c, item->text(c));
+        list->addTopLevelItem(item);
     }
     for (int c = 0; c < list->columnCount(); ++c)
         list->resizeColumnToContents(c);

@@ -492,6 +492,7 @@ void TReservationsTab::KeepOrAskNote() {
     const QString read = noteRead_;
     switch (Sql->Reservations().SetNote(owner, note, CurrentLogin().CurrentUserId, TReservations::VersionIn(read))) {
     case TReservations::TSaveResult::Saved:
+        Sql->RememberUndo(owner, Translate(QStringLiteral("Lisätieto")));
         break;
     case TReservations::TSaveResult::Gone:
         ShowMessage(Translate(QStringLiteral("Varaus nro. ")) + QString::number(owner) +
@@ -519,6 +520,8 @@ void TReservationsTab::ButtonTallennaLisatietoClick() {
     // Not saved over another desk's change: that is told, and the row shows as it now is.
     if (saved == TReservations::TSaveResult::ChangedSince)
         ShowMessage(ReservationChangedElsewhere(n, Sql->Reservations().ChangedSince(n, read)));
+    else
+        Sql->RememberUndo(n, Translate(QStringLiteral("Lisätieto")));
     noteOwner_ = 0;
     Sql->RefreshReservations(Statement(" AND varaukset.id=") + Value(n));
 }

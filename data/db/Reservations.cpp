@@ -466,18 +466,34 @@ Value JsonValue(const QJsonObject& row, const char* key) {
 } // namespace
 
 TReservations::TUndoResult TReservations::Undo(qint64 historyId, int employee,
-                                               const std::vector<int>& acceptedOverlaps) {
+                                               const std::vector<int>& acceptedOverlaps, TOwnUndo own) {
     return Retried([&]() -> TUndoResult {
         TTransaction transaction(db_);
         TUndoResult undo;
         const ResultSet h =
-            db_.Execute(Statement("SELECT varaus,toimenpide,vanha,maksu FROM varaushistoria WHERE id=") +
+            db_.Execute(Statement("SELECT varaus,toimenpide,vanha,maksu,uusi FROM varaushistoria WHERE id=") +
                         Value(historyId));
         if (h.rows.empty()) return undo;
         undo.reservation = h.rows[0].Text(0).toInt();
         undo.action = h.rows[0].Text(1);
-        // Anything stored about the reservation since: that change is someone's work, not undone here.
-        if (LastChangeOf(undo.reservation) != historyId) {
+        // Anything stored about the reservation since: that change is someone's work, not undone
+        // here. The row's version tells, also where numbers of history rows written on different
+        // servers of a cluster do not follow their order; this desk's own undo of the step after
+        // this one is no one else's change. A step without the row after it (a delete, or history
+        // of an earlier version) goes by its history row being the last one.
+        const QJsonObject stepAfter = QJsonDocument::fromJson(h.rows[0].Text(4).toUtf8()).object();
+        bool changedSince = false;
+        if (stepAfter.contains(QStringLiteral("versio"))) {
+            const ResultSet held = db_.Execute(Statement("SELECT versio FROM varaukset WHERE id=") +
+                                               Value(undo.reservation) + " FOR UPDATE");
+            const qint64 after = qint64(stepAfter.value(QStringLiteral("versio")).toDouble());
+            const qint64 current = held.rows.empty() ? -1 : held.rows[0].Text(0).toLongLong();
+            changedSince = held.rows.empty() ||
+                           !(current == after || (own.version >= 0 && current == own.version && own.standsFor == after));
+        } else {
+            changedSince = LastChangeOf(undo.reservation) != historyId;
+        }
+        if (changedSince) {
             undo.result = TUndone::ChangedSince;
             return undo;
         }
@@ -548,6 +564,8 @@ TReservations::TUndoResult TReservations::Undo(qint64 historyId, int employee,
         KeepPaidInStep(undo.reservation);
         db_.Execute(Statement("UPDATE paikka SET varausversio=varausversio+1 WHERE id=") + Value(place));
         History(undo.reservation, "kumous", employee, now, reversing);
+        undo.restoredVersion = qint64(before.value(QStringLiteral("versio")).toDouble());
+        undo.versionNow = VersionIn(RowJson(undo.reservation));
         transaction.Commit();
         undo.result = TUndone::Done;
         return undo;
@@ -557,13 +575,19 @@ TReservations::TUndoResult TReservations::Undo(qint64 historyId, int employee,
 std::vector<TReservations::THistoryRow> TReservations::History(int id) {
     const ResultSet r = db_.Execute(
         Statement("SELECT varaushistoria.id,varaushistoria.aika,tyontekijat.nimi,varaushistoria.toimenpide,"
-                  "varaushistoria.vanha,varaushistoria.uusi FROM varaushistoria LEFT JOIN tyontekijat ON "
-                  "tyontekijat.id=varaushistoria.tallentaja WHERE varaushistoria.varaus=") +
-        Value(id) + " ORDER BY varaushistoria.id");
+                  "varaushistoria.vanha,varaushistoria.uusi,maksut.summa,maksut.tapa FROM varaushistoria LEFT JOIN "
+                  "tyontekijat ON tyontekijat.id=varaushistoria.tallentaja LEFT JOIN maksut ON "
+                  "maksut.id=varaushistoria.maksu WHERE varaushistoria.varaus=") +
+        Value(id) + " ORDER BY varaushistoria.aika,varaushistoria.id");
     std::vector<THistoryRow> rows;
-    for (const auto& row : r.rows)
-        rows.push_back(
-            {row.Text(0).toLongLong(), row.Text(1), row.Text(2), row.Text(3), row.Text(4), row.Text(5)});
+    for (const auto& row : r.rows) {
+        THistoryRow h{row.Text(0).toLongLong(), row.Text(1), row.Text(2), row.Text(3), row.Text(4), row.Text(5)};
+        if (!row.IsNull(6)) {
+            h.paymentCents = ParseCents(row.Text(6));
+            h.paymentMethod = row.Text(7);
+        }
+        rows.push_back(h);
+    }
     return rows;
 }
 
@@ -779,7 +803,7 @@ int TReservations::MovePlace(int oldPlace, int newPlace, int employee) {
                       "id,") +
             Value(newPlace) + ",'paikka'," + Value(employee) +
             QStringLiteral(",%1,JSON_SET(%1,'$.paikka',").arg(QLatin1String(rowJson)) + Value(newPlace) +
-            "+0) FROM varaukset WHERE paikka=" + Value(oldPlace));
+            "+0,'$.versio',versio+1) FROM varaukset WHERE paikka=" + Value(oldPlace));
         const int moved = int(db_.Execute(Statement("UPDATE varaukset set versio=versio+1,paikka=") + Value(newPlace) +
                                           " WHERE paikka=" + Value(oldPlace))
                                   .affectedRows);

@@ -137,15 +137,29 @@ public:
         int reservation = 0;
         QString action; // the undone row's action ("muutos", "maksettu", "poisto", …)
         std::vector<TReservationCollision> collisions;
+        // Done: the version the restored row stands for (the one before the step) and its version now.
+        qint64 restoredVersion = -1, versionNow = -1;
     };
-    // A history row of an insert (nothing before it) is undone by removing the reservation.
-    TUndoResult Undo(qint64 historyId, int employee, const std::vector<int>& acceptedOverlaps = {});
+    // What this desk's own undo of a later step left: the reservation at `version` is as it was at
+    // `standsFor`. Undoing the step before that one then undoes nothing of anyone else's.
+    struct TOwnUndo {
+        qint64 version = -1, standsFor = -1;
+    };
+    // A history row of an insert (nothing before it) is undone by removing the reservation. Anything
+    // stored about the reservation since the step, other than what `own` names, makes it refuse.
+    TUndoResult Undo(qint64 historyId, int employee, const std::vector<int>& acceptedOverlaps,
+                     TOwnUndo own);
+    TUndoResult Undo(qint64 historyId, int employee, const std::vector<int>& acceptedOverlaps = {}) {
+        return Undo(historyId, employee, acceptedOverlaps, TOwnUndo{});
+    }
 
     // The reservation's history, oldest first: when, who (the employee's name), what, and the row
     // before and after as the history keeps them (JSON).
     struct THistoryRow {
         qint64 id = 0;
         QString when, employee, action, before, after;
+        std::optional<qint64> paymentCents; // the payment the step recorded, and how it was paid
+        QString paymentMethod;
     };
     std::vector<THistoryRow> History(int id);
 

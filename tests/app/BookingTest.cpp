@@ -492,6 +492,48 @@ TEST_F(List, NotesAreSavedAndReservationsDeletedOnThePickedRowAfterAQuestion) {
               (QStringList{"lisatieto", "poisto"}));
 }
 
+// Ctrl+Z goes back step by step, also on one reservation: each undo of this desk is no one else's
+// change for the step before it; another desk's change in between stops it there.
+TEST_F(List, EachCtrlZGoesOneStepFurtherBackUntilAnotherDesksChange) {
+    auto saveNote = [&](const QString& note) {
+        User::Click(list->ButtonkaikkiVaraukset);
+        ClickCell(RowOf("42"), "Yritys");
+        list->DBMemoVarauksenLisatiedot->setFocus();
+        list->DBMemoVarauksenLisatiedot->setPlainText(note);
+        User::Click(list->ButtonTallennaLisatieto);
+    };
+    auto undo = [&] {
+        sql->activateWindow();
+        User::Key(sql, Qt::Key_Z, Qt::ControlModifier);
+        return dialogs->Texts().value(dialogs->Texts().size() - 1);
+    };
+    auto state = [&] { return Rows("SELECT CONCAT(IFNULL(lisatieto1,''),'|',maksettu) FROM varaukset WHERE id=42"); };
+    saveNote("sähkö");
+    saveNote("sähkö ja vesi");
+    User::Click(list->ButtonkaikkiVaraukset);
+    AnswerPaidClick();
+    ClickCell(RowOf("42"), "Maksettu");
+    EXPECT_EQ(state(), QStringList{"sähkö ja vesi|True"});
+    EXPECT_EQ(undo(), "Kumottu: Maksutieto Varaus nro. 42");
+    EXPECT_EQ(state(), QStringList{"sähkö ja vesi|False"});
+    EXPECT_EQ(undo(), "Kumottu: Lisätieto Varaus nro. 42");
+    EXPECT_EQ(state(), QStringList{"sähkö|False"});
+    EXPECT_EQ(undo(), "Kumottu: Lisätieto Varaus nro. 42");
+    EXPECT_EQ(state(), QStringList{"|False"});
+    EXPECT_EQ(undo(), "Ei kumottavaa muutosta");
+    // A note, then another desk's change, then this desk's paid click: the click is undone, the
+    // note under the other desk's change is not.
+    saveNote("myöhään");
+    TReservations(dir.Db()).SetNote(42, "toinen työpiste", 0);
+    User::Click(list->ButtonkaikkiVaraukset);
+    AnswerPaidClick();
+    ClickCell(RowOf("42"), "Maksettu");
+    EXPECT_EQ(undo(), "Kumottu: Maksutieto Varaus nro. 42");
+    EXPECT_EQ(undo(), "Varausta on muutettu sen jälkeen toisaalla, muutosta ei kumottu: Varaus nro. 42");
+    EXPECT_EQ(state(), QStringList{"toinen työpiste|False"});
+    EXPECT_EQ(ErrorWindows(*dialogs), 0);
+}
+
 TEST_F(List, ANoteTypedAndNotSavedIsNeverReplacedSilently) {
     User::Click(list->ButtonkaikkiVaraukset);
     ClickCell(RowOf("41"), "Yritys");
@@ -809,6 +851,22 @@ TEST_F(List, ASplitAndASwapAreEachOneStepAndOneUndo) {
               "Kumottu: Paikat vaihdettu Varaus nro. 41, 42");
     EXPECT_EQ(Rows("SELECT id,paikka FROM varaukset WHERE id IN (41,42) ORDER BY id"),
               (QStringList{"41|1", "42|5"}));
+    // Its history says each step in words, with whom and which price category it was for, and
+    // the payment a step recorded.
+    TReservations(dir.Db()).AddPayment(41, 4050, QDate(2026, 4, 1), "kortti", 0);
+    User::Click(list->ButtonkaikkiVaraukset);
+    ClickCell(RowOf("41"), "Yritys");
+    User::Click(list->ButtonHistoria);
+    auto* history = sql->findChild<QTreeWidget*>("ListHistoria");
+    ASSERT_NE(history, nullptr);
+    QStringList actions;
+    for (int i = 0; i < history->topLevelItemCount(); ++i)
+        actions << history->topLevelItem(i)->text(2);
+    EXPECT_EQ(actions, (QStringList{"Jaettu", "Kumottu", "Vaihdettu", "Kumottu", "Maksu 40,50 € (kortti)"}));
+    EXPECT_EQ(history->topLevelItem(0)->text(3),
+              "20.4.2026 - 2.5.2026, Paikka 1, Asiakas Matti Meikäläinen, Hintaluokka Kausi, Hinta: 130, "
+              "Maksettu: ei");
+    history->window()->close();
     EXPECT_EQ(ErrorWindows(*dialogs), 0);
 }
 

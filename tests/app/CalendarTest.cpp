@@ -224,6 +224,52 @@ TEST_F(Calendar, AReservationDraggedOnTheTableMovesOrChangesItsDaysAskingAboutCo
     EXPECT_EQ(ErrorWindows(*dialogs), 0);
 }
 
+// A stay of two days: grabbed in its middle it moves; the outer half of its first or last day
+// changes that day. A drop beside, past or below the table, where the user sees no day or place,
+// stores nothing and says why.
+TEST_F(Calendar, AStayOfTwoDaysMovesFromItsMiddleAndNothingLandsOutsideTheTable) {
+    dir.Db().Execute(Statement("UPDATE varaukset SET pvm=") + Value(SqlDate(today.addDays(1))) +
+                     ",loppupvm=" + Value(SqlDate(today.addDays(2))));
+    main->RefreshView();
+    const QString id = Rows("SELECT id FROM varaukset").value(0);
+    auto stored = [&] { return Rows("SELECT pvm,loppupvm FROM varaukset WHERE id=" + id).value(0); };
+    auto days = [&](int from, int to) { return SqlDate(today.addDays(from)) + "|" + SqlDate(today.addDays(to)); };
+    auto col = [&](int fromToday) { return int(table->StartDate.daysTo(today.addDays(fromToday))) + 1; };
+    auto drag = [&](QPoint from, QPoint to) {
+        User::Press(table->viewport(), from);
+        User::Move(table->viewport(), (from + to) / 2);
+        User::Move(table->viewport(), to);
+        User::Release(table->viewport(), to);
+    };
+    const int half = TCalTable::DayWidth / 4;
+    // Its first day's inner half, two days on: moved, both days.
+    drag(Centre(col(1), 2) + QPoint(half, 0), Centre(col(3), 2) + QPoint(half, 0));
+    EXPECT_EQ(stored(), days(3, 4));
+    // Its last day's inner half, one day back: moved.
+    drag(Centre(col(4), 2) - QPoint(half, 0), Centre(col(3), 2) - QPoint(half, 0));
+    EXPECT_EQ(stored(), days(2, 3));
+    // The outer halves: the first day earlier, the last day later.
+    drag(Centre(col(2), 2) - QPoint(half, 0), Centre(col(1), 2) - QPoint(half, 0));
+    EXPECT_EQ(stored(), days(1, 3));
+    drag(Centre(col(3), 2) + QPoint(half, 0), Centre(col(5), 2) + QPoint(half, 0));
+    EXPECT_EQ(stored(), days(1, 5));
+    // Dropped beside, past and below the table: nothing changes, and the user is told.
+    const QRect shown = table->viewport()->rect();
+    for (const QPoint outside : {QPoint(-20, Centre(col(2), 2).y()), QPoint(shown.right() + 20, Centre(col(2), 2).y()),
+                                 QPoint(Centre(col(2), 2).x(), shown.bottom() + 20)}) {
+        const auto before = dialogs->Texts().size();
+        User::Press(table->viewport(), Centre(col(2), 2));
+        User::Move(table->viewport(), Centre(col(3), 2));
+        User::Move(table->viewport(), outside);
+        EXPECT_LT(table->Drag.row, 0); // no target drawn
+        User::Release(table->viewport(), outside);
+        EXPECT_EQ(stored(), days(1, 5));
+        ASSERT_EQ(dialogs->Texts().size(), before + 1);
+        EXPECT_EQ(dialogs->Texts().last(), "Varausta ei voi siirtää taulukon ulkopuolelle");
+    }
+    EXPECT_EQ(ErrorWindows(*dialogs), 0);
+}
+
 TEST_F(Calendar, AStayExtendedByADragIsPricedAgainAndItsBalanceListedAsOpen) {
     // A stay of two nights at 25 € a night, paid in full.
     dir.Db().Execute(Statement("DELETE FROM varaukset"));

@@ -212,11 +212,16 @@ void TCalTable::mousePressEvent(QMouseEvent* event) {
         const TSpan span = key > 0 ? ReservationAt(key, DayOf(cell.x())) : TSpan();
         if (span.id <= 0) return;
         const QDate day = DayOf(cell.x());
+        // The first and the last day are handles that change the days, the rest moves the stay. A
+        // stay of two days has only the outer half of each as a handle, so that it can be moved.
+        const QRect pressed = CellRect(cell.x(), cell.y());
+        const int x = int(event->position().x());
+        const bool twoDays = span.first.addDays(1) == span.last;
         Drag = {};
-        Drag.kind = span.first == span.last ? TDragKind::Move
-                    : day == span.first     ? TDragKind::First
-                    : day == span.last      ? TDragKind::Last
-                                            : TDragKind::Move;
+        Drag.kind = span.first == span.last                                                ? TDragKind::Move
+                    : day == span.first && (!twoDays || x < pressed.left() + DayWidth / 2)  ? TDragKind::First
+                    : day == span.last && (!twoDays || x >= pressed.left() + DayWidth / 2) ? TDragKind::Last
+                                                                                           : TDragKind::Move;
         Drag.span = span;
         Drag.fromRow = Drag.row = cell.y();
         Drag.fromColumn = cell.x();
@@ -228,7 +233,17 @@ void TCalTable::mousePressEvent(QMouseEvent* event) {
 void TCalTable::mouseMoveEvent(QMouseEvent* event) {
     if (Drag.kind != TDragKind::None) {
         const QPoint at = event->position().toPoint();
-        // Rows and days counted from where the drag began, also past the table's edge.
+        // Outside the table the drag has no target: a drop there stores nothing.
+        if (!viewport()->rect().contains(at)) {
+            if (Drag.row != -1 || !Drag.checked) {
+                Drag.row = -1;
+                Drag.free = false;
+                Drag.checked = true;
+                viewport()->update();
+            }
+            return;
+        }
+        // Rows and days counted from where the drag began.
         int row = at.y() / RowHeight;
         row = row >= FixedRows ? row + verticalScrollBar()->value() - FixedRows : row;
         if (at.y() < 0) row = -1;
@@ -283,6 +298,11 @@ void TCalTable::mouseReleaseEvent(QMouseEvent* event) {
         const TReservationDrag drop = Drag;
         Drag = {};
         viewport()->update();
+        if (!viewport()->rect().contains(event->position().toPoint()) && event->button() == Qt::LeftButton) {
+            // Days and places the user does not see are never where a stay lands.
+            if (OnDropRefused) OnDropRefused(QStringLiteral("Varausta ei voi siirtää taulukon ulkopuolelle"));
+            return;
+        }
         const int key = GetRowKey(drop.row);
         const bool moved =
             drop.row != drop.fromRow || drop.first != drop.span.first || drop.last != drop.span.last;
