@@ -197,8 +197,13 @@ TPrices::TSeasonSaved TPrices::CopySeasonToNextYear(int id) {
     if (r.rows.empty()) return {};
     TSeason next = SeasonOf(r, 0);
     next.id = 0;
-    next.first = next.first.addYears(1);
-    next.last = next.last.addYears(1);
+    // The same days next year; February's end stays its end (28.2. becomes 29.2. in a leap year as
+    // a season's last day, and a season that began on 29.2. begins the day after 28.2.), so that
+    // seasons that met still meet.
+    auto endOfFebruary = [](const QDate& d) { return d.month() == 2 && d.day() == d.daysInMonth(); };
+    const QDate first = next.first, last = next.last;
+    next.first = first.month() == 2 && first.day() == 29 ? QDate(first.year() + 1, 3, 1) : first.addYears(1);
+    next.last = endOfFebruary(last) ? QDate(last.year() + 1, 3, 1).addDays(-1) : last.addYears(1);
     return SaveSeason(r.rows[0].Text(6).toInt(), next);
 }
 

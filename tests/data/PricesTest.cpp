@@ -163,6 +163,27 @@ TEST(Prices, SeasonsAreKeptOverlapsRefusedAndASeasonCopiedToNextYear) {
     EXPECT_EQ(tents->seasons[2].last, QDate(2029, 1, 6));
     // Copied once more onto itself: refused.
     EXPECT_TRUE(prices.CopySeasonToNextYear(christmas.id).overlapping.has_value());
+    // February's end stays its end: winter up to 28.2. and spring from 1.3. meet in a leap year too.
+    struct Case {
+        QDate first, last, nextFirst, nextLast;
+    } const leaps[] = {
+        {QDate(2026, 12, 1), QDate(2027, 2, 28), QDate(2027, 12, 1), QDate(2028, 2, 29)},
+        {QDate(2028, 2, 29), QDate(2028, 5, 31), QDate(2029, 3, 1), QDate(2029, 5, 31)},
+        {QDate(2027, 12, 1), QDate(2028, 2, 29), QDate(2028, 12, 1), QDate(2029, 2, 28)},
+        {QDate(2027, 2, 28), QDate(2027, 3, 10), QDate(2028, 2, 28), QDate(2028, 3, 10)},
+    };
+    for (const Case& c : leaps) {
+        db->Execute(Statement("DELETE FROM kaudet WHERE alue=2"));
+        const int id = prices.SaveSeason(2, {0, "Talvi", c.first, c.last, 3000, std::nullopt}).id;
+        ASSERT_GT(id, 0);
+        ASSERT_GT(prices.CopySeasonToNextYear(id).id, 0);
+        const std::optional<TPriceCategory> winter = prices.Category(2);
+        ASSERT_EQ(winter->seasons.size(), 2u);
+        EXPECT_EQ(winter->seasons[1].first, c.nextFirst) << c.first.toString().toStdString();
+        EXPECT_EQ(winter->seasons[1].last, c.nextLast) << c.first.toString().toStdString();
+    }
+    db->Execute(Statement("DELETE FROM kaudet WHERE alue=2"));
+    EXPECT_GT(prices.SaveSeason(2, {0, "Kesä", QDate(2027, 6, 1), QDate(2027, 8, 31), 5000, std::nullopt}).id, 0);
     // A category without the new settings prices as before.
     const std::optional<TPriceCategory> boats = prices.Category(2);
     ASSERT_TRUE(boats.has_value());
