@@ -1,5 +1,7 @@
 #include "data/db/DatabaseSetup.h"
 
+#include "data/db/Prices.h"
+
 #include "base/Exceptions.h"
 #include "base/IniFile.h"
 #include "data/db/PasswordHash.h"
@@ -202,12 +204,19 @@ TUpgradeNotes UpgradeBooks(TConnection& connection) {
     const char* const amount = "IF(v.hinta REGEXP '^-?[0-9]+([.,][0-9]{1,2})?$',CAST(REPLACE(v.hinta,',','.') AS "
                                "DECIMAL(14,2)),NULL)";
     TUpgradeNotes notes;
+    // A price the program reads as an amount but the server did not ("1 250", "35 "): written the
+    // one way, the same amount. Any other is listed for the user and left as it is.
     for (const auto& row : connection
                                .Execute(Statement(QStringLiteral("SELECT v.id,v.hinta FROM varaukset v WHERE %1 IS "
                                                                  "NULL AND COALESCE(v.hinta,'')<>'' ORDER BY v.id")
                                                       .arg(QLatin1String(amount))))
-                               .rows)
-        notes.unreadablePrices << QStringLiteral("%1: \"%2\"").arg(row.Text(0), row.Text(1));
+                               .rows) {
+        if (const std::optional<qint64> cents = ParseCents(row.Text(1)))
+            connection.Execute(Statement("UPDATE varaukset SET hinta=") + Value(CentsText(*cents)) +
+                               " WHERE id=" + Value(row.Text(0)));
+        else
+            notes.unreadablePrices << QStringLiteral("%1: \"%2\"").arg(row.Text(0), row.Text(1));
+    }
     const ResultSet unbacked = connection.Execute(
         Statement(QStringLiteral("SELECT v.id,%1,DATE(COALESCE(v.tallennettu,CURRENT_TIMESTAMP())) FROM varaukset v "
                                  "WHERE v.maksettu='True' AND %1 > 0 AND NOT EXISTS (SELECT 1 FROM maksut m WHERE "

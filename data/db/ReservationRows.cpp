@@ -1,5 +1,7 @@
 #include "data/db/ReservationRows.h"
 
+#include "data/db/Prices.h"
+
 Statement ReservationInsert(const QString& customer, const QString& priceCategory, const QString& place,
                             const QString& spaceType, const QDate& first, const QDate& last, int employee,
                             const QString& price, const QString& groupSize, const QString& note) {
@@ -18,6 +20,11 @@ Statement ReservationValues(const QString& customer, const QString& priceCategor
                             const QString& price, const QString& groupSize, const QString& note) {
     return Statement("(") + Value(customer) + "," + Value(priceCategory) + "," + Value(place) + "," +
            Value(spaceType) + "," + Value(SqlDate(first)) + "," + Value(SqlDate(last)) + "," +
-           Value(employee) + ",\"False\"," + Value(price) + ",CURRENT_TIMESTAMP()," + Value(groupSize) + "," +
+           Value(employee) + ",\"False\"," + PriceValue(price) + ",CURRENT_TIMESTAMP()," + Value(groupSize) + "," +
            Value(note) + ")";
+}
+
+Value PriceValue(const QString& price) {
+    if (const std::optional<qint64> cents = ParseCents(price)) return Value(CentsText(*cents));
+    return Value(price);
 }

@@ -15,3 +15,7 @@ Statement ReservationInsertHead();
 Statement ReservationValues(const QString& customer, const QString& priceCategory, const QString& place,
                             const QString& spaceType, const QDate& first, const QDate& last, int employee,
                             const QString& price, const QString& groupSize, const QString& note);
+
+// A price as it is stored: an amount written one way ("1250.00", whatever way it was typed), so
+// that the server reads it as the program does; a text that is no amount as it is.
+Value PriceValue(const QString& price);

@@ -289,7 +289,7 @@ TReservations::TChanged TReservations::Change(int id, const TNewReservation& row
         db_.Execute(Statement("UPDATE varaukset SET versio=versio+1,asiakas=") + Value(row.customer) +
                     ",alue=" + Value(row.priceCategory) + ",paikka=" + Value(place) +
                     ",tyyppi=" + Value(row.spaceType) + ",pvm=" + Value(SqlDate(row.first)) +
-                    ",loppupvm=" + Value(SqlDate(row.last)) + ",hinta=" + Value(row.price) +
+                    ",loppupvm=" + Value(SqlDate(row.last)) + ",hinta=" + PriceValue(row.price) +
                     ",ryhmankoko=" + Value(row.groupSize) + ",lisatieto1=" + Value(row.note) +
                     // the new price against the payments made
                     QStringLiteral(",%1").arg(paidInStep.arg(QLatin1String(priceAmount))) +
@@ -358,7 +358,7 @@ TReservations::TSplit TReservations::Split(int id, const QDate& secondFirst, con
         HoldPlace(row.Text(2).toInt());
         const QString before = RowJson(id);
         db_.Execute(Statement("UPDATE varaukset SET versio=versio+1,loppupvm=") + Value(SqlDate(secondFirst.addDays(-1))) +
-                    ",hinta=" + Value(firstPrice) + " WHERE id=" + Value(id));
+                    ",hinta=" + PriceValue(firstPrice) + " WHERE id=" + Value(id));
         const ResultSet inserted =
             db_.Execute(ReservationInsert(row.Text(0), row.Text(1), row.Text(2), row.Text(3), secondFirst,
                                           last, employee, secondPrice, row.Text(6), row.Text(7)));
@@ -420,7 +420,7 @@ TReservations::TSwap TReservations::Swap(int first, int second, int employee,
         auto moveTo = [&](int id, int place, const QString& price) {
             Statement update = Statement("UPDATE varaukset SET versio=versio+1,paikka=") + Value(place);
             if (!price.isNull())
-                update += Statement(",hinta=") + Value(price) +
+                update += Statement(",hinta=") + PriceValue(price) +
                           QStringLiteral(",%1").arg(paidInStep.arg(QLatin1String(priceAmount)));
             db_.Execute(update + " WHERE id=" + Value(id));
         };

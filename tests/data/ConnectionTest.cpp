@@ -512,14 +512,17 @@ TEST(Connection, AnEarlierVersionsPaidMarksBecomeEntriesOfTheBooks) {
         "(3,1,7,'2027-7-1','2027-7-3','80,00','True','2026-03-02 10:00:00'),"
         "(4,1,7,'2027-7-5','2027-7-6','120','True','2026-03-02 10:00:00'),"   // paid in part already
         "(5,1,7,'2027-7-8','2027-7-9','noin 50','True','2026-03-02 10:00:00')," // no amount
-        "(6,1,7,'2027-7-10','2027-7-11','40','False','2026-03-02 10:00:00')"));
+        "(6,1,7,'2027-7-10','2027-7-11','40','False','2026-03-02 10:00:00'),"
+        "(7,1,7,'2027-7-12','2027-7-13','1 250 ','True','2026-03-02 10:00:00')"));  // read by the program, not the server
     db->Execute(Statement("INSERT INTO maksut(varaus,summa,paiva,tapa) VALUES (4,'20','2026-03-02','kortti')"));
     db->Execute(Statement("UPDATE skeemaversio SET versio=2"));
     const TUpgradeNotes notes = UpgradeSchema(*db);
     EXPECT_EQ(notes.unreadablePrices, QStringList{"5: \"noin 50\""});
+    EXPECT_EQ(db->Execute(Statement("SELECT hinta FROM varaukset WHERE id=7")).rows[0].Text(0), "1250");
     const ResultSet entries =
         db->Execute(Statement("SELECT varaus,summa,paiva,tapa FROM maksut ORDER BY varaus,id"));
-    ASSERT_EQ(entries.rows.size(), 2u);
+    ASSERT_EQ(entries.rows.size(), 3u);
+    EXPECT_EQ(entries.rows[2].Text(1), "1250.00"); // its paid mark an entry of that amount
     EXPECT_EQ((QStringList{entries.rows[0].Text(0), entries.rows[0].Text(1), entries.rows[0].Text(2),
                            entries.rows[0].Text(3)}),
               (QStringList{"3", "80.00", "2026-03-02", "aiempi merkintä"}));
@@ -539,7 +542,7 @@ TEST(Connection, AnEarlierVersionsPaidMarksBecomeEntriesOfTheBooks) {
     // Upgraded once: a second run adds nothing.
     db->Execute(Statement("UPDATE skeemaversio SET versio=2"));
     UpgradeSchema(*db);
-    EXPECT_EQ(db->Execute(Statement("SELECT COUNT(*) FROM maksut")).rows[0].Text(0), "3");
+    EXPECT_EQ(db->Execute(Statement("SELECT COUNT(*) FROM maksut")).rows[0].Text(0), "4");
 }
 
 TEST(Connection, ADatabaseOfAnEarlierVersionNamesTheDrawnOutlineKindVektori) {
