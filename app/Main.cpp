@@ -621,6 +621,9 @@ void Tmain::TabChanged() {
                 MoveReservationTo(reservation, placeId, first, last);
             };
             CalendarTable->OnDropRefused = [](const QString& why) { ShowMessage(Translate(why)); };
+            CalendarTable->DragHint = Translate(
+                QStringLiteral("Vedä varausta siirtääksesi sitä, ensimmäisestä tai viimeisestä päivästä muuttaaksesi "
+                               "päiviä (Vaihto pohjassa: lyhyen varauksen päivät)"));
             CalendarTable->OnBooking = [](int placeId, const QDate& day) {
                 if (TFormSQL* sql = Forms().FormSQL) sql->StartBooking(placeId, day);
             };

@@ -379,6 +379,7 @@ const QStringList& DesignMessageLines() {
         u"Annetut kuitit=Annetut kuitit"_s,
         u"Hintaluokka=Hintaluokka"_s,
         u"Vaihdettu=Vaihdettu"_s,
+        u"Vedä varausta siirtääksesi sitä, ensimmäisestä tai viimeisestä päivästä muuttaaksesi päiviä (Vaihto pohjassa: lyhyen varauksen päivät)=Vedä varausta siirtääksesi sitä, ensimmäisestä tai viimeisestä päivästä muuttaaksesi päiviä (Vaihto pohjassa: lyhyen varauksen päivät)"_s,
     };
     return lines;
 }

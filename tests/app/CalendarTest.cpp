@@ -94,7 +94,9 @@ TEST_F(Calendar, TheTableFollowsTheMapAndTheWidthAndTellsABookedDayOnHover) {
     const QString period =
         today.addDays(-1).toString("d.M.yyyy") + " - " + today.addDays(2).toString("d.M.yyyy");
     EXPECT_EQ(restOn(Centre(2, 2)),
-              "Varaus nro. " + id + "\nAsiakas: Aho\n" + period + "\nHinta: 120\nMaksettu: kyllä");
+              "Varaus nro. " + id + "\nAsiakas: Aho\n" + period +
+                  "\nHinta: 120\nMaksettu: kyllä\nVedä varausta siirtääksesi sitä, ensimmäisestä tai viimeisestä "
+                  "päivästä muuttaaksesi päiviä (Vaihto pohjassa: lyhyen varauksen päivät)");
     EXPECT_EQ(restOn(Centre(5, 2)), ""); // a free day
     QToolTip::hideText();
     // Days added by widening the window show their reservations at once.
@@ -225,9 +227,9 @@ TEST_F(Calendar, AReservationDraggedOnTheTableMovesOrChangesItsDaysAskingAboutCo
 }
 
 // A stay of two days: grabbed in its middle it moves; the outer half of its first or last day
-// changes that day. A drop beside, past or below the table, where the user sees no day or place,
-// stores nothing and says why.
-TEST_F(Calendar, AStayOfTwoDaysMovesFromItsMiddleAndNothingLandsOutsideTheTable) {
+// changes that day, and with Shift held a stay of one day changes its last day. A drop beside,
+// past or below the table, where the user sees no day or place, does nothing.
+TEST_F(Calendar, AShortStayMovesFromItsMiddleAndNothingLandsOutsideTheTable) {
     dir.Db().Execute(Statement("UPDATE varaukset SET pvm=") + Value(SqlDate(today.addDays(1))) +
                      ",loppupvm=" + Value(SqlDate(today.addDays(2))));
     main->RefreshView();
@@ -253,20 +255,29 @@ TEST_F(Calendar, AStayOfTwoDaysMovesFromItsMiddleAndNothingLandsOutsideTheTable)
     EXPECT_EQ(stored(), days(1, 3));
     drag(Centre(col(3), 2) + QPoint(half, 0), Centre(col(5), 2) + QPoint(half, 0));
     EXPECT_EQ(stored(), days(1, 5));
-    // Dropped beside, past and below the table: nothing changes, and the user is told.
+    // Dropped beside, past and below the table: nothing changes.
     const QRect shown = table->viewport()->rect();
+    const auto messages = dialogs->Texts().size();
     for (const QPoint outside : {QPoint(-20, Centre(col(2), 2).y()), QPoint(shown.right() + 20, Centre(col(2), 2).y()),
                                  QPoint(Centre(col(2), 2).x(), shown.bottom() + 20)}) {
-        const auto before = dialogs->Texts().size();
         User::Press(table->viewport(), Centre(col(2), 2));
         User::Move(table->viewport(), Centre(col(3), 2));
         User::Move(table->viewport(), outside);
         EXPECT_LT(table->Drag.row, 0); // no target drawn
         User::Release(table->viewport(), outside);
         EXPECT_EQ(stored(), days(1, 5));
-        ASSERT_EQ(dialogs->Texts().size(), before + 1);
-        EXPECT_EQ(dialogs->Texts().last(), "Varausta ei voi siirtää taulukon ulkopuolelle");
     }
+    EXPECT_EQ(dialogs->Texts().size(), messages);
+    // One day: dragged it moves, with Shift its last day goes on.
+    dir.Db().Execute(Statement("UPDATE varaukset SET pvm=") + Value(SqlDate(today.addDays(2))) +
+                     ",loppupvm=" + Value(SqlDate(today.addDays(2))));
+    main->RefreshView();
+    drag(Centre(col(2), 2), Centre(col(3), 2));
+    EXPECT_EQ(stored(), days(3, 3));
+    User::Press(table->viewport(), Centre(col(3), 2), Qt::LeftButton, Qt::ShiftModifier);
+    User::Move(table->viewport(), Centre(col(5), 2), Qt::ShiftModifier);
+    User::Release(table->viewport(), Centre(col(5), 2), Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(stored(), days(3, 5));
     EXPECT_EQ(ErrorWindows(*dialogs), 0);
 }
 

@@ -213,12 +213,16 @@ void TCalTable::mousePressEvent(QMouseEvent* event) {
         if (span.id <= 0) return;
         const QDate day = DayOf(cell.x());
         // The first and the last day are handles that change the days, the rest moves the stay. A
-        // stay of two days has only the outer half of each as a handle, so that it can be moved.
+        // stay of two days has only the outer half of each as a handle, so that it can be moved;
+        // with Shift held its first and last day are handles whole (a stay of one day: its last).
         const QRect pressed = CellRect(cell.x(), cell.y());
         const int x = int(event->position().x());
+        const bool shift = event->modifiers() & Qt::ShiftModifier;
         const bool twoDays = span.first.addDays(1) == span.last;
         Drag = {};
-        Drag.kind = span.first == span.last                                                ? TDragKind::Move
+        Drag.kind = shift && day == span.last                                               ? TDragKind::Last
+                    : shift && day == span.first                                            ? TDragKind::First
+                    : span.first == span.last                                               ? TDragKind::Move
                     : day == span.first && (!twoDays || x < pressed.left() + DayWidth / 2)  ? TDragKind::First
                     : day == span.last && (!twoDays || x >= pressed.left() + DayWidth / 2) ? TDragKind::Last
                                                                                            : TDragKind::Move;
@@ -298,11 +302,9 @@ void TCalTable::mouseReleaseEvent(QMouseEvent* event) {
         const TReservationDrag drop = Drag;
         Drag = {};
         viewport()->update();
-        if (!viewport()->rect().contains(event->position().toPoint()) && event->button() == Qt::LeftButton) {
-            // Days and places the user does not see are never where a stay lands.
-            if (OnDropRefused) OnDropRefused(QStringLiteral("Varausta ei voi siirtää taulukon ulkopuolelle"));
-            return;
-        }
+        // Days and places the user does not see are never where a stay lands: let go outside the
+        // table, the drag is given up as Escape gives it up.
+        if (!viewport()->rect().contains(event->position().toPoint())) return;
         const int key = GetRowKey(drop.row);
         const bool moved =
             drop.row != drop.fromRow || drop.first != drop.span.first || drop.last != drop.span.last;
@@ -370,6 +372,7 @@ bool TCalTable::viewportEvent(QEvent* event) {
             Cells[std::size_t(cell.x())][std::size_t(cell.y())] != Background() && DayDetails) {
             const int key = GetRowKey(cell.y());
             if (key > 0) text = DayDetails(key, DayOf(cell.x()));
+            if (!text.isEmpty() && !DragHint.isEmpty()) text += u'\n' + DragHint;
         }
         if (text.isEmpty())
             QToolTip::hideText();

@@ -30,6 +30,8 @@ public:
     int DragAnchor = NoDrag;
     QDate StartDate;
     // A right click on a place's day; the first day moved by dragging the header.
+    // How a stay is dragged, added under a booked day's details when the mouse rests on it.
+    QString DragHint;
     std::function<void(int placeId, const QDate& day)> OnBooking;
     std::function<void(const QDate& day)> OnDayChanged;
     // Day columns added by widening the table: their reservations are asked for.
