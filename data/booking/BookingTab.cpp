@@ -322,6 +322,8 @@ void TBookingTab::AreaChosen() {
     if (areas->FieldByName(QStringLiteral("x")).AsString() != QLatin1String("1")) {
         SetSquareMetreGroupVisible(false);
         EditHinta->setText(price);
+        // A category priced by the night prices the days already chosen at once.
+        ShowNightPrice();
         return;
     }
     SetSquareMetreGroupVisible(true);

@@ -182,6 +182,25 @@ TEST_F(Booking, SquareMetrePricesAndFixedPrices) {
     EXPECT_EQ(ErrorWindows(*dialogs), 0);
 }
 
+// The days first, then a category priced by the night: its night lines and sum show at once, and
+// every later change of days prices again.
+TEST_F(Booking, ACategoryByTheNightChosenAfterTheDaysPricesThemAtOnce) {
+    dir.Db().Execute(Statement("INSERT INTO alue(id,nimi,hinta,x,yoittain) VALUES (9,'Yöhinta','25','0','1')"));
+    ClickPlace(1);
+    TypeDate(tab->DateTimePickerLoppupvm, QDate(2027, 6, 2));
+    TypeDate(tab->DateTimePickerAlkuPvm, QDate(2027, 5, 30));
+    User::Choose(tab->DBLookupComboBoxAlue, Row(tab->DBLookupComboBoxAlue, "Yöhinta"));
+    EXPECT_EQ(tab->EditHinta->text(), "75");
+    EXPECT_EQ(tab->LabelHintaErittely->text(), "3 yötä × 25,00 € (perushinta) = 75,00 €\nYhteensä 75,00 €");
+    TypeDate(tab->DateTimePickerLoppupvm, QDate(2027, 6, 1));
+    EXPECT_EQ(tab->EditHinta->text(), "50");
+    // A fixed category again: its own price, no night lines.
+    User::Choose(tab->DBLookupComboBoxAlue, Row(tab->DBLookupComboBoxAlue, "Kausi"));
+    EXPECT_EQ(tab->EditHinta->text(), "350");
+    EXPECT_FALSE(tab->LabelHintaErittely->isVisible());
+    EXPECT_EQ(ErrorWindows(*dialogs), 0);
+}
+
 TEST_F(Booking, ReversedDatesAreNoFreePeriod) {
     ClickPlace(5);
     const QDate today = tab->DateTimePickerAlkuPvm->date();
