@@ -728,6 +728,8 @@ bool Tmain::eventFilter(QObject* watched, QEvent* event) {
         // The wheel zooms wherever it turns over the window (this filter is the application's).
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || widget->window() != this || TurnsItsOwnWheel(widget)) return false;
+        // Over "Taulu" the table scrolls itself: the hidden map is never zoomed.
+        if (!KartaTabActive() || (CalendarTable && CalendarTable->isAncestorOf(widget))) return false;
         const auto* wheel = static_cast<QWheelEvent*>(event);
         if (wheel->angleDelta().y() == 0) return false; // sideways or tilted: no zoom
         MouseWheel(wheel->angleDelta().y(), MapView->mapFromGlobal(wheel->globalPosition()).toPoint());

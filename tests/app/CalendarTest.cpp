@@ -5,6 +5,8 @@
 #include "data/db/Reservations.h"
 #include "ui/caltable/CalTable.h"
 
+#include <QScrollBar>
+
 #include "SiteFixture.h"
 
 #include <QApplication>
@@ -278,6 +280,36 @@ TEST_F(Calendar, AShortStayMovesFromItsMiddleAndNothingLandsOutsideTheTable) {
     User::Move(table->viewport(), Centre(col(5), 2), Qt::ShiftModifier);
     User::Release(table->viewport(), Centre(col(5), 2), Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(stored(), days(3, 5));
+    EXPECT_EQ(ErrorWindows(*dialogs), 0);
+}
+
+// The wheel over "Taulu" scrolls its rows, with Shift a week a notch through the days; the hidden
+// map keeps its zoom.
+TEST_F(Calendar, TheWheelOverTheTableScrollsItsRowsAndWithShiftItsDays) {
+    Statement places("INSERT INTO paikka(id,nimi,x,y,tyyppi,kartta) VALUES ");
+    for (int i = 0; i < 120; ++i)
+        places += Statement(i ? "," : "") + QStringLiteral("(%1,'R%1',%2,50,2,1)").arg(100 + i).arg(10 + i);
+    dir.Db().Execute(places);
+    User::ChooseTab(main->PageControlVaraaja, main->TabSheetKartta);
+    Choose(1);
+    Choose(0); // the first map again, with its new places
+    const double zoom = main->Map->Zoom;
+    User::ChooseTab(main->PageControlVaraaja, main->TabSheetTaulu);
+    ASSERT_GT(table->RowCount(), 100);
+    const int top = table->verticalScrollBar()->value();
+    const QPoint over = Centre(3, 4);
+    User::Wheel(table->viewport(), over, QPoint(0, -120));
+    EXPECT_EQ(table->verticalScrollBar()->value(), top + 3);
+    User::Wheel(table->viewport(), over, QPoint(0, 120));
+    EXPECT_EQ(table->verticalScrollBar()->value(), top);
+    const QDate start = table->StartDate;
+    User::Wheel(table->viewport(), over, QPoint(0, -120), Qt::ShiftModifier);
+    EXPECT_EQ(table->StartDate, start.addDays(7));
+    User::Wheel(table->viewport(), over, QPoint(0, 120), Qt::ShiftModifier);
+    EXPECT_EQ(table->StartDate, start);
+    for (int i = 0; i < 6; ++i)
+        User::Wheel(table->viewport(), over, QPoint(0, 120));
+    EXPECT_EQ(main->Map->Zoom, zoom);
     EXPECT_EQ(ErrorWindows(*dialogs), 0);
 }
 

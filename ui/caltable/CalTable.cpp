@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolTip>
+#include <QWheelEvent>
 
 TCalTable::TCalTable(QWidget* parent) : QAbstractScrollArea(parent) {
     setObjectName(QStringLiteral("CalendarTable"));
@@ -286,6 +287,30 @@ void TCalTable::mouseMoveEvent(QMouseEvent* event) {
     DragAnchor += DayWidth * days;
     if (!Cleared) ClearAll();
     viewport()->update();
+}
+
+void TCalTable::wheelEvent(QWheelEvent* event) {
+    // Up and down through the places; with Shift (or a sideways wheel) a week a notch through the days.
+    const QPoint delta = event->angleDelta();
+    const bool sideways = (event->modifiers() & Qt::ShiftModifier) || (delta.y() == 0 && delta.x() != 0);
+    if (!sideways) {
+        wheelRows_ += delta.y();
+        const int rows = wheelRows_ / 40; // three rows a notch
+        wheelRows_ -= rows * 40;
+        verticalScrollBar()->setValue(verticalScrollBar()->value() - rows);
+        event->accept();
+        return;
+    }
+    wheelDays_ += delta.y() != 0 ? delta.y() : delta.x();
+    const int weeks = wheelDays_ / 120;
+    wheelDays_ -= weeks * 120;
+    if (weeks != 0 && Drag.kind == TDragKind::None) {
+        SetStartDate(StartDate.addDays(-7 * weeks)); // turned away from the user: earlier days
+        if (!Cleared) ClearAll();
+        if (OnDayChanged) OnDayChanged(StartDate);
+        viewport()->update();
+    }
+    event->accept();
 }
 
 void TCalTable::keyPressEvent(QKeyEvent* event) {

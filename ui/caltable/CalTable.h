@@ -97,8 +97,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
+    int wheelRows_ = 0, wheelDays_ = 0; // turns of the wheel not yet a row or a week
     void FitColumns();
     void UpdateScrollRange();
     int ColumnLeft(int column) const;
