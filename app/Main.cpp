@@ -638,7 +638,11 @@ void Tmain::TabChanged() {
         RefreshView();
         return;
     }
-    if (Map) TimerUpdate->start();
+    // Back on the map: it shows what is stored now, whatever was done on "Taulu" meanwhile.
+    if (Map) {
+        RefreshView();
+        TimerUpdate->start();
+    }
 }
 
 void Tmain::ZoomMap(int step, QPoint point) {

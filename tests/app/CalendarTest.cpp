@@ -313,6 +313,40 @@ TEST_F(Calendar, TheWheelOverTheTableScrollsItsRowsAndWithShiftItsDays) {
     EXPECT_EQ(ErrorWindows(*dialogs), 0);
 }
 
+// A stay dragged on "Taulu" to another place: back on "Kartta" the map's colours show it where it
+// now is, without a step of the day.
+TEST_F(Calendar, BackOnTheMapAfterADragOnTheTableTheColoursAreThoseStored) {
+    dir.Db().Execute(Statement("INSERT INTO paikka(id,nimi,x,y,tyyppi,kartta) VALUES (7,'7',200,150,2,1)"));
+    User::ChooseTab(main->PageControlVaraaja, main->TabSheetKartta);
+    Choose(1);
+    Choose(0);
+    auto settle = [&] {
+        for (int i = 0; i < 20; ++i)
+            main->Map->Refresh(false);
+    };
+    auto pixel = [&](int place) {
+        const QPoint at = main->Map->Places.Find(place)->Square().center();
+        const TBitmap24& b = main->Map->Bitmap();
+        const uint8_t* p = b.Row(at.y()) + at.x() * 3;
+        return QColor(p[2], p[1], p[0]);
+    };
+    settle();
+    const QColor booked = pixel(1), free = pixel(7);
+    ASSERT_NE(booked, free);
+    User::ChooseTab(main->PageControlVaraaja, main->TabSheetTaulu);
+    ASSERT_EQ(table->GetRowKey(3), 7);
+    const int today_ = int(table->StartDate.daysTo(today)) + 1; // the column of today, a middle day
+    User::Press(table->viewport(), Centre(today_, 2));
+    User::Move(table->viewport(), Centre(today_, 3));
+    User::Release(table->viewport(), Centre(today_, 3));
+    ASSERT_EQ(Rows("SELECT paikka FROM varaukset"), QStringList{"7"}) << dialogs->Texts().join("|").toStdString();
+    User::ChooseTab(main->PageControlVaraaja, main->TabSheetKartta);
+    settle();
+    EXPECT_EQ(pixel(1), free);
+    EXPECT_EQ(pixel(7), booked);
+    EXPECT_EQ(ErrorWindows(*dialogs), 0);
+}
+
 TEST_F(Calendar, AStayExtendedByADragIsPricedAgainAndItsBalanceListedAsOpen) {
     // A stay of two nights at 25 € a night, paid in full.
     dir.Db().Execute(Statement("DELETE FROM varaukset"));
