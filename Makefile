@@ -24,6 +24,7 @@ build: configure
 program: build
 	@mkdir -p $(PROGRAM)/share
 	@cp -r -n dist/. $(PROGRAM)/
+	@chmod 600 $(PROGRAM)/tietokanta.ini $(PROGRAM)/asetukset.ini
 	@cp -r -n /usr/share/mysql/charsets /usr/share/mysql/english $(PROGRAM)/share/
 
 run: program

@@ -47,6 +47,8 @@ QString RepairCommand(const QString& programFolder) {
 }
 
 bool FirstStart(const QString& programFolder) {
+    // The server's password and the login's prefill are their owner's alone, however the files came.
+    KeepSecretsOwnerOnly(programFolder);
     const IniFile ini(QDir(programFolder).filePath(QStringLiteral("tietokanta.ini")));
     if (!ini.Exists() || UsesServer(ini)) return true;
     const ConnectionSettings settings = TFormSQL::SiteSettings(programFolder);

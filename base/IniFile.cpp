@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -167,9 +168,25 @@ void IniFile::Save() {
     for (const Line& line : lines_)
         content += line.text + newline_;
     QSaveFile file(fileName_);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content.toUtf8()) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) ||
+        (HoldsSecrets(fileName_) && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) ||
+        file.write(content.toUtf8()) < 0 || !file.commit())
         throw EInOutError(QStringLiteral("Cannot write %1: %2").arg(fileName_, file.errorString()));
     exists_ = true;
+}
+
+bool HoldsSecrets(const QString& fileName) {
+    const QString name = QFileInfo(fileName).fileName().toLower();
+    return name == QLatin1String("tietokanta.ini") || name == QLatin1String("asetukset.ini");
+}
+
+void KeepSecretsOwnerOnly(const QString& folder) {
+    for (const char* name : {"tietokanta.ini", "asetukset.ini"}) {
+        QFile file(QDir(folder).filePath(QLatin1String(name)));
+        if (file.exists() && (file.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                    QFileDevice::ReadOther | QFileDevice::WriteOther)))
+            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
 }
 
 QString IniFile::Read(const QString& fileName, const QString& section, const QString& key) {

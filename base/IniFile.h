@@ -48,3 +48,9 @@ private:
     QString newline_ = QStringLiteral("\n");
     std::vector<Line> lines_;
 };
+
+// The settings files that may hold a password (the database server's, the login's prefill) are
+// readable and writable by their owner only: made so when written, and when Tontora starts.
+bool HoldsSecrets(const QString& fileName);
+void KeepSecretsOwnerOnly(const QString& folder);
+

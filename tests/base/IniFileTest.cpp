@@ -94,3 +94,31 @@ TEST(IniFile, WriteKeepsOtherLinesAndLineEnds) {
     EXPECT_EQ(ReadAll(dir.File("keep.ini")),
               QByteArray("; settings\r\n[a]\r\nx=1\r\nz=3\r\n\r\n[b]\r\ny=4\r\n"));
 }
+
+// The files that may hold a password are their owner's alone: made so when written (created or
+// not), and when a folder's files are looked over at a start; other settings files keep theirs.
+TEST(IniFile, FilesHoldingPasswordsAreTheOwnersAlone) {
+    TempProgramFolder dir;
+    const QFile::Permissions others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    const QFile::Permissions shared = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    // The owner's, the group's and the others' bits (Qt adds the running user's to what it reads).
+    auto bits = [](const QString& file) {
+        return QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    };
+    IniFile(dir.File("tietokanta.ini")).WriteString("Yhteys", "Salasana", "salainen");
+    EXPECT_EQ(QFile::permissions(dir.File("tietokanta.ini")) & others, QFile::Permissions());
+    dir.Write("asetukset.ini", "[Kirjautuminen]\r\n");
+    QFile::setPermissions(dir.File("asetukset.ini"), shared);
+    IniFile(dir.File("asetukset.ini")).WriteString("Kirjautuminen", "Salasana", "x");
+    EXPECT_EQ(QFile::permissions(dir.File("asetukset.ini")) & others, QFile::Permissions());
+    dir.Write("kuva.ini", "[a]\r\n");
+    QFile::setPermissions(dir.File("kuva.ini"), shared);
+    IniFile(dir.File("kuva.ini")).WriteString("a", "b", "c");
+    EXPECT_EQ(bits(dir.File("kuva.ini")), shared);
+    // As a package or a copy left them: tightened at the start.
+    QFile::setPermissions(dir.File("tietokanta.ini"), shared);
+    KeepSecretsOwnerOnly(dir.Path());
+    EXPECT_EQ(QFile::permissions(dir.File("tietokanta.ini")) & others, QFile::Permissions());
+    EXPECT_EQ(bits(dir.File("kuva.ini")), shared);
+}

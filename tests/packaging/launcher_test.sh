@@ -20,6 +20,9 @@ HOME=$t/home XDG_DATA_HOME= "$t/inst/bin/tontora" --x || fail "first start"
 user=$t/home/.local/share/tontora
 [ "$(tail -1 "$t/runs")" = "$user|--x" ] || fail "ran as $(tail -1 "$t/runs")"
 [ "$(cat "$user/sub/b.txt")" = inside ] || fail "template not copied"
+# The settings file that holds the login's prefill is the user's alone.
+[ "$(stat -c %a "$user/asetukset.ini")" = 600 ] || fail "asetukset.ini is $(stat -c %a "$user/asetukset.ini")"
+[ "$(stat -c %a "$user/sub/b.txt")" != 600 ] || fail "every file made owner-only"
 
 # A changed file stays; a file new in the template arrives.
 echo mine > "$user/asetukset.ini"
