@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QApplication>
+#include <QWidget>
 #include <QLocale>
 #include <QTranslator>
 
@@ -64,6 +66,11 @@ void FollowProgramLanguage(int languageId) {
         return; // a language of its own: the desktop's conventions stay
     }
     if (QLocale() != QLocale(name)) QLocale::setDefault(QLocale(name));
+    // Windows made before the language was read (the main window's day picker, its calendar) take
+    // it too: a widget keeps the locale it was made with.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->locale() != QLocale(name)) window->setLocale(QLocale(name));
     if (languageId == followed) return;
     followed = languageId;
     if (qtTexts) {

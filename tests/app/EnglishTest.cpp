@@ -169,11 +169,12 @@ TEST(English, QtsOwnTextsCalendarsAndNumbersFollowTheProgramsLanguageNotTheDeskt
         QByteArray kielet;
         QLocale desktop;
         const char *december, *number, *cancel;
+        Qt::DayOfWeek firstDay;
     } cases[] = {
         {"[Kieli]\nPaakieli=11\nAlikieli=1\n", QLocale(QLocale::English, QLocale::UnitedStates), "joulukuu",
-         "25,00", "Peru"},
+         "25,00", "Peru", Qt::Monday},
         {"[Kieli]\nPaakieli=9\nAlikieli=1\n", QLocale(QLocale::Finnish, QLocale::Finland), "December",
-         "25.00", "Cancel"},
+         "25.00", "Cancel", Qt::Sunday},
     };
     for (const Case& c : cases) {
         QLocale::setDefault(c.desktop);
@@ -184,8 +185,16 @@ TEST(English, QtsOwnTextsCalendarsAndNumbersFollowTheProgramsLanguageNotTheDeskt
         dir.Write("lang.lcf", lcf.readAll());
         CurrentLogin() = TLoginRecord();
         CreateForms();
-        QDateEdit* picker = Forms().FormSQL->TabSheetTeeVaraus->DateTimePickerAlkuPvm;
-        EXPECT_EQ(picker->calendarWidget()->locale().standaloneMonthName(12), c.december);
+        // Every date picker's calendar, the main window's (made before the language was read) too:
+        // month names and the week's first day.
+        for (QDateTimeEdit* picker :
+             {static_cast<QDateTimeEdit*>(Forms().FormSQL->TabSheetTeeVaraus->DateTimePickerAlkuPvm),
+              Forms().main->findChild<QDateTimeEdit*>("DateTimePickerKartta")}) {
+            ASSERT_NE(picker, nullptr);
+            EXPECT_EQ(picker->calendarWidget()->locale().standaloneMonthName(12), c.december)
+                << picker->objectName().toStdString();
+            EXPECT_EQ(picker->calendarWidget()->firstDayOfWeek(), c.firstDay) << picker->objectName().toStdString();
+        }
         EXPECT_EQ(QLocale().toString(25.0, 'f', 2), c.number);
         EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), c.cancel);
         DestroyForms();
