@@ -119,7 +119,13 @@ bool TFormVapaat::IsLit(int placeId) const {
 }
 
 void TFormVapaat::Search() {
-    if (!Lookup || !MapId) return;
+    if (!Lookup || !MapId || searching_) return;
+    // The map's day follows (its refresh asks for this search again: that one is this one).
+    searching_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{searching_};
     TFreePlaceFilter filter;
     filter.First = First();
     filter.Last = Last();
@@ -175,6 +181,9 @@ void TFormVapaat::Search() {
     LabelMaara->setText(filter.Last < filter.First ? Translate(QStringLiteral("Loppu on ennen alkua"))
                                                    : QString::number(places.size()) + u' ' +
                                                          Translate(QStringLiteral("vapaata paikkaa")));
+    // Lit over the period's first day, never over another day's colours.
+    shownDay_ = filter.First;
+    if (ShowDay) ShowDay(filter.First);
     if (LightPlaces) LightPlaces(&lit_);
 }
 

@@ -34,6 +34,8 @@ public:
     TRowsLookup Lookup;
     std::function<int()> MapId;
     std::function<void(const std::vector<int>* lit)> LightPlaces; // null: the day colours again
+    // The map is to show this day: the period's first, while its free places are lit.
+    std::function<void(const QDate& day)> ShowDay;
     std::function<void(int placeId)> ShowPlace;
     std::function<void(int placeId, const QDate& first, const QDate& last)> BookPlace;
 
@@ -49,7 +51,7 @@ public:
     int Nights() const;
     // The days a lit place would be booked for: the period, or with nights its earliest run.
     std::pair<QDate, QDate> StayOf(int placeId) const;
-    // The day the window was opened on.
+    // The day the map shows for the window: the period's first.
     QDate ShownDay() const { return shownDay_; }
 
     QLabel* LabelTyyppi;
@@ -71,6 +73,7 @@ private:
     void BookSelected();
 
     QDate shownDay_;
+    bool searching_ = false;
     std::vector<int> lit_;
     std::map<int, QDate> earliest_; // with nights: each lit place's earliest first day
     bool filling_ = false;

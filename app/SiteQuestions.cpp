@@ -24,6 +24,9 @@ void Tmain::OpenFreePlaces() {
         FormVapaat->LightPlaces = [this](const std::vector<int>* lit) {
             if (Map) Map->SetLitPlaces(lit);
         };
+        FormVapaat->ShowDay = [this](const QDate& day) {
+            if (day.isValid() && day != SelectedDate().date()) SetSelectedDate(QDateTime(day, SelectedDate().time()));
+        };
         FormVapaat->ShowPlace = [this](int id) { ShowPlaceOnMap(id); };
         FormVapaat->BookPlace = [](int id, const QDate& first, const QDate& last) {
             Forms().FormSQL->StartBooking(id, first, last);

@@ -119,6 +119,10 @@ TEST_F(SiteQuestions, FreePlacesOfAPeriodAreListedLitAndBookedForThePeriod) {
     TypeDate(w->DateEditAlku, QDate(2026, 3, 13));
     TypeDate(w->DateEditLoppu, QDate(2026, 3, 15));
     EXPECT_EQ(Lit(), (std::vector<int>{1, 3}));
+    // Lit over the period's first day: place 1, busy on the 12th, shows free as the list says.
+    EXPECT_EQ(main->SelectedDate().date(), QDate(2026, 3, 13));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(main->Map->Places.Find(1)->Reserved);
     TPaikka* lit = main->Map->Places.Find(3);
     TPaikka* dim = main->Map->Places.Find(4);
     ASSERT_TRUE(QTest::qWaitFor([&] { return main->Map->Valid; }, 5000));
