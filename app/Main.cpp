@@ -14,6 +14,7 @@
 #include "base/IniFile.h"
 #include "data/booking/CustomersTab.h"
 #include "data/booking/FormSQL.h"
+#include "data/booking/ReservationsTab.h"
 #include "data/booking/LoginForm.h"
 #include "data/booking/LoginRecord.h"
 #include "data/site/FormKartanTiedot.h"
@@ -172,6 +173,9 @@ void Tmain::CreateControls() {
         TFormSQL* sql = Forms().FormSQL;
         if (!sql) return;
         sql->StartBooking(sql->LastPlaceId(), SelectedDate().date());
+        // Nobody chose a place here: the reservation list shows the active reservations.
+        sql->TabVaraukset->ListActiveWhenShown(true);
+        sql->TabVaraukset->ButtonNaytaKaikkiAktClick();
         sql->PageAsiakkaat->setCurrentWidget(sql->TabAsiakkaat);
     });
     connect(AdvGlowButton2, &QToolButton::clicked, this, [this] {

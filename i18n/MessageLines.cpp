@@ -380,6 +380,8 @@ const QStringList& DesignMessageLines() {
         u"Hintaluokka=Hintaluokka"_s,
         u"Vaihdettu=Vaihdettu"_s,
         u"Vedä varausta siirtääksesi sitä, ensimmäisestä tai viimeisestä päivästä muuttaaksesi päiviä (Vaihto pohjassa: lyhyen varauksen päivät)=Vedä varausta siirtääksesi sitä, ensimmäisestä tai viimeisestä päivästä muuttaaksesi päiviä (Vaihto pohjassa: lyhyen varauksen päivät)"_s,
+        u"Nro=Nro"_s,
+        u"Hinta=Hinta"_s,
     };
     return lines;
 }

@@ -491,7 +491,9 @@ bool TBookingTab::StartChange(int reservation) {
         DateTimePickerLoppupvm->setDate(was_.last);
     }
     EditNeliot->setText(Sql->PlaceArea(was_.place));
-    AreaChosen();                   // the category's own fields
+    // The category's own fields: those of the reservation's category, not of the list's first row.
+    Sql->ZQueryAlueet->Locate(QStringLiteral("id"), was_.category);
+    AreaChosen();
     EditHinta->setText(was_.price); // the stored price stands until the user takes another
     EditRK->setText(text("ryhmankoko"));
     MemoLisatiedot->setPlainText(text("lisatieto1"));

@@ -213,10 +213,12 @@ void TFormSQL::SetCurrentPlaceNumber(const QString& number) {
 }
 
 void TFormSQL::StartBooking(int placeId, const QDate& day) {
+    TabVaraukset->ListActiveWhenShown(false); // the place chosen: its reservations
     TabSheetTeeVaraus->StartBooking(placeId, day);
 }
 
 void TFormSQL::StartBooking(int placeId, const QDate& first, const QDate& last) {
+    TabVaraukset->ListActiveWhenShown(false);
     TabSheetTeeVaraus->StartBooking(placeId, first, last);
 }
 

@@ -21,8 +21,8 @@
 
 namespace {
 // The columns of the list: nro, alkupvm, loppupvm, asiakas, paikka, hinta, maksettu, saldo.
-const char* const titles[] = {"nro",    "alkupvm", "loppupvm",          "Asiakas",
-                              "Paikka", "Hinta",   "Maksettu yhteensä", "Avoin saldo"};
+const char* const titles[] = {"Nro",    "Alkaa", "Loppuu",            "Asiakas",
+                              "Paikka", "Hinta", "Maksettu yhteensä", "Avoin saldo"};
 constexpr int amountColumns = 3; // the last three
 
 QString DayText(const QString& iso) {

@@ -238,7 +238,10 @@ TReservationsTab::TReservationsTab(TFormSQL* sql) : TManagementTab(sql, "TabVara
     DBLookupComboBoxPaikka->SetListSource(list, QStringLiteral("Paikka"), QStringLiteral("nro"));
 
     connect(list, &TQuery::CurrentRowChanged, DBGridVaraukset, &TDBGrid::MarkRow);
-    connect(list, &TQuery::CurrentRowChanged, this, [this] { ShowCurrentRow(); });
+    connect(list, &TQuery::CurrentRowChanged, this, [this] {
+        ShowCurrentRow();
+        ArmRowButtons(ButtonPoistaVaraus->isEnabled());
+    });
     connect(list, &QAbstractItemModel::modelReset, this, [this] { ShowCurrentRow(); });
     connect(DBGridVaraukset, &TDBGrid::RowChosen, this, [list](int row) { list->MoveTo(row); });
     connect(DBGridVaraukset, &TDBGrid::CellClicked, this,
@@ -327,9 +330,12 @@ bool TReservationsTab::eventFilter(QObject* watched, QEvent* event) {
 
 void TReservationsTab::ArmRowButtons(bool armed) {
     ButtonPoistaVaraus->setEnabled(armed);
-    ButtonMuutaVaraus->setEnabled(armed);
-    ButtonHistoria->setEnabled(armed);
-    ButtonMaksut->setEnabled(armed);
+    // What only opens a window on the row (a change, the payments, the history) follows the
+    // current row, however it became current; what acts at once waits for a pick.
+    const bool current = armed || CurrentNumber() > 0;
+    ButtonMuutaVaraus->setEnabled(current);
+    ButtonHistoria->setEnabled(current);
+    ButtonMaksut->setEnabled(current);
     ButtonJaaVaraus->setEnabled(armed);
     ButtonVaihdaVaraus->setEnabled(armed);
     ButtonTallennaLisatieto->setEnabled(armed);
@@ -342,7 +348,10 @@ void TReservationsTab::SetHeading(const QString& text) {
 }
 
 void TReservationsTab::PageShow() {
-    Sql->RefreshReservations(Statement(" AND varaukset.paikka =") + Value(Sql->CurrentPlaceNumber()));
+    if (listActive_)
+        ButtonNaytaKaikkiAktClick();
+    else
+        Sql->RefreshReservations(Statement(" AND varaukset.paikka =") + Value(Sql->CurrentPlaceNumber()));
     const QDate day = Sql->ShownDay ? Sql->ShownDay() : QDate::currentDate();
     {
         // Setting the pickers is not a choice of a period.

@@ -44,6 +44,9 @@ public:
 
     // The current place's reservations; the period pickers on the main window's day.
     void PageShow() override;
+    // The next show of the tab lists the active reservations (nobody chose a place), or the current
+    // place's.
+    void ListActiveWhenShown(bool active) { listActive_ = active; }
 
     QLabel* LabelVaraukset;
     QCheckBox* CheckBoxMaksanutHaku;
@@ -102,6 +105,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool listActive_ = false;
     std::function<void()> onEnter_;
     TPaidCellDelegate* paidCells_ = nullptr;
     QSet<int> deposits_; // reservations with a deposit and a balance left

@@ -471,6 +471,34 @@ TEST_F(List, ThePaidCellTogglesAndTheMapsBorderFollows) {
     EXPECT_EQ(Rows("SELECT maksettu FROM varaukset WHERE id=46"), QStringList{"False"});
 }
 
+// "Hallinta" opens the list on the active reservations, not on a place nobody chose; the buttons
+// that open a window on the row follow the current row, also when the keyboard moved it.
+TEST_F(List, TheListOpensOnTheActiveOnesAndItsWindowButtonsFollowTheCurrentRow) {
+    sql->close();
+    User::Click(main->AdvGlowButton1);
+    User::ChooseTab(sql->PageAsiakkaat, list);
+    EXPECT_EQ(list->LabelVaraukset->text(), "Kaikki aktiiviset Varaukset");
+    const QStringList active = Numbers();
+    User::Click(list->ButtonNaytaKaikkiAkt);
+    EXPECT_EQ(Numbers(), active);
+    ASSERT_GE(active.size(), 2);
+    EXPECT_TRUE(list->ButtonMuutaVaraus->isEnabled());
+    EXPECT_TRUE(list->ButtonMaksut->isEnabled());
+    EXPECT_FALSE(list->ButtonPoistaVaraus->isEnabled()); // what acts at once waits for a pick
+    const QString first = sql->ZQueryVaraukset->FieldByName("nro").AsString();
+    list->DBGridVaraukset->setFocus();
+    User::Key(list->DBGridVaraukset, Qt::Key_Down);
+    const QString second = sql->ZQueryVaraukset->FieldByName("nro").AsString();
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(list->ButtonMaksut->isEnabled());
+    User::Click(list->ButtonMaksut);
+    auto* payments = sql->findChild<TFormMaksut*>("FormMaksut");
+    ASSERT_NE(payments, nullptr);
+    EXPECT_EQ(payments->Reservation(), second.toInt());
+    payments->close();
+    EXPECT_EQ(ErrorWindows(*dialogs), 0);
+}
+
 TEST_F(List, NotesAreSavedAndReservationsDeletedOnThePickedRowAfterAQuestion) {
     User::Click(list->ButtonkaikkiVaraukset);
     // Nothing picked yet in the new list: the row buttons wait for a pick.
@@ -631,6 +659,25 @@ QString Stored(List& t, int id) {
     return t.Rows(QStringLiteral("SELECT paikka,pvm,loppupvm FROM varaukset WHERE id=%1").arg(id)).value(0);
 }
 } // namespace
+
+// "Muuta" shows the fields of the reservation's own category: a category by the night has its night
+// lines and no square metres, whatever category the list holds first.
+TEST_F(List, AChangeShowsTheFieldsOfTheReservationsOwnCategory) {
+    dir.Db().Execute(Statement("UPDATE alue SET x='1' WHERE id=1")); // the first category by the square metre
+    dir.Db().Execute(Statement("INSERT INTO alue(id,nimi,hinta,x,yoittain) VALUES (9,'Yöhinta','25','0','1')"));
+    dir.Db().Execute(Statement("UPDATE varaukset SET alue=9,hinta='300' WHERE id=41"));
+    User::Click(list->ButtonkaikkiVaraukset);
+    ClickCell(RowOf("41"), "Yritys");
+    User::Click(list->ButtonMuutaVaraus);
+    ASSERT_EQ(sql->PageAsiakkaat->currentWidget(), tab);
+    EXPECT_EQ(tab->DBLookupComboBoxAlue->KeyValue(), "9");
+    EXPECT_FALSE(tab->EditNeliot->isVisible());
+    EXPECT_TRUE(tab->LabelHintaErittely->isVisible());
+    EXPECT_TRUE(tab->LabelHintaErittely->text().startsWith("12 yötä × 25,00 € (perushinta) = 300,00 €"))
+        << tab->LabelHintaErittely->text().toStdString();
+    EXPECT_EQ(tab->EditHinta->text(), "300");
+    EXPECT_EQ(ErrorWindows(*dialogs), 0);
+}
 
 TEST_F(List, AReservationIsChangedFromTheListCheckedLikeABookingAndUndone) {
     User::Click(list->ButtonkaikkiVaraukset);

@@ -104,6 +104,22 @@ TEST(FormInfo, PlaceDetails) {
     d.PhotoFile = "puuttuu.jpg";
     info.SetPlaceDetails(d);
     EXPECT_EQ(info.LabelVarausNimi->text(), "Oy X (Meikäläinen, Maija )");
+    EXPECT_EQ(info.LabelVarausNimi->toolTip(), "");
+    // A name longer than the line: its end marked, the whole of it on the label's tooltip.
+    {
+        TPlaceDetails longer = d;
+        longer.Company = "Oy Kalaonni Ab Rantakalastajien osuuskunta";
+        longer.FirstName = "Heidi";
+        longer.LastName = "Korhonen";
+        info.SetPlaceDetails(longer);
+        const QString whole = "Oy Kalaonni Ab Rantakalastajien osuuskunta (Korhonen, Heidi )";
+        EXPECT_TRUE(info.LabelVarausNimi->text().endsWith(QChar(0x2026))) << info.LabelVarausNimi->text().toStdString();
+        EXPECT_TRUE(whole.startsWith(info.LabelVarausNimi->text().chopped(1)));
+        EXPECT_LE(info.LabelVarausNimi->fontMetrics().horizontalAdvance(info.LabelVarausNimi->text()),
+                  info.LabelVarausNimi->width());
+        EXPECT_EQ(info.LabelVarausNimi->toolTip(), whole);
+        info.SetPlaceDetails(d);
+    }
     EXPECT_EQ(info.Labelhenk->text(), "Ryhmän koko: 4 Henk.");
     EXPECT_EQ(info.LabelKOKO->text(), "120 m²");
     EXPECT_FALSE(info.AdvGlowButtonInfo->isHidden());

@@ -229,7 +229,7 @@ void TFormInfo::CreatePanels() {
     MakeLabel(t, "LabelVaraus", QStringLiteral("Varaus"), QRect(8, 48, 60, 16));
     LabelVarausNimi = new TClickLabel(t);
     LabelVarausNimi->setObjectName(QStringLiteral("LabelVarausNimi"));
-    LabelVarausNimi->setGeometry(70, 48, 180, 16);
+    LabelVarausNimi->setGeometry(70, 48, 203, 16); // to the panel's edge: a name has what room there is
     MakeLabel(t, "LabelPuh", QStringLiteral("Puh:"), QRect(8, 66, 60, 16));
     LabelVarausPuh = MakeLabel(t, "LabelVarausPuh", QString(), QRect(70, 66, 180, 16));
     MakeLabel(t, "LabelEmail", QStringLiteral("Email:"), QRect(8, 84, 60, 16));
@@ -574,7 +574,12 @@ void TFormInfo::SetPlaceDetails(const TPlaceDetails& d) {
     LabelPaikkaID->setText(d.IdText);
     LabelPaikkaNimi->setText(d.PlaceName);
     LabelVarausAsiakas->setText(d.CustomerId);
-    LabelVarausNimi->setText(d.Company + QStringLiteral(" (") + d.CustomerName() + QStringLiteral(" )"));
+    // A name longer than the line ends in "…" (never cut mid-letter unseen) and shows whole when
+    // the mouse rests on it.
+    const QString name = d.Company + QStringLiteral(" (") + d.CustomerName() + QStringLiteral(" )");
+    const QString shown = LabelVarausNimi->fontMetrics().elidedText(name, Qt::ElideRight, LabelVarausNimi->width());
+    LabelVarausNimi->setText(shown);
+    LabelVarausNimi->setToolTip(shown == name ? QString() : name);
     LabelVarausAika->setText(d.PeriodText);
     LabelVarausPuh->setText(d.Phone);
     LabelVarausEmail->setText(d.Email);
