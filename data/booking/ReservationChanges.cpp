@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <map>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -110,6 +111,7 @@ public:
                                       "FROM asiakkaat WHERE id=");
     }
     QString Category(const QString& id) { return Cached(categories_, id, "SELECT nimi FROM alue WHERE id="); }
+    QString Place(const QString& id) { return Cached(places_, id, "SELECT nimi FROM paikka WHERE id="); }
 
 private:
     QString Cached(std::map<QString, QString>& cache, const QString& id, const char* statement) {
@@ -120,7 +122,7 @@ private:
         return cache[id] = r.rows.empty() || r.rows[0].Text(0).isEmpty() ? id : r.rows[0].Text(0);
     }
     TConnection& db_;
-    std::map<QString, QString> customers_, categories_;
+    std::map<QString, QString> customers_, categories_, places_;
 };
 
 // A history row's JSON as one line a person reads: days, place, customer, price category, price,
@@ -137,7 +139,7 @@ QString RowText(const QString& json, THistoryNames& names) {
         return v.isDouble() ? QString::number(qint64(v.toDouble())) : v.toString();
     };
     QString line = day("pvm") + QStringLiteral(" - ") + day("loppupvm") + QStringLiteral(", ") +
-                   Translate(QStringLiteral("Paikka")) + u' ' + text("paikka") + QStringLiteral(", ") +
+                   Translate(QStringLiteral("Paikka")) + u' ' + names.Place(text("paikka")) + QStringLiteral(", ") +
                    Translate(QStringLiteral("Asiakas")) + u' ' + names.Customer(text("asiakas")) +
                    QStringLiteral(", ") + Translate(QStringLiteral("Hintaluokka")) + u' ' +
                    names.Category(text("alue")) + QStringLiteral(", ") + Translate(QStringLiteral("Hinta:")) +
@@ -192,14 +194,19 @@ void TFormSQL::ShowHistory(int reservation) {
             item->setToolTip(c, item->text(c));
         list->addTopLevelItem(item);
     }
-    for (int c = 0; c < list->columnCount(); ++c)
+    int wanted = 40;
+    for (int c = 0; c < list->columnCount(); ++c) {
         list->resizeColumnToContents(c);
+        wanted += list->columnWidth(c);
+    }
     auto* close = new QPushButton(Translate(QStringLiteral("Sulje")), window);
     close->setObjectName(QStringLiteral("ButtonSulje"));
     connect(close, &QPushButton::clicked, window, &QDialog::close);
     auto* layout = new QVBoxLayout(window);
     layout->addWidget(list);
     layout->addWidget(close, 0, Qt::AlignRight);
-    window->resize(900, 300);
+    // Wide enough for its columns, within the screen the program is on.
+    const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1600, 1000);
+    window->resize(std::min(std::max(wanted, 900), screen.width() * 9 / 10), 300);
     window->show();
 }

@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -782,7 +783,7 @@ TEST_F(List, DeletesAndPaidClicksAreUndoneUnlessAnotherDeskChangedTheReservation
     for (int i = 0; i < history->topLevelItemCount(); ++i)
         actions << history->topLevelItem(i)->text(2);
     EXPECT_EQ(actions, (QStringList{"Poistettu", "Kumottu"}));
-    EXPECT_TRUE(history->topLevelItem(0)->text(3).startsWith("1.6.2026 - 10.6.2026, Paikka 5"));
+    EXPECT_TRUE(history->topLevelItem(0)->text(3).startsWith("1.6.2026 - 10.6.2026, Paikka Ranta"));
     history->window()->close();
     EXPECT_EQ(ErrorWindows(*dialogs), 0);
 }
@@ -932,6 +933,14 @@ TEST_F(List, ASplitAndASwapAreEachOneStepAndOneUndo) {
     EXPECT_EQ(history->topLevelItem(0)->text(3),
               "20.4.2026 - 2.5.2026, Paikka 1, Asiakas Matti Meikäläinen, Hintaluokka Kausi, Hinta: 130, "
               "Maksettu: ei");
+    // Its columns whole where the screen has room for them.
+    int columns = 0;
+    for (int c = 0; c < history->columnCount(); ++c)
+        columns += history->columnWidth(c);
+    if (columns + 40 <= history->screen()->availableGeometry().width() * 9 / 10)
+        EXPECT_LE(columns, history->viewport()->width());
+    else
+        EXPECT_GE(history->window()->width(), history->screen()->availableGeometry().width() * 9 / 10 - 1);
     history->window()->close();
     EXPECT_EQ(ErrorWindows(*dialogs), 0);
 }
