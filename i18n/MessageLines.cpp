@@ -382,6 +382,10 @@ const QStringList& DesignMessageLines() {
         u"Vedä varausta siirtääksesi sitä, ensimmäisestä tai viimeisestä päivästä muuttaaksesi päiviä (Vaihto pohjassa: lyhyen varauksen päivät)=Vedä varausta siirtääksesi sitä, ensimmäisestä tai viimeisestä päivästä muuttaaksesi päiviä (Vaihto pohjassa: lyhyen varauksen päivät)"_s,
         u"Nro=Nro"_s,
         u"Hinta=Hinta"_s,
+        u"Y-tunnus=Y-tunnus"_s,
+        u"Kuittiin tarvitaan myyjän nimi, osoite, Y-tunnus ja arvonlisäverokanta.=Kuittiin tarvitaan myyjän nimi, osoite, Y-tunnus ja arvonlisäverokanta."_s,
+        u"Kuittia ei annettu: kuitin tiedot puuttuvat=Kuittia ei annettu: kuitin tiedot puuttuvat"_s,
+        u"Anna Y-tunnus muodossa 1234567-8=Anna Y-tunnus muodossa 1234567-8"_s,
     };
     return lines;
 }

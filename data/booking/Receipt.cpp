@@ -14,9 +14,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace {
@@ -44,9 +46,9 @@ QString PriceLineText(const TPriceLine& line) {
 }
 
 TReceiptSettings ReadReceiptSettings() {
-    return {IniFile::Read(settingsFile, section, QStringLiteral("Nimi")),
-            IniFile::Read(settingsFile, section, QStringLiteral("Osoite")),
-            IniFile::Read(settingsFile, section, QStringLiteral("Alv"))};
+    const IniFile ini(settingsFile);
+    return {ini.ReadString(section, QStringLiteral("Nimi")), ini.ReadString(section, QStringLiteral("Osoite")),
+            ini.ReadString(section, QStringLiteral("Alv")), ini.ReadString(section, QStringLiteral("Ytunnus"))};
 }
 
 void WriteReceiptSettings(const TReceiptSettings& settings) {
@@ -54,6 +56,25 @@ void WriteReceiptSettings(const TReceiptSettings& settings) {
     ini.WriteString(section, QStringLiteral("Nimi"), settings.name);
     ini.WriteString(section, QStringLiteral("Osoite"), settings.address);
     ini.WriteString(section, QStringLiteral("Alv"), settings.vatRate);
+    ini.WriteString(section, QStringLiteral("Ytunnus"), settings.businessId);
+}
+
+bool TReceiptSettings::Complete() const {
+    return !name.trimmed().isEmpty() && !address.trimmed().isEmpty() && ValidBusinessId(businessId) &&
+           ParseCents(vatRate).has_value();
+}
+
+bool ValidBusinessId(const QString& id) {
+    static const QRegularExpression form(QStringLiteral("^([0-9]{7})-([0-9])$"));
+    const QRegularExpressionMatch m = form.match(id.trimmed());
+    if (!m.hasMatch()) return false;
+    static const int weights[] = {7, 9, 10, 5, 8, 4, 2};
+    int sum = 0;
+    for (int i = 0; i < 7; ++i)
+        sum += (m.captured(1).at(i).unicode() - u'0') * weights[i];
+    const int rest = sum % 11;
+    if (rest == 1) return false;
+    return (rest == 0 ? 0 : 11 - rest) == m.captured(2).toInt();
 }
 
 namespace {
@@ -111,6 +132,8 @@ QStringList ReceiptLines(TConnection& db, int payment, const TReceiptSettings& s
     lines << Translate(QStringLiteral("Kuitti nro.")) + u' ' + QString::number(payment);
     if (!settings.name.isEmpty()) lines << settings.name;
     if (!settings.address.isEmpty()) lines << settings.address;
+    if (!settings.businessId.isEmpty())
+        lines << Translate(QStringLiteral("Y-tunnus")) + u' ' + settings.businessId.trimmed();
     lines << Translate(QStringLiteral("Päivä")) + u' ' +
                  Day(QDate::fromString(p.rows[0].Text(1).left(10), Qt::ISODate));
     lines << QString();
@@ -193,9 +216,23 @@ QStringList ReceiptToGive(TConnection& db, int payment, const TReceiptSettings& 
 }
 
 namespace {
-// The receipt to give; said when there is none (another desk deleted it).
+// The receipt to give; said when there is none (another desk deleted it). A receipt not yet given
+// names its seller whole: the site's details are asked for first, and without them none is given.
 QStringList ReceiptOrSay(TConnection& db, int payment, const std::function<QString(int)>& squareMetres,
-                         bool* copy) {
+                         bool* copy, QWidget* owner) {
+    if (!IssuedReceipt(db, payment) && !ReadReceiptSettings().Complete()) {
+        TFormKuitti ask(owner);
+        ask.setAttribute(Qt::WA_DeleteOnClose, false);
+        ask.setModal(true);
+        ask.LabelKuittiOhje->setText(
+            Translate(QStringLiteral("Kuittiin tarvitaan myyjän nimi, osoite, Y-tunnus ja arvonlisäverokanta.")));
+        ask.LabelKuittiOhje->show();
+        Dialogs().ExecWindow(&ask);
+        if (!ReadReceiptSettings().Complete()) {
+            ShowMessage(Translate(QStringLiteral("Kuittia ei annettu: kuitin tiedot puuttuvat")));
+            return {};
+        }
+    }
     const QStringList lines = ReceiptToGive(db, payment, ReadReceiptSettings(), squareMetres, copy);
     if (lines.isEmpty()) ShowMessage(Translate(QStringLiteral("Ei maksua")));
     return lines;
@@ -205,7 +242,7 @@ QStringList ReceiptOrSay(TConnection& db, int payment, const std::function<QStri
 void PrintReceipt(TConnection& db, int payment, QWidget* owner,
                   const std::function<QString(int)>& squareMetres, int employee) {
     bool copy = false;
-    const QStringList lines = ReceiptOrSay(db, payment, squareMetres, &copy);
+    const QStringList lines = ReceiptOrSay(db, payment, squareMetres, &copy, owner);
     if (!lines.isEmpty() && PrintOnChosenPrinter(lines, owner) && !copy)
         IssueReceipt(db, payment, lines, employee);
 }
@@ -213,7 +250,7 @@ void PrintReceipt(TConnection& db, int payment, QWidget* owner,
 void SaveReceiptPdf(TConnection& db, int payment, QWidget* owner,
                     const std::function<QString(int)>& squareMetres, int employee) {
     bool copy = false;
-    const QStringList lines = ReceiptOrSay(db, payment, squareMetres, &copy);
+    const QStringList lines = ReceiptOrSay(db, payment, squareMetres, &copy, owner);
     if (lines.isEmpty()) return;
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString file = Dialogs().SaveFile(
@@ -246,24 +283,36 @@ TFormKuitti::TFormKuitti(QWidget* parent) : QDialog(parent) {
     EditKuittiNimi = NewEdit(this, "EditKuittiNimi");
     EditKuittiOsoite = NewEdit(this, "EditKuittiOsoite");
     EditKuittiAlv = NewEdit(this, "EditKuittiAlv");
+    EditKuittiYtunnus = NewEdit(this, "EditKuittiYtunnus");
     ButtonTallennaKuitti = NewButton(this, "ButtonTallennaKuitti", Translate(QStringLiteral("Tallenna")));
+    LabelKuittiOhje = NewLabel(this, "LabelKuittiOhje", QString());
+    LabelKuittiOhje->setWordWrap(true);
+    LabelKuittiOhje->hide();
     auto* form = new QFormLayout(this);
+    form->addRow(LabelKuittiOhje);
     form->addRow(Translate(QStringLiteral("Yrityksen nimi")), EditKuittiNimi);
     form->addRow(Translate(QStringLiteral("Osoite")), EditKuittiOsoite);
+    form->addRow(Translate(QStringLiteral("Y-tunnus")), EditKuittiYtunnus);
     form->addRow(Translate(QStringLiteral("Arvonlisäverokanta %")), EditKuittiAlv);
     form->addRow(ButtonTallennaKuitti);
     const TReceiptSettings settings = ReadReceiptSettings();
     EditKuittiNimi->setText(settings.name);
     EditKuittiOsoite->setText(settings.address);
     EditKuittiAlv->setText(settings.vatRate);
+    EditKuittiYtunnus->setText(settings.businessId);
     connect(ButtonTallennaKuitti, &QPushButton::clicked, this, [this] {
         const QString rate = EditKuittiAlv->text().trimmed();
         if (!rate.isEmpty() && (!ParseCents(rate) || *ParseCents(rate) < 0 || *ParseCents(rate) >= 10000)) {
             ShowMessage(Translate(QStringLiteral("Anna verokanta prosentteina, esimerkiksi 14")));
             return;
         }
-        WriteReceiptSettings({EditKuittiNimi->text().trimmed(), EditKuittiOsoite->text().trimmed(), rate});
+        const QString id = EditKuittiYtunnus->text().trimmed();
+        if (!id.isEmpty() && !ValidBusinessId(id)) {
+            ShowMessage(Translate(QStringLiteral("Anna Y-tunnus muodossa 1234567-8")));
+            return;
+        }
+        WriteReceiptSettings({EditKuittiNimi->text().trimmed(), EditKuittiOsoite->text().trimmed(), rate, id});
         close();
     });
-    resize(420, 160);
+    resize(420, 190);
 }

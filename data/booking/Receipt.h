@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -24,8 +25,13 @@ QString PriceLineText(const TPriceLine& line);
 
 struct TReceiptSettings {
     QString name, address;
-    QString vatRate; // percent, "14" or "10,5"; empty: no tax line
+    QString vatRate;    // percent, "14" or "10,5"
+    QString businessId; // "Y-tunnus", 1234567-8
+    // A receipt names its seller whole: name, address, business ID and tax rate.
+    bool Complete() const;
 };
+// A business ID written 1234567-8 whose last digit checks.
+bool ValidBusinessId(const QString& id);
 TReceiptSettings ReadReceiptSettings();
 void WriteReceiptSettings(const TReceiptSettings& settings);
 
@@ -57,5 +63,7 @@ public:
     QLineEdit* EditKuittiNimi;
     QLineEdit* EditKuittiOsoite;
     QLineEdit* EditKuittiAlv;
+    QLineEdit* EditKuittiYtunnus;
     QPushButton* ButtonTallennaKuitti;
+    QLabel* LabelKuittiOhje; // why it was opened, when a receipt asked for it
 };

@@ -623,6 +623,15 @@ int MakeDemoSite(const QString& programFolder, TConnection* connected, bool maps
         FillDatabase(db, maps, folder);
         IniFile(QDir(folder).filePath(QStringLiteral("kuva.ini")))
             .WriteString(QStringLiteral("Asetukset"), QStringLiteral("Tiedosto"), maps.front().file);
+        // The seller a receipt names (a made-up business ID of a valid form).
+        IniFile settings(QDir(folder).filePath(QStringLiteral("asetukset.ini")));
+        if (settings.ReadString(QStringLiteral("Kuitti"), QStringLiteral("Nimi")).isEmpty()) {
+            settings.WriteString(QStringLiteral("Kuitti"), QStringLiteral("Nimi"), QStringLiteral("Leirintäalue Kirkasjärvi Oy"));
+            settings.WriteString(QStringLiteral("Kuitti"), QStringLiteral("Osoite"),
+                                 QStringLiteral("Rantatie 1, 12345 Järvelä"));
+            settings.WriteString(QStringLiteral("Kuitti"), QStringLiteral("Ytunnus"), QStringLiteral("1234567-1"));
+            settings.WriteString(QStringLiteral("Kuitti"), QStringLiteral("Alv"), QStringLiteral("14"));
+        }
         places = db.Execute(Statement("SELECT count(*) FROM paikka")).rows.at(0).at(0).toInt();
     }
     return places;

@@ -1094,8 +1094,13 @@ TEST_F(List, APaymentsReceiptNamesTheSiteTheNightsThePaymentsAndItsTaxAndIsWritt
     EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1),
               "Anna verokanta prosentteina, esimerkiksi 14");
     Retype(details->EditKuittiAlv, "14");
+    Retype(details->EditKuittiYtunnus, "1234567-8"); // its check digit is 1
+    User::Click(details->ButtonTallennaKuitti);
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1), "Anna Y-tunnus muodossa 1234567-8");
+    Retype(details->EditKuittiYtunnus, "1234567-1");
     User::Click(details->ButtonTallennaKuitti);
     EXPECT_EQ(IniFile::Read("asetukset.ini", "Kuitti", "Alv"), "14");
+    EXPECT_EQ(IniFile::Read("asetukset.ini", "Kuitti", "Ytunnus"), "1234567-1");
     // 44: three nights by the night at 30 €, a deposit of 40,50 by card.
     dir.Db().Execute(Statement("INSERT INTO alue(id,nimi,hinta,x,yoittain) VALUES (9,'Yö','30','0','1')"));
     dir.Db().Execute(Statement("UPDATE varaukset SET alue=9,hinta='90' WHERE id=44"));
@@ -1122,7 +1127,7 @@ TEST_F(List, APaymentsReceiptNamesTheSiteTheNightsThePaymentsAndItsTaxAndIsWritt
     const QString text = pdfText(pdf);
     for (const QString& part :
          {"Kuitti nro. " + QString::number(payment), QString("Leirintäalue Kirkasjärvi"),
-          QString("Rantatie 1, 12345 Järvelä"), "Päivä " + today, QString("Varaus nro. 44, Paikka"),
+          QString("Rantatie 1, 12345 Järvelä"), QString("Y-tunnus 1234567-1"), "Päivä " + today, QString("Varaus nro. 44, Paikka"),
           QString("3 yötä × 30,00 € (perushinta) = 90,00 €"), QString("Hinta: 90,00 €"), QString("kortti"),
           QString("40,50 €"), QString("Maksettu yhteensä 40,50 €"), QString("Avoin saldo 49,50 €"),
           QString("Tämä maksu 40,50 €, josta arvonlisäveroa 14 %: 4,97 €")})
@@ -1139,7 +1144,7 @@ TEST_F(List, APaymentsReceiptNamesTheSiteTheNightsThePaymentsAndItsTaxAndIsWritt
     User::Click(window->ButtonKirjaaMaksu);
     ASSERT_EQ(window->ListMaksut->topLevelItemCount(), 2);
     ASSERT_TRUE(TReservations(dir.Db()).Change(44, {"1", "9", "2", "2", QDate(2026, 6, 1), QDate(2026, 6, 8), 0, "210", "", ""}).done);
-    WriteReceiptSettings({"Leirintäalue Kirkasjärvi", "Rantatie 1, 12345 Järvelä", "10"});
+    WriteReceiptSettings({"Leirintäalue Kirkasjärvi", "Rantatie 1, 12345 Järvelä", "10", "1234567-1"});
     // The first receipt printed again says what it said when it was given, as a copy.
     QTreeWidgetItem* first = window->ListMaksut->topLevelItem(0);
     User::Click(window->ListMaksut->viewport(), Qt::LeftButton, {},
@@ -1170,6 +1175,54 @@ TEST_F(List, APaymentsReceiptNamesTheSiteTheNightsThePaymentsAndItsTaxAndIsWritt
     SaveReceiptPdf(dir.Db(), payment, window);
     EXPECT_TRUE(pdfText(out.filePath("poistettu-1.pdf")).contains("Hinta: 90,00 €"));
     EXPECT_EQ(ErrorWindows(*dialogs), 0);
+}
+
+// No receipt without its seller: the first one asks for the site's details; left without them,
+// none is given.
+TEST_F(List, TheFirstReceiptAsksForTheSellersDetails) {
+    const int payment = TReservations(dir.Db()).AddPayment(44, 400, QDate::currentDate(), "kortti", 0).payment;
+    ASSERT_GT(payment, 0);
+    sql->activateWindow();
+    TFormMaksut* window = OpenPayments("44");
+    ASSERT_NE(window, nullptr);
+    QTemporaryDir out;
+    // Closed without the details: nothing given.
+    dialogs->answers.push_back(ScriptedDialogs::WindowScript([](QWidget* w) {
+        w->close();
+        return 0;
+    }));
+    User::Click(window->ButtonKuittiPdf);
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1), "Kuittia ei annettu: kuitin tiedot puuttuvat");
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM kuitit"), QStringList{"0"});
+    // Filled in when asked: the receipt is given with them.
+    dialogs->answers.push_back(ScriptedDialogs::WindowScript([this](QWidget* w) {
+        auto* form = qobject_cast<TFormKuitti*>(w);
+        if (!form) return 0;
+        EXPECT_EQ(form->LabelKuittiOhje->text(),
+                  "Kuittiin tarvitaan myyjän nimi, osoite, Y-tunnus ja arvonlisäverokanta.");
+        Retype(form->EditKuittiNimi, "Satama Oy");
+        Retype(form->EditKuittiOsoite, "Laituri 2, 00100 Helsinki");
+        Retype(form->EditKuittiYtunnus, "1234567-1");
+        Retype(form->EditKuittiAlv, "14");
+        User::Click(form->ButtonTallennaKuitti);
+        return 0;
+    }));
+    dialogs->answers.push_back(out.filePath("kuitti.pdf"));
+    User::Click(window->ButtonKuittiPdf);
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1),
+              "Kuitti tallennettiin tiedostoon: " + out.filePath("kuitti.pdf"));
+    const std::optional<QStringList> issued = IssuedReceipt(dir.Db(), payment);
+    ASSERT_TRUE(issued.has_value());
+    EXPECT_EQ(issued->mid(1, 3), (QStringList{"Satama Oy", "Laituri 2, 00100 Helsinki", "Y-tunnus 1234567-1"}));
+    EXPECT_EQ(ErrorWindows(*dialogs), 0);
+}
+
+// A business ID's form and check digit.
+TEST(Receipt, ABusinessIdIsSevenDigitsADashAndTheCheckDigit) {
+    for (const char* good : {"1234567-1", "0737546-2", "2096186-1"})
+        EXPECT_TRUE(ValidBusinessId(good)) << good;
+    for (const char* bad : {"1234567-8", "1234567", "123456-1", "12345678-1", "abcdefg-1", ""})
+        EXPECT_FALSE(ValidBusinessId(bad)) << bad;
 }
 
 TEST_F(List, ChangesPaymentsAndNotesSaveOnlyOverWhatTheyReadAndSayWhoChangedWhat) {

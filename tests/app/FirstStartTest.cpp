@@ -1,3 +1,4 @@
+#include "base/IniFile.h"
 // The first start of a program folder without its database, answered as a person answers it. The
 // site is made by helper processes that end their server cleanly before Tontora opens the folder;
 // each test runs in a process of its own, as a start of the program does.
@@ -125,6 +126,12 @@ TEST(FirstStart, TheDemoSiteIsMadeWhenChosen) {
     EXPECT_EQ(f.Sql("SELECT CONCAT_WS('|',alue.nimi,kaudet.nimi,kaudet.alkaa,kaudet.hinta) FROM kaudet JOIN alue "
                     "ON alue.id=kaudet.alue ORDER BY kaudet.alkaa LIMIT 1"),
               QString("Yöhinta|Kesä|%1-06-01|35.00").arg(year));
+    // The seller its receipts name, whole; the settings file its owner's alone.
+    const IniFile settings(f.dir.Path() + "/asetukset.ini");
+    EXPECT_EQ(settings.ReadString("Kuitti", "Ytunnus"), "1234567-1");
+    EXPECT_EQ(settings.ReadString("Kuitti", "Nimi"), "Leirintäalue Kirkasjärvi Oy");
+    EXPECT_EQ(QFile::permissions(f.dir.Path() + "/asetukset.ini") & (QFile::ReadOther | QFile::ReadGroup),
+              QFile::Permissions());
 }
 
 TEST(FirstStart, ACreationThatFailsLeavesTheFolderAsItWasAndIsAskedAgain) {
