@@ -35,6 +35,9 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QLineEdit>
 #include <QCursor>
 #include <QDateTimeEdit>
 #include <QDir>
@@ -56,6 +59,20 @@
 #include <QWheelEvent>
 
 #include <map>
+
+namespace {
+// A field the user types into: a line, a text, a number or date field, an editable list.
+bool TypedIntoField(QWidget* w) {
+    for (; w && !w->isWindow(); w = w->parentWidget()) {
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QTextEdit*>(w) ||
+            qobject_cast<QPlainTextEdit*>(w))
+            return true;
+        if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->isEditable()) return true;
+    }
+    return false;
+}
+
+} // namespace
 
 Tmain::Tmain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("main"));
@@ -168,6 +185,12 @@ void Tmain::CreateControls() {
     // A day chosen in the drop-down calendar, or stepped with a key or the wheel, is shown at once.
     connect(DateTimePickerKartta, &TDateTimePicker::CloseUp, this, &Tmain::RefreshView);
     connect(DateTimePickerKartta, &TDateTimePicker::Stepped, this, &Tmain::RefreshView);
+    // A typed day shows when it is whole: Enter, Tab or leaving the field.
+    auto showTyped = [this] {
+        if (SelectedDate().date() != refreshedDay_) RefreshView();
+    };
+    connect(DateTimePickerKartta, &QDateTimeEdit::editingFinished, this, showTyped);
+    connect(DateTimePickerKartta, &TDateTimePicker::Committed, this, showTyped);
     connect(AdvGlowButtonEdit, &QToolButton::clicked, this, &Tmain::ToggleEditMode);
     connect(AdvGlowButton1, &QToolButton::clicked, this, [this] {
         TFormSQL* sql = Forms().FormSQL;
@@ -223,6 +246,11 @@ void Tmain::CreateControls() {
     TApplication::SetKeyPreview(this, [this](QObject* receiver, QKeyEvent* key) {
         auto* widget = qobject_cast<QWidget*>(receiver);
         if (!widget || widget->window() != this) return;
+        // A key typed into a text or date field is the field's, and one held with Ctrl, Alt or the
+        // logo key is a shortcut's: neither works the map.
+        if (TypedIntoField(widget) ||
+            (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return;
         if (key->key() == Qt::Key_Escape && MovingReservation) {
             // The move asked for from a place's menu is given up.
             MovingReservation = 0;
@@ -513,6 +541,7 @@ void Tmain::FormShow() {
 
 void Tmain::RefreshView() {
     TFormSQL* sql = Forms().FormSQL;
+    refreshedDay_ = SelectedDate().date();
     if (!KartaTabActive()) {
         if (!CalendarTable || !sql) return;
         // The rows are the shown map's places, whichever map that is now.

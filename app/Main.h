@@ -228,6 +228,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QDate refreshedDay_; // the day the view was last refreshed for
     void CreateControls();
     void CreateMenus();
     bool KartaTabActive() const;

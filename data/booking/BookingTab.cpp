@@ -1,4 +1,5 @@
 #include "data/booking/BookingTab.h"
+#include "ui/controls/DateEdit.h"
 
 #include "data/booking/ChangeQuestions.h"
 #include "data/booking/ChangedElsewhere.h"
@@ -55,7 +56,7 @@ void SetTextColour(QLabel* label, const QColor& colour) {
 TBookingTab::TBookingTab(TFormSQL* sql) : TManagementTab(sql, "TabSheetTeeVaraus") {
     auto combo = [this](const char* name) { return Named(new TDBLookupComboBox(this), name); };
     auto picker = [this](const char* name) {
-        auto* p = Named(new QDateEdit(QDate::currentDate(), this), name);
+        auto* p = Named(new TDateEdit(QDate::currentDate(), this), name);
         p->setCalendarPopup(true);
         p->setDisplayFormat(QStringLiteral("d.M.yyyy"));
         return p;

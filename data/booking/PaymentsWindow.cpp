@@ -1,4 +1,5 @@
 #include "data/booking/PaymentsWindow.h"
+#include "ui/controls/DateEdit.h"
 
 #include "data/booking/ChangedElsewhere.h"
 #include "data/booking/FormSQL.h"
@@ -41,7 +42,7 @@ TFormMaksut::TFormMaksut(TFormSQL* sql, int reservation) : QDialog(sql), Sql(sql
                                  Translate(QStringLiteral("Summa")), Translate(QStringLiteral("Maksutapa")),
                                  Translate(QStringLiteral("Työntekijä"))});
     EditMaksuSumma = NewEdit(this, "EditMaksuSumma");
-    DateEditMaksuPaiva = Named(new QDateEdit(QDate::currentDate(), this), "DateEditMaksuPaiva");
+    DateEditMaksuPaiva = Named(new TDateEdit(QDate::currentDate(), this), "DateEditMaksuPaiva");
     DateEditMaksuPaiva->setCalendarPopup(true);
     DateEditMaksuPaiva->setDisplayFormat(QStringLiteral("d.M.yyyy"));
     ComboBoxMaksutapa = Named(new QComboBox(this), "ComboBoxMaksutapa");
@@ -177,7 +178,7 @@ TFormKirjaaMaksu::TFormKirjaaMaksu(QWidget* owner, const QString& what, const QS
     for (const QString& each : TReservations::PaymentMethods())
         ComboBoxMaksutapa->addItem(Translate(each), each);
     ComboBoxMaksutapa->setCurrentIndex(std::max(0, ComboBoxMaksutapa->findData(method)));
-    DateEditMaksuPaiva = Named(new QDateEdit(QDate::currentDate(), this), "DateEditMaksuPaiva");
+    DateEditMaksuPaiva = Named(new TDateEdit(QDate::currentDate(), this), "DateEditMaksuPaiva");
     DateEditMaksuPaiva->setCalendarPopup(true);
     DateEditMaksuPaiva->setDisplayFormat(QStringLiteral("d.M.yyyy"));
     ButtonKirjaa = NewButton(this, "ButtonKirjaa", Translate(QStringLiteral("Kirjaa")));

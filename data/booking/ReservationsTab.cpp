@@ -1,4 +1,5 @@
 #include "data/booking/ReservationsTab.h"
+#include "ui/controls/DateEdit.h"
 
 #include "data/booking/ChangeQuestions.h"
 #include "data/booking/ChangedElsewhere.h"
@@ -97,7 +98,7 @@ void TReservationsTab::SetDepositColour(const QColor& colour) {
 TReservationsTab::TReservationsTab(TFormSQL* sql) : TManagementTab(sql, "TabVaraukset") {
     setToolTip(QStringLiteral("Tulosta"));
     auto picker = [this](const char* name) {
-        auto* p = Named(new QDateEdit(QDate::currentDate(), this), name);
+        auto* p = Named(new TDateEdit(QDate::currentDate(), this), name);
         p->setCalendarPopup(true);
         p->setDisplayFormat(QStringLiteral("d.M.yyyy"));
         return p;
@@ -635,7 +636,7 @@ void TReservationsTab::SplitChosen() {
     QDialog window(this);
     window.setObjectName(QStringLiteral("FormJako"));
     window.setWindowTitle(Translate(QStringLiteral("Jaa varaus nro.")) + u' ' + QString::number(n));
-    auto* day = new QDateEdit(first.addDays(std::max<qint64>(1, first.daysTo(last) / 2 + 1)), &window);
+    auto* day = new TDateEdit(first.addDays(std::max<qint64>(1, first.daysTo(last) / 2 + 1)), &window);
     day->setObjectName(QStringLiteral("DateTimePickerJako"));
     day->setDisplayFormat(QStringLiteral("d.M.yyyy"));
     day->setCalendarPopup(true);

@@ -1,4 +1,5 @@
 #include "data/site/PriceCategoriesPage.h"
+#include "ui/controls/DateEdit.h"
 
 #include "data/booking/ChangedElsewhere.h"
 #include "data/booking/LoginRecord.h"
@@ -54,7 +55,7 @@ TPriceCategoriesPage::TPriceCategoriesPage(TFormSQL* sql) : TManagementTab(sql, 
                                  Translate(QStringLiteral("Viikonloppuyö"))});
     EditKaudenNimi = NewEdit(this, "EditKaudenNimi");
     auto dateEdit = [this](const char* name) {
-        auto* edit = Named(new QDateEdit(this), name);
+        auto* edit = Named(new TDateEdit(this), name);
         edit->setCalendarPopup(true);
         edit->setDisplayFormat(QStringLiteral("d.M.yyyy"));
         edit->setDate(QDate::currentDate());

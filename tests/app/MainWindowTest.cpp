@@ -173,12 +173,16 @@ TEST_F(MainFixture, ZoomButtonsStepAndClamp) {
     EXPECT_EQ(map.Zoom, z);
 }
 
-TEST_F(MainFixture, AKeyZoomsOnceWhateverControlHasTheFocus) {
+TEST_F(MainFixture, AKeyZoomsOnceAndAKeyTypedIntoAFieldIsTheFields) {
     LoadMap();
     main->show();
     TKartta& map = *main->Map;
     map.SetZoom(1.0);
-    // The key reaches the focused date picker and passes its parents; the window zooms one step.
+    // The key passes the map's parents; the window zooms one step.
+    main->MapView->setFocus();
+    User::Key(main->MapView, Qt::Key_Minus);
+    EXPECT_NEAR(map.Zoom, 1.1, 1e-12);
+    // Typed into the date picker it is the picker's: no zoom.
     main->DateTimePickerKartta->setFocus();
     User::Key(main->DateTimePickerKartta, Qt::Key_Minus);
     EXPECT_NEAR(map.Zoom, 1.1, 1e-12);
@@ -210,8 +214,8 @@ TEST_F(MainFixture, HallintaAndTheTypeComboStayUsableWhileAToolDisablesTheToolba
 
 TEST_F(MainFixture, EditModeNeedsTheWriteRight) {
     main->show();
-    main->DateTimePickerKartta->setFocus();
-    User::Key(main->DateTimePickerKartta, Qt::Key_Space); // the window sees the key first
+    main->MapView->setFocus();
+    User::Key(main->MapView, Qt::Key_Space); // the window sees the key first
     EXPECT_FALSE(main->EditMode);
     EXPECT_EQ(dialogs->Texts(), QStringList{"Ei oikeutta muokkaukseen"});
     CurrentLogin().CurrentUserWrite = 1;

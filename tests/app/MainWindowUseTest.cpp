@@ -56,6 +56,47 @@ TEST_F(Site, ADayChosenInThePickerIsShownAtOnce) {
     EXPECT_TRUE(place->Reserved);
 }
 
+// A day typed into the picker: its digits reach it, never the map's keys or a shortcut, and the
+// day shows when it is whole (Enter, Tab). Up on a month's last day goes into the next month.
+TEST_F(Site, ADayTypedIntoThePickerIsShownWhenWhole) {
+    dir.Db().Execute(Statement("INSERT INTO asiakkaat(id,yritys) VALUES (1,'Oy X'),(2,'Oy Y')"));
+    dir.Db().Execute(Statement("INSERT INTO varaukset(asiakas,alue,paikka,tyyppi,pvm,loppupvm) VALUES "
+                               "(1,1,1,2,'2026-11-16','2026-11-16'),(2,1,1,2,'2026-11-03','2026-11-03')"));
+    TDateTimePicker* picker = main->DateTimePickerKartta;
+    TPaikka* place = main->Map->Places.Find(1);
+    const bool editing = main->EditMode;
+    picker->SetValue(QDateTime(QDate(2026, 11, 30), QTime(12, 0)));
+    main->RefreshView();
+    ASSERT_FALSE(place->Reserved);
+    auto typeDay = [&](const QString& digits, Qt::Key finish) {
+        User::DoubleClick(picker, QPoint(6, picker->height() / 2)); // the day's digits selected
+        User::Type(picker, digits);
+        User::Key(picker, finish);
+    };
+    typeDay("16", Qt::Key_Return);
+    EXPECT_EQ(picker->date(), QDate(2026, 11, 16));
+    EXPECT_TRUE(place->Reserved); // the map shows the typed day
+    EXPECT_EQ(place->Company, "Oy X");
+    typeDay("3", Qt::Key_Tab);
+    EXPECT_EQ(picker->date(), QDate(2026, 11, 3));
+    EXPECT_EQ(place->Company, "Oy Y");
+    // The month's last day stepped up: the next month's first; the 1st stepped down: the last before.
+    picker->SetValue(QDateTime(QDate(2026, 11, 30), QTime(12, 0)));
+    User::DoubleClick(picker, QPoint(6, picker->height() / 2));
+    User::Key(picker, Qt::Key_Up);
+    EXPECT_EQ(main->SelectedDate().date(), QDate(2026, 12, 1));
+    User::Key(picker, Qt::Key_Down);
+    EXPECT_EQ(main->SelectedDate().date(), QDate(2026, 11, 30));
+    // "A", the space bar and Ctrl+A typed there are the field's.
+    User::Click(picker, Qt::LeftButton, {}, QPoint(6, picker->height() / 2));
+    User::Key(picker, Qt::Key_A);
+    User::Key(picker, Qt::Key_Space);
+    User::Key(picker, Qt::Key_A, Qt::ControlModifier);
+    User::Key(picker, Qt::Key_Plus);
+    EXPECT_EQ(main->EditMode, editing);
+    EXPECT_FALSE(main->ToolActive);
+}
+
 TEST_F(Site, TheMapComboLoadsTheMapChosenWithEitherArrow) {
     main->DBLookupComboBoxKartta->setFocus();
     User::Key(main, Qt::Key_Down);

@@ -1,5 +1,7 @@
 #include "ui/controls/DateTimePicker.h"
 
+#include "ui/controls/DateEdit.h"
+
 #include <QCalendarWidget>
 #include <QEvent>
 
@@ -30,11 +32,22 @@ void TDateTimePicker::WatchCalendar() {
 
 void TDateTimePicker::stepBy(int steps) {
     const QDateTime before = dateTime();
-    QDateTimeEdit::stepBy(steps);
+    StepThroughCalendar(this, steps);
     if (dateTime() != before) emit Stepped();
+}
+
+QAbstractSpinBox::StepEnabled TDateTimePicker::stepEnabled() const {
+    return StepUpEnabled | StepDownEnabled;
 }
 
 bool TDateTimePicker::eventFilter(QObject* watched, QEvent* event) {
     if (watched == watchedPopup_ && event->type() == QEvent::Hide) emit CloseUp();
     return QDateTimeEdit::eventFilter(watched, event);
 }
+
+bool TDateTimePicker::focusNextPrevChild(bool next) {
+    const bool moved = QDateTimeEdit::focusNextPrevChild(next);
+    emit Committed();
+    return moved;
+}
+

@@ -1,4 +1,5 @@
 #include "ui/controls/PeriodRow.h"
+#include "ui/controls/DateEdit.h"
 
 #include "ui/controls/NamedControls.h"
 
@@ -7,7 +8,7 @@
 
 TPeriodRow NewPeriodRow(QWidget* owner, QGridLayout* grid, int row, const std::function<void()>& changed) {
     auto picker = [owner, &changed](const char* name) {
-        auto* p = Named(new QDateEdit(owner), name);
+        auto* p = Named(new TDateEdit(owner), name);
         p->setCalendarPopup(true);
         p->setDisplayFormat(QStringLiteral("d.M.yyyy"));
         QObject::connect(p, &QDateEdit::dateChanged, owner, [changed] { changed(); });
