@@ -82,6 +82,8 @@ TFreePoly TKartta::VisiblePolygon() const {
 void TKartta::DrawPlace(TPaikka& place) {
     if (Bitmap().width <= 0 || Bitmap().height <= 0) return;
     BitmapPainter canvas(const_cast<TBitmap24&>(Bitmap()));
+    shareLabels_.placing = false; // where the whole drawing put it
+    Context.shareLabels = &shareLabels_;
     place.Draw(canvas.Painter(), Context);
 }
 
@@ -94,6 +96,10 @@ void TKartta::ShowVisible(TFreePoly& polygon, bool position) {
     if (position) positioned_.clear();
     // Paikat.ini is looked at once for the whole pass, not once for every area.
     const PlaceDrawingCache::Pass pass;
+    if (canvas) {
+        shareLabels_ = {};
+        Context.shareLabels = &shareLabels_;
+    }
     std::exception_ptr drawError;
     for (TPaikka* place : Places.Items()) {
         if (!place->IsArea && !polygon.Contains(place->MapPos.x(), place->MapPos.y())) continue;

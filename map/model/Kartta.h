@@ -105,6 +105,7 @@ public:
     void DrawPlace(TPaikka& place);
 
 private:
+    TPlaceContext::TShareLabels shareLabels_;
     std::vector<int> lit_; // the places lit now, sorted
     std::vector<std::pair<int, int>> shares_; // by place id
     QString sharesTitle_;

@@ -460,21 +460,39 @@ void TPaikka::Draw(QPainter& canvas, const TPlaceContext& context) {
     drawIcon();
     if (share >= 0 && ScreenSize >= 16) {
         // The percentage under the marker, on white so that it reads over any picture; only for
-        // markers large enough to leave room for it between places.
-        QFont font = canvas.font();
-        font.setPointSize(std::max(7, ScreenSize * 8 / 20));
-        canvas.setFont(font);
-        const QFontMetrics metrics(font);
+        // markers large enough to leave room for it between places, and never over another
+        // place's: smaller where it would run into one, left out where even the smallest would.
         const QString text = QString::number(share) + QStringLiteral(" %");
-        const int w = metrics.horizontalAdvance(text) + 4;
-        const QRect back(ScreenX - w / 2, bottom + 2, w, metrics.height());
-        const QPen border = canvas.pen();
-        const QBrush brush = canvas.brush();
-        canvas.fillRect(back, QColor(255, 255, 255));
-        canvas.setPen(LabelColour);
-        canvas.drawText(QPoint(back.left() + 2, back.top() + metrics.ascent()), text);
-        canvas.setPen(border);
-        canvas.setBrush(brush);
+        QFont font = canvas.font();
+        QRect back;
+        bool fits = false;
+        for (int size = std::max(7, ScreenSize * 8 / 20); size >= 6 && !fits; --size) {
+            font.setPointSize(size);
+            const QFontMetrics m(font);
+            const int w = m.horizontalAdvance(text) + 4;
+            back = QRect(ScreenX - w / 2, bottom + 2, w, m.height());
+            auto* labels = context.shareLabels;
+            if (!labels) {
+                fits = true;
+            } else if (labels->placing) {
+                fits = std::none_of(labels->drawn.begin(), labels->drawn.end(),
+                                    [&](const QRect& r) { return r.intersects(back); });
+                if (fits) labels->drawn.push_back(back);
+            } else {
+                fits = std::find(labels->drawn.begin(), labels->drawn.end(), back) != labels->drawn.end();
+            }
+        }
+        if (fits) {
+            canvas.setFont(font);
+            const QFontMetrics metrics(font);
+            const QPen border = canvas.pen();
+            const QBrush brush = canvas.brush();
+            canvas.fillRect(back, QColor(255, 255, 255));
+            canvas.setPen(LabelColour);
+            canvas.drawText(QPoint(back.left() + 2, back.top() + metrics.ascent()), text);
+            canvas.setPen(border);
+            canvas.setBrush(brush);
+        }
     }
     if (lighting) {
         canvas.setOpacity(1);

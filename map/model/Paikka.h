@@ -34,6 +34,14 @@ struct TPlaceContext {
     // while the map shows occupancy: places are coloured on the scale and their percentage written
     // under their markers. Null: day colours.
     const std::vector<std::pair<int, int>>* shares = nullptr;
+    // Where the percentages went in the last whole drawing of the map: a percentage that would run
+    // into one already written is written smaller, or left out. A place drawn again on its own
+    // writes its percentage only where the whole drawing did.
+    struct TShareLabels {
+        std::vector<QRect> drawn;
+        bool placing = true;
+    };
+    TShareLabels* shareLabels = nullptr;
     bool editMode = false;
     QString showReservationOnLabel; // asetukset.ini Naytavaraus
     std::function<void(int id)> openBooking;

@@ -239,3 +239,40 @@ TEST_F(PlaceFixture, MarkerPicturesGiveTheSamePixelsAsDrawing) {
         EXPECT_EQ(drawn, copied) << format;
     }
 }
+
+// Percentages of close places never run together: one that would meet another is written smaller,
+// or left out; a place drawn again on its own writes its percentage only where the whole drawing did.
+TEST_F(PlaceFixture, OccupancyPercentagesOfClosePlacesNeverRunTogether) {
+    canvas = QImage(200, 64, QImage::Format_RGB888);
+    canvas.fill(Qt::white);
+    std::vector<std::pair<int, int>> shares{{1, 69}, {2, 19}, {3, 51}, {4, 100}};
+    context.shares = &shares;
+    TPlaceContext::TShareLabels labels;
+    context.shareLabels = &labels;
+    std::vector<std::unique_ptr<TPaikka>> places;
+    for (int i = 0; i < 4; ++i) {
+        places.push_back(std::make_unique<TPaikka>());
+        places.back()->Id = i + 1;
+        places.back()->SetPosition({20 + 24 * i, 20}, 1, 22); // 22 pixels wide, 2 apart
+        places.back()->SetShape(2);
+        Draw(*places.back());
+    }
+    ASSERT_FALSE(labels.drawn.empty());
+    for (std::size_t a = 0; a < labels.drawn.size(); ++a)
+        for (std::size_t b = a + 1; b < labels.drawn.size(); ++b)
+            EXPECT_FALSE(labels.drawn[a].intersects(labels.drawn[b])) << a << " " << b;
+    EXPECT_LT(labels.drawn.size(), places.size()); // not every one fits at this zoom
+    // Drawn again alone: the same boxes, no new one.
+    const std::vector<QRect> whole = labels.drawn;
+    labels.placing = false;
+    for (auto& p : places)
+        Draw(*p);
+    EXPECT_EQ(labels.drawn, whole);
+    // Far apart, every one is written.
+    labels = {};
+    for (int i = 0; i < 4; ++i) {
+        places[std::size_t(i)]->SetPosition({20 + 45 * i, 20}, 1, 22);
+        Draw(*places[std::size_t(i)]);
+    }
+    EXPECT_EQ(labels.drawn.size(), places.size());
+}
