@@ -1,4 +1,5 @@
 #include "app/FormKayttoaste.h"
+#include "ui/controls/WindowPlace.h"
 
 #include "data/db/Prices.h"
 #include "i18n/LanguageFile.h"
@@ -13,6 +14,7 @@
 #include <QPushButton>
 
 TFormKayttoaste::TFormKayttoaste(QWidget* owner) : QWidget(owner, Qt::Tool) {
+    KeepWindowPlace(this); // on the owner's screen, where the user left it
     setObjectName(QStringLiteral("FormKayttoaste"));
     setWindowTitle(QStringLiteral("Käyttöaste"));
     // The period first: the keyboard reaches it first.

@@ -37,6 +37,8 @@ public:
     // The place's share while the window is open; null when it has none.
     const TOccupancy* Of(int placeId) const;
     QDate ShownDay() const { return shownDay_; }
+    // The map shows another day while the window stays open (a day clicked in a chart).
+    void FollowDay(const QDate& day) { shownDay_ = day; }
     QDate First() const;
     QDate Last() const;
     // The season a day looks back on or is in: 1 May to 30 September of its year, or of the year

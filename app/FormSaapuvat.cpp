@@ -1,4 +1,5 @@
 #include "app/FormSaapuvat.h"
+#include "ui/controls/WindowPlace.h"
 
 #include "data/db/Prices.h"
 #include "data/site/Reports.h"
@@ -58,6 +59,7 @@ void Fill(QTreeWidget* list, const std::vector<TMovement>& movements) {
 } // namespace
 
 TFormSaapuvat::TFormSaapuvat(QWidget* owner) : QWidget(owner, Qt::Tool) {
+    KeepWindowPlace(this); // on the owner's screen, where the user left it
     setObjectName(QStringLiteral("FormSaapuvat"));
     setWindowTitle(QStringLiteral("Saapuvat ja lähtevät"));
     auto list = [this](const char* name) {

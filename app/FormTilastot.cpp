@@ -1,4 +1,5 @@
 #include "app/FormTilastot.h"
+#include "ui/controls/WindowPlace.h"
 
 #include "base/DialogSeam.h"
 #include "data/db/Prices.h"
@@ -83,6 +84,7 @@ QChart* Emptied(QChartView* view, const QString& title) {
 } // namespace
 
 TFormTilastot::TFormTilastot(QWidget* owner) : QWidget(owner, Qt::Window) {
+    KeepWindowPlace(this); // on the owner's screen, where the user left it
     setObjectName(QStringLiteral("FormTilastot"));
     setWindowTitle(QStringLiteral("Tilastot"));
     // The period first: the keyboard reaches it first.

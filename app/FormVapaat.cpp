@@ -1,4 +1,5 @@
 #include "app/FormVapaat.h"
+#include "ui/controls/WindowPlace.h"
 
 #include "base/Numbers.h"
 #include "data/db/Occupancy.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 
 TFormVapaat::TFormVapaat(QWidget* owner) : QWidget(owner, Qt::Tool) {
+    KeepWindowPlace(this); // on the owner's screen, where the user left it
     setObjectName(QStringLiteral("FormVapaat"));
     setWindowTitle(QStringLiteral("Vapaat paikat"));
     // The period first: the keyboard reaches it first.

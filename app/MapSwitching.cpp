@@ -327,7 +327,7 @@ TPlaceDetails Tmain::PanelDetailsOf(const TPaikka& place) const {
     TPlaceDetails details = DetailsOf(place);
     // While the map shows the season's shares the panel tells the place's share, not the day's
     // booking.
-    if (const TOccupancy* share = FormKayttoaste ? FormKayttoaste->Of(place.Id) : nullptr)
+    if (const TOccupancy* share = FormKayttoaste && Map && Map->Context.shares ? FormKayttoaste->Of(place.Id) : nullptr)
         details.Occupancy = OccupancyRows(*share);
     return details;
 }

@@ -59,12 +59,18 @@ void Tmain::OpenCharts(const QDate& first, const QDate& last) {
         FormTilastot = new TFormTilastot(this);
         FormTilastot->Lookup = SqlLookup();
         FormTilastot->MapId = [this] { return Map ? Map->MapId : 0; };
+        // A day clicked in a chart: the map shows it; the charts stay in front, and the occupancy
+        // window stays open (its colours give way to the day's until it is asked again).
         FormTilastot->ShowDay = [this](const QDate& day) {
             if (PageControlVaraaja->currentWidget() != TabSheetKartta)
                 PageControlVaraaja->setCurrentWidget(TabSheetKartta);
+            const bool occupancy = FormKayttoaste && FormKayttoaste->isVisible();
+            if (occupancy) FormKayttoaste->FollowDay(day);
             SetSelectedDate(QDateTime(day, SelectedDate().time()));
-            raise();
-            activateWindow();
+            if (occupancy && Map) {
+                Map->SetShares(nullptr, {});
+                FollowPlaceInfo();
+            }
         };
     }
     FormTilastot->Open(first, last);

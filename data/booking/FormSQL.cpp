@@ -1,4 +1,5 @@
 #include "data/booking/FormSQL.h"
+#include "ui/controls/WindowPlace.h"
 
 #include "base/Exceptions.h"
 #include "base/IniFile.h"
@@ -83,6 +84,7 @@ ConnectionSettings TFormSQL::SiteSettings(const QString& programFolder) {
 }
 
 TFormSQL::TFormSQL(QWidget* parent) : QWidget(parent) {
+    KeepWindowPlace(this); // on the owner's screen, where the user left it
     setObjectName(QStringLiteral("FormSQL"));
     setWindowTitle(QStringLiteral("Hallinta"));
     setWindowFlag(Qt::Window);

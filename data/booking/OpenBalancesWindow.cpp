@@ -1,4 +1,5 @@
 #include "data/booking/OpenBalancesWindow.h"
+#include "ui/controls/WindowPlace.h"
 
 #include "data/booking/FormSQL.h"
 #include "data/booking/LoginRecord.h"
@@ -31,6 +32,7 @@ QString DayText(const QString& iso) {
 } // namespace
 
 TFormMaksamattomat::TFormMaksamattomat(TFormSQL* sql) : QDialog(sql), Sql(sql) {
+    KeepWindowPlace(this); // on the owner's screen, where the user left it
     setObjectName(QStringLiteral("FormMaksamattomat"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Translate(QStringLiteral("Maksamattomat")));

@@ -1,4 +1,5 @@
 #include "data/booking/PaymentsWindow.h"
+#include "ui/controls/WindowPlace.h"
 #include "ui/controls/DateEdit.h"
 
 #include "data/booking/ChangedElsewhere.h"
@@ -26,6 +27,7 @@ const QString euro = QStringLiteral(" €");
 } // namespace
 
 TFormMaksut::TFormMaksut(TFormSQL* sql, int reservation) : QDialog(sql), Sql(sql), reservation_(reservation) {
+    KeepWindowPlace(this); // on the owner's screen, where the user left it
     setObjectName(QStringLiteral("FormMaksut"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Translate(QStringLiteral("Maksut")) + u' ' + Translate(QStringLiteral("Varaus nro. ")) +

@@ -1,3 +1,5 @@
+#include <QScreen>
+#include "app/FormSaapuvat.h"
 // The main window as a person uses it: the date picker, the map combo, the menus, the place menu,
 // the colour and map details windows, through clicks and keys sent to the windows.
 #include "app/FormVirhe.h"
@@ -95,6 +97,28 @@ TEST_F(Site, ADayTypedIntoThePickerIsShownWhenWhole) {
     User::Key(picker, Qt::Key_Plus);
     EXPECT_EQ(main->EditMode, editing);
     EXPECT_FALSE(main->ToolActive);
+}
+
+// A window opens wholly on the screen the main window is on, where the user left it last, and
+// keeps where it is left (between starts too: the settings file).
+TEST_F(Site, AWindowOpensWhollyOnTheScreenWhereItWasLeft) {
+    const QRect screen = main->screen()->availableGeometry();
+    // Left last partly below the screen's bottom edge (as a window once opened there).
+    IniFile("asetukset.ini")
+        .WriteString("Ikkunat", "FormSaapuvat",
+                     QString("%1,%2,500,420").arg(screen.left() + 100).arg(screen.bottom() - 120));
+    main->OpenMovements();
+    QWidget* w = main->FormSaapuvat;
+    ASSERT_TRUE(w && QTest::qWaitForWindowExposed(w));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(screen.contains(w->frameGeometry())) << w->frameGeometry().y() << "+" << w->frameGeometry().height();
+    EXPECT_EQ(w->geometry().left(), screen.left() + 100);
+    EXPECT_EQ(w->size(), QSize(500, 420));
+    // Moved and closed: the next opening, this start or the next, finds it there.
+    w->setGeometry(screen.left() + 60, screen.top() + 80, 520, 440);
+    w->hide();
+    EXPECT_EQ(IniFile::Read("asetukset.ini", "Ikkunat", "FormSaapuvat"),
+              QString("%1,%2,520,440").arg(screen.left() + 60).arg(screen.top() + 80));
 }
 
 TEST_F(Site, TheMapComboLoadsTheMapChosenWithEitherArrow) {

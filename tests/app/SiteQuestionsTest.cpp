@@ -445,14 +445,16 @@ TEST_F(SiteQuestions, OccupancyColoursThePlacesAndTheChartsShowTheSeason) {
     EXPECT_EQ(qobject_cast<QLineSeries*>(days->series()[0])->count(), 11);
     TypeDate(charts->DateEditLoppu, QDate(2026, 3, 20));
 
-    // A click on the 15th of the line shows that day on the map, which ends the colouring.
+    // A click on the 15th of the line shows that day on the map, which ends the colouring; the
+    // occupancy window stays open and the charts in front.
     const QPointF point = days->mapToPosition(
         QPointF(qreal(QDateTime(QDate(2026, 3, 15), QTime(12, 0)).toMSecsSinceEpoch()), 50),
         days->series()[0]);
     const QPoint click = charts->ChartKayttoaste->mapFromScene(days->mapToScene(point));
     User::Click(charts->ChartKayttoaste->viewport(), Qt::LeftButton, {}, click);
     EXPECT_EQ(main->SelectedDate().date(), QDate(2026, 3, 15));
-    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(charts->isVisible());
     EXPECT_EQ(main->Map->Context.shares, nullptr);
     // The panel's usual rows again.
     for (int i = 0; i < 20; ++i)

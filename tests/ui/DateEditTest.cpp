@@ -36,3 +36,23 @@ TEST(DateEdit, TheArrowKeysStepThroughTheCalendar) {
         EXPECT_EQ(edit.date(), c.to) << c.from.toString("d.M.yyyy").toStdString() << " section " << c.section;
     }
 }
+
+// A window's rectangle brought wholly onto the screen, its frame counted.
+#include "ui/controls/WindowPlace.h"
+#include <QMargins>
+
+TEST(WindowPlace, ARectangleIsBroughtWhollyOntoTheScreen) {
+    const QRect screen(0, 0, 1600, 1000);
+    const QMargins frame(4, 30, 4, 4);
+    struct Case {
+        QRect in, out;
+    } const cases[] = {
+        {QRect(100, 100, 400, 300), QRect(100, 100, 400, 300)},  // inside: unchanged
+        {QRect(100, 900, 400, 300), QRect(100, 696, 400, 300)},  // below the bottom edge: up
+        {QRect(1500, 100, 400, 300), QRect(1196, 100, 400, 300)}, // past the right edge: left
+        {QRect(-50, 10, 400, 300), QRect(4, 30, 400, 300)},       // above and left: in, its title bar too
+        {QRect(0, 0, 2000, 1200), QRect(4, 30, 1592, 966)},      // larger than the screen: shrunk
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(InsideScreen(c.in, screen, frame), c.out) << c.in.x() << "," << c.in.y();
+}
