@@ -309,6 +309,19 @@ struct List : Booking {
             return 0;
         }));
     }
+    // The reservation's history window, opened from the list's "Historia".
+    QTreeWidget* OpenHistory(const QString& number) {
+        User::Click(list->ButtonkaikkiVaraukset);
+        ClickCell(RowOf(number), "Yritys");
+        User::Click(list->ButtonHistoria);
+        return sql->findChild<QTreeWidget*>("ListHistoria");
+    }
+    static QStringList Column(QTreeWidget* tree, int column) {
+        QStringList texts;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            texts << tree->topLevelItem(i)->text(column);
+        return texts;
+    }
     // The reservation's payments window, opened from the list's "Maksut".
     TFormMaksut* OpenPayments(const QString& number) {
         User::Click(list->ButtonkaikkiVaraukset);
@@ -774,15 +787,9 @@ TEST_F(List, DeletesAndPaidClicksAreUndoneUnlessAnotherDeskChangedTheReservation
     EXPECT_EQ(Rows("SELECT maksettu,lisatieto1 FROM varaukset WHERE id=41"),
               QStringList{"True|toinen työpiste"});
     // Its history lists every step, the deleted-and-restored one's too.
-    User::Click(list->ButtonkaikkiVaraukset);
-    ClickCell(RowOf("43"), "Yritys");
-    User::Click(list->ButtonHistoria);
-    auto* history = sql->findChild<QTreeWidget*>("ListHistoria");
+    QTreeWidget* history = OpenHistory("43");
     ASSERT_NE(history, nullptr);
-    QStringList actions;
-    for (int i = 0; i < history->topLevelItemCount(); ++i)
-        actions << history->topLevelItem(i)->text(2);
-    EXPECT_EQ(actions, (QStringList{"Poistettu", "Kumottu"}));
+    EXPECT_EQ(Column(history, 2), (QStringList{"Poistettu", "Kumottu"}));
     EXPECT_TRUE(history->topLevelItem(0)->text(3).startsWith("1.6.2026 - 10.6.2026, Paikka Ranta"));
     history->window()->close();
     EXPECT_EQ(ErrorWindows(*dialogs), 0);
@@ -921,15 +928,10 @@ TEST_F(List, ASplitAndASwapAreEachOneStepAndOneUndo) {
     // Its history says each step in words, with whom and which price category it was for, and
     // the payment a step recorded.
     TReservations(dir.Db()).AddPayment(41, 4050, QDate(2026, 4, 1), "kortti", 0);
-    User::Click(list->ButtonkaikkiVaraukset);
-    ClickCell(RowOf("41"), "Yritys");
-    User::Click(list->ButtonHistoria);
-    auto* history = sql->findChild<QTreeWidget*>("ListHistoria");
+    QTreeWidget* history = OpenHistory("41");
     ASSERT_NE(history, nullptr);
-    QStringList actions;
-    for (int i = 0; i < history->topLevelItemCount(); ++i)
-        actions << history->topLevelItem(i)->text(2);
-    EXPECT_EQ(actions, (QStringList{"Jaettu", "Kumottu", "Vaihdettu", "Kumottu", "Maksu 40,50 € (kortti)"}));
+    EXPECT_EQ(Column(history, 2),
+              (QStringList{"Jaettu", "Kumottu", "Vaihdettu", "Kumottu", "Maksu 40,50 € (kortti)"}));
     EXPECT_EQ(history->topLevelItem(0)->text(3),
               "20.4.2026 - 2.5.2026, Paikka 1, Asiakas Matti Meikäläinen, Hintaluokka Kausi, Hinta: 130, "
               "Maksettu: ei");
