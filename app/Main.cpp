@@ -246,11 +246,6 @@ void Tmain::CreateControls() {
     TApplication::SetKeyPreview(this, [this](QObject* receiver, QKeyEvent* key) {
         auto* widget = qobject_cast<QWidget*>(receiver);
         if (!widget || widget->window() != this) return;
-        // A key typed into a text or date field is the field's, and one held with Ctrl, Alt or the
-        // logo key is a shortcut's: neither works the map.
-        if (TypedIntoField(widget) ||
-            (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
-            return;
         if (key->key() == Qt::Key_Escape && MovingReservation) {
             // The move asked for from a place's menu is given up.
             MovingReservation = 0;
@@ -262,6 +257,11 @@ void Tmain::CreateControls() {
             AbandonAreaDrawing();
             return;
         }
+        // A key typed into a text or date field is the field's, and one held with Ctrl, Alt or the
+        // logo key is a shortcut's: neither works the map.
+        if (TypedIntoField(widget) ||
+            (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return;
         if (!key->isAutoRepeat() || key->key() != Qt::Key_Space)
             FormKeyDown(VirtualKey(key->key(), key->modifiers() & Qt::KeypadModifier));
     });
