@@ -168,9 +168,11 @@ void IniFile::Save() {
     for (const Line& line : lines_)
         content += line.text + newline_;
     QSaveFile file(fileName_);
-    if (!file.open(QIODevice::WriteOnly) ||
-        (HoldsSecrets(fileName_) && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) ||
-        file.write(content.toUtf8()) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly))
+        throw EInOutError(QStringLiteral("Cannot write %1: %2").arg(fileName_, file.errorString()));
+    // Owner-only before a word is written (a file system without permissions keeps its own).
+    if (HoldsSecrets(fileName_)) file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(content.toUtf8()) < 0 || !file.commit())
         throw EInOutError(QStringLiteral("Cannot write %1: %2").arg(fileName_, file.errorString()));
     exists_ = true;
 }
