@@ -1084,6 +1084,39 @@ TEST_F(List, TheUnpaidListsEveryBalanceOldestFirstWithTotals) {
     EXPECT_EQ(ErrorWindows(*dialogs), 0);
 }
 
+// Money owed back is listed under "Palautettavat" and given back with "Kirjaa palautus", the way it
+// came in; a reservation deleted with payments asks whether they are given back.
+TEST_F(List, MoneyOwedBackIsListedAndRefundedAndADeleteAsksAboutPayments) {
+    // 45 (5 €, paid) paid 10 € more by card: 10 € owed back.
+    TReservations(dir.Db()).AddPayment(45, 1000, QDate(2026, 5, 2), "kortti", 0, true);
+    User::Click(list->ButtonMaksamattomat);
+    auto* window = sql->findChild<TFormMaksamattomat*>("FormMaksamattomat");
+    ASSERT_TRUE(window && QTest::qWaitForWindowExposed(window));
+    ASSERT_EQ(window->ListPalautettavat->topLevelItemCount(), 1);
+    const QTreeWidgetItem* owed = window->ListPalautettavat->topLevelItem(0);
+    EXPECT_EQ((QStringList{owed->text(0), owed->text(7)}), (QStringList{"45", "-10,00"}));
+    ASSERT_TRUE(window->ButtonKirjaaPalautus->isEnabled());
+    dialogs->answers.push_back(true);
+    User::Click(window->ButtonKirjaaPalautus);
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1),
+              "Kirjataanko palautus 10,00 € (kortti)? Varaus nro. 45");
+    EXPECT_EQ(Rows("SELECT summa,tapa FROM maksut WHERE varaus=45 ORDER BY id DESC LIMIT 1"),
+              QStringList{"-10.00|kortti"});
+    EXPECT_EQ(window->ListPalautettavat->topLevelItemCount(), 0);
+    EXPECT_FALSE(window->ButtonKirjaaPalautus->isEnabled());
+    window->close();
+    // 43 (3 € paid) deleted: asked about its payments; Yes gives them back, the payments stay.
+    User::Click(list->ButtonkaikkiVaraukset);
+    ClickCell(RowOf("43"), "Yritys");
+    dialogs->answers.push_back(true); // the delete
+    dialogs->answers.push_back(true); // the refund
+    User::Click(list->ButtonPoistaVaraus);
+    EXPECT_TRUE(dialogs->Texts().contains("Varauksella on maksuja 3,00 €. Kirjataanko palautus?"));
+    EXPECT_EQ(Rows("SELECT summa FROM maksut WHERE varaus=43 ORDER BY id"), (QStringList{"3.00", "-3.00"}));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM varaukset WHERE id=43"), QStringList{"0"});
+    EXPECT_EQ(ErrorWindows(*dialogs), 0);
+}
+
 TEST_F(List, APaymentsReceiptNamesTheSiteTheNightsThePaymentsAndItsTaxAndIsWrittenAsPdf) {
     // The site's details for receipts, from Asetukset → Kuitin tiedot; a rate that is no number refused.
     User::ChooseMenu(main->menuBar(), {main->Menu("menuAsetukset")}, main->MenuItem("menuKuitti"));
