@@ -1,11 +1,11 @@
 #include "app/FormKayttoaste.h"
-#include "ui/controls/WindowPlace.h"
 
 #include "data/db/Prices.h"
 #include "i18n/LanguageFile.h"
 #include "i18n/MessageTable.h"
 #include "ui/controls/NamedControls.h"
 #include "ui/controls/PeriodRow.h"
+#include "ui/controls/WindowPlace.h"
 
 #include <QDateEdit>
 #include <QGridLayout>

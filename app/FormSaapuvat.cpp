@@ -1,11 +1,11 @@
 #include "app/FormSaapuvat.h"
-#include "ui/controls/WindowPlace.h"
 
 #include "data/db/Prices.h"
 #include "data/site/Reports.h"
 #include "i18n/LanguageFile.h"
 #include "i18n/MessageTable.h"
 #include "ui/controls/NamedControls.h"
+#include "ui/controls/WindowPlace.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -1,5 +1,4 @@
 #include "app/FormTilastot.h"
-#include "ui/controls/WindowPlace.h"
 
 #include "base/DialogSeam.h"
 #include "data/db/Prices.h"
@@ -9,6 +8,7 @@
 #include "ui/controls/Messages.h"
 #include "ui/controls/NamedControls.h"
 #include "ui/controls/PeriodRow.h"
+#include "ui/controls/WindowPlace.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>

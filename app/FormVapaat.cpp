@@ -1,5 +1,4 @@
 #include "app/FormVapaat.h"
-#include "ui/controls/WindowPlace.h"
 
 #include "base/Numbers.h"
 #include "data/db/Occupancy.h"
@@ -7,6 +6,7 @@
 #include "i18n/MessageTable.h"
 #include "ui/controls/NamedControls.h"
 #include "ui/controls/PeriodRow.h"
+#include "ui/controls/WindowPlace.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -14,9 +14,9 @@
 #include "base/IniFile.h"
 #include "data/booking/CustomersTab.h"
 #include "data/booking/FormSQL.h"
-#include "data/booking/ReservationsTab.h"
 #include "data/booking/LoginForm.h"
 #include "data/booking/LoginRecord.h"
+#include "data/booking/ReservationsTab.h"
 #include "data/site/FormKartanTiedot.h"
 #include "i18n/MessageTable.h"
 #include "i18n/TranslateWindow.h"
@@ -35,9 +35,6 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
-#include <QPlainTextEdit>
-#include <QTextEdit>
-#include <QLineEdit>
 #include <QCursor>
 #include <QDateTimeEdit>
 #include <QDir>
@@ -46,12 +43,15 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
@@ -71,7 +71,6 @@ bool TypedIntoField(QWidget* w) {
     }
     return false;
 }
-
 } // namespace
 
 Tmain::Tmain(QWidget* parent) : QMainWindow(parent) {
@@ -196,9 +195,9 @@ void Tmain::CreateControls() {
         TFormSQL* sql = Forms().FormSQL;
         if (!sql) return;
         sql->StartBooking(sql->LastPlaceId(), SelectedDate().date());
-        // Nobody chose a place here: the reservation list shows the active reservations.
+        // Nobody chose a place here: the reservation list shows the active reservations when it
+        // is shown.
         sql->TabVaraukset->ListActiveWhenShown(true);
-        sql->TabVaraukset->ButtonNaytaKaikkiAktClick();
         sql->PageAsiakkaat->setCurrentWidget(sql->TabAsiakkaat);
     });
     connect(AdvGlowButton2, &QToolButton::clicked, this, [this] {

@@ -1,5 +1,4 @@
 #include "data/booking/BookingTab.h"
-#include "ui/controls/DateEdit.h"
 
 #include "data/booking/ChangeQuestions.h"
 #include "data/booking/ChangedElsewhere.h"
@@ -16,6 +15,7 @@
 #include "data/site/CategoriesTab.h"
 #include "i18n/MessageTable.h"
 #include "ui/controls/DBLookupComboBox.h"
+#include "ui/controls/DateEdit.h"
 #include "ui/controls/Messages.h"
 #include "ui/controls/NamedControls.h"
 

@@ -1,5 +1,4 @@
 #include "data/booking/FormSQL.h"
-#include "ui/controls/WindowPlace.h"
 
 #include "base/Exceptions.h"
 #include "base/IniFile.h"
@@ -20,6 +19,7 @@
 #include "i18n/TranslateWindow.h"
 #include "ui/controls/DBLookupComboBox.h"
 #include "ui/controls/Messages.h"
+#include "ui/controls/WindowPlace.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,5 +1,4 @@
 #include "data/booking/OpenBalancesWindow.h"
-#include "ui/controls/WindowPlace.h"
 
 #include "data/booking/FormSQL.h"
 #include "data/booking/LoginRecord.h"
@@ -10,15 +9,16 @@
 #include "ui/controls/Messages.h"
 #include "ui/controls/NamedControls.h"
 #include "ui/controls/PaintedIcons.h"
+#include "ui/controls/WindowPlace.h"
 
 #include <QHBoxLayout>
-#include <array>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <array>
 
 namespace {
 // The columns of the list: nro, alkupvm, loppupvm, asiakas, paikka, hinta, maksettu, saldo.

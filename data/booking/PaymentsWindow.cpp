@@ -1,6 +1,4 @@
 #include "data/booking/PaymentsWindow.h"
-#include "ui/controls/WindowPlace.h"
-#include "ui/controls/DateEdit.h"
 
 #include "data/booking/ChangedElsewhere.h"
 #include "data/booking/FormSQL.h"
@@ -10,8 +8,10 @@
 #include "data/db/Prices.h"
 #include "data/db/Reservations.h"
 #include "i18n/MessageTable.h"
+#include "ui/controls/DateEdit.h"
 #include "ui/controls/Messages.h"
 #include "ui/controls/NamedControls.h"
+#include "ui/controls/WindowPlace.h"
 
 #include <QComboBox>
 #include <QDateEdit>

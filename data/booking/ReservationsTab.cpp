@@ -1,5 +1,4 @@
 #include "data/booking/ReservationsTab.h"
-#include "ui/controls/DateEdit.h"
 
 #include "data/booking/ChangeQuestions.h"
 #include "data/booking/ChangedElsewhere.h"
@@ -16,6 +15,7 @@
 #include "i18n/MessageTable.h"
 #include "ui/controls/DBGrid.h"
 #include "ui/controls/DBLookupComboBox.h"
+#include "ui/controls/DateEdit.h"
 #include "ui/controls/Messages.h"
 #include "ui/controls/NamedControls.h"
 #include "ui/controls/PaintedIcons.h"

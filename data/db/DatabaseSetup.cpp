@@ -1,6 +1,8 @@
 #include "data/db/DatabaseSetup.h"
 
 #include "data/db/Prices.h"
+#include "data/db/ReservationRows.h"
+#include "data/db/Reservations.h"
 
 #include "base/Exceptions.h"
 #include "base/IniFile.h"
@@ -201,15 +203,14 @@ TUpgradeNotes UpgradeBooks(TConnection& connection) {
     connection.Execute(Statement("CREATE TABLE IF NOT EXISTS kuitit (maksu INT NOT NULL, annettu TIMESTAMP NULL "
                                  "DEFAULT CURRENT_TIMESTAMP, tallentaja INT NULL, sisalto MEDIUMTEXT NOT NULL, "
                                  "PRIMARY KEY (maksu)) ENGINE=InnoDB"));
-    const char* const amount = "IF(v.hinta REGEXP '^-?[0-9]+([.,][0-9]{1,2})?$',CAST(REPLACE(v.hinta,',','.') AS "
-                               "DECIMAL(14,2)),NULL)";
+    const QString amount = PriceAmountSql(QStringLiteral("v.hinta"));
     TUpgradeNotes notes;
     // A price the program reads as an amount but the server did not ("1 250", "35 "): written the
     // one way, the same amount. Any other is listed for the user and left as it is.
     for (const auto& row : connection
                                .Execute(Statement(QStringLiteral("SELECT v.id,v.hinta FROM varaukset v WHERE %1 IS "
                                                                  "NULL AND COALESCE(v.hinta,'')<>'' ORDER BY v.id")
-                                                      .arg(QLatin1String(amount))))
+                                                      .arg(amount)))
                                .rows) {
         if (const std::optional<qint64> cents = ParseCents(row.Text(1)))
             connection.Execute(Statement("UPDATE varaukset SET hinta=") + Value(CentsText(*cents)) +
@@ -221,22 +222,19 @@ TUpgradeNotes UpgradeBooks(TConnection& connection) {
         Statement(QStringLiteral("SELECT v.id,%1,DATE(COALESCE(v.tallennettu,CURRENT_TIMESTAMP())) FROM varaukset v "
                                  "WHERE v.maksettu='True' AND %1 > 0 AND NOT EXISTS (SELECT 1 FROM maksut m WHERE "
                                  "m.varaus=v.id) ORDER BY v.id")
-                      .arg(QLatin1String(amount))));
+                      .arg(amount)));
     for (const auto& row : unbacked.rows) {
         const qint64 payment =
             connection
                 .Execute(Statement("INSERT INTO maksut (varaus,summa,paiva,tapa) VALUES (") + Value(row.Text(0)) + "," +
-                         Value(row.Text(1)) + "," + Value(row.Text(2)) + ",'aiempi merkintä')")
+                         Value(row.Text(1)) + "," + Value(row.Text(2)) + "," + Value(TReservations::OpeningMethod()) +
+                         ")")
                 .insertId;
+        // The row is as it was before and after: the entry changes nothing of it.
         connection.Execute(
             Statement("INSERT INTO varaushistoria (varaus,paikka,toimenpide,maksu,vanha,uusi) SELECT id,paikka,'maksu',") +
             Value(payment) +
-            ",JSON_OBJECT('asiakas',asiakas,'alue',alue,'paikka',paikka,'tyyppi',tyyppi,'pvm',pvm,'loppupvm',"
-            "loppupvm,'tallentaja',tallentaja,'maksettu',maksettu,'hinta',hinta,'tallennettu',tallennettu,"
-            "'ryhmankoko',ryhmankoko,'lisatieto1',lisatieto1,'versio',versio),"
-            "JSON_OBJECT('asiakas',asiakas,'alue',alue,'paikka',paikka,'tyyppi',tyyppi,'pvm',pvm,'loppupvm',"
-            "loppupvm,'tallentaja',tallentaja,'maksettu',maksettu,'hinta',hinta,'tallennettu',tallennettu,"
-            "'ryhmankoko',ryhmankoko,'lisatieto1',lisatieto1,'versio',versio) FROM varaukset WHERE id=" +
+            QStringLiteral(",%1,%1 FROM varaukset WHERE id=").arg(QLatin1String(ReservationRowJson)) +
             Value(row.Text(0)));
     }
     return notes;

@@ -28,3 +28,15 @@ Value PriceValue(const QString& price) {
     if (const std::optional<qint64> cents = ParseCents(price)) return Value(CentsText(*cents));
     return Value(price);
 }
+
+const char* const ReservationRowJson =
+    "JSON_OBJECT('asiakas',asiakas,'alue',alue,'paikka',paikka,'tyyppi',tyyppi,'pvm',pvm,'loppupvm',"
+    "loppupvm,'tallentaja',tallentaja,'maksettu',maksettu,'hinta',hinta,'tallennettu',tallennettu,"
+    "'ryhmankoko',ryhmankoko,'lisatieto1',lisatieto1,'versio',versio)";
+
+QString PriceAmountSql(const QString& column) {
+    return QStringLiteral("CAST(IF(%1 REGEXP '^-?[0-9]+([.,][0-9]{1,2})?$',REPLACE(%1,',','.'),NULL) AS "
+                          "DECIMAL(14,2))")
+        .arg(column);
+}
+

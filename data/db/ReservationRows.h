@@ -19,3 +19,11 @@ Statement ReservationValues(const QString& customer, const QString& priceCategor
 // A price as it is stored: an amount written one way ("1250.00", whatever way it was typed), so
 // that the server reads it as the program does; a text that is no amount as it is.
 Value PriceValue(const QString& price);
+
+// A reservation row of `varaukset` as the history keeps it: a JSON_OBJECT of its columns.
+extern const char* const ReservationRowJson;
+// A stored price as an amount on the server, read as the program reads amounts (stored prices are
+// written one way: digits, a point and two decimals); NULL for a text that is no amount. The
+// column is `varaukset.hinta`, or another spelling of it (`v.hinta`).
+QString PriceAmountSql(const QString& column = QStringLiteral("varaukset.hinta"));
+

@@ -12,16 +12,9 @@
 #include <algorithm>
 
 namespace {
-// A reservation row as the history keeps it.
-const char* const rowJson =
-    "JSON_OBJECT('asiakas',asiakas,'alue',alue,'paikka',paikka,'tyyppi',tyyppi,'pvm',pvm,'loppupvm',"
-    "loppupvm,'tallentaja',tallentaja,'maksettu',maksettu,'hinta',hinta,'tallennettu',tallennettu,"
-    "'ryhmankoko',ryhmankoko,'lisatieto1',lisatieto1,'versio',versio)";
-// A stored price as an amount on the server, read as the program reads amounts (stored prices are
-// written one way: digits, a point and two decimals); none for a text that is no amount.
-const char* const priceAmount =
-    "CAST(IF(varaukset.hinta REGEXP '^-?[0-9]+([.,][0-9]{1,2})?$',REPLACE(varaukset.hinta,',','.'),NULL) AS "
-    "DECIMAL(14,2))";
+// A reservation row as the history keeps it, and its price as an amount on the server.
+const char* const rowJson = ReservationRowJson;
+const QString priceAmount = PriceAmountSql();
 // `maksettu` after the payments, in an UPDATE of the row (after its price): paid exactly when the
 // payments cover the price and there are payments or nothing to pay; as it is for a price that is
 // no amount.
@@ -219,7 +212,7 @@ TReservations::TStaysSaved TReservations::InsertMany(const std::vector<TStay>& s
                                          "WHERE m.varaus=varaukset.id),NULL FROM varaukset WHERE id")) +
                 inserted + paidRows);
             db_.Execute(Statement(QStringLiteral("UPDATE varaukset SET %1 WHERE id")
-                                      .arg(paidInStep.arg(QLatin1String(priceAmount)))) +
+                                      .arg(paidInStep.arg(priceAmount))) +
                         inserted);
             db_.Execute(
                 Statement(QStringLiteral("UPDATE varaushistoria SET uusi=(SELECT %1 FROM varaukset WHERE "
@@ -292,7 +285,7 @@ TReservations::TChanged TReservations::Change(int id, const TNewReservation& row
                     ",loppupvm=" + Value(SqlDate(row.last)) + ",hinta=" + PriceValue(row.price) +
                     ",ryhmankoko=" + Value(row.groupSize) + ",lisatieto1=" + Value(row.note) +
                     // the new price against the payments made
-                    QStringLiteral(",%1").arg(paidInStep.arg(QLatin1String(priceAmount))) +
+                    QStringLiteral(",%1").arg(paidInStep.arg(priceAmount)) +
                     " WHERE id=" + Value(id));
         // Both places' rows written in one statement (one place once).
         db_.Execute(Statement("UPDATE paikka SET varausversio=varausversio+1 WHERE id IN (") +
@@ -421,7 +414,7 @@ TReservations::TSwap TReservations::Swap(int first, int second, int employee,
             Statement update = Statement("UPDATE varaukset SET versio=versio+1,paikka=") + Value(place);
             if (!price.isNull())
                 update += Statement(",hinta=") + PriceValue(price) +
-                          QStringLiteral(",%1").arg(paidInStep.arg(QLatin1String(priceAmount)));
+                          QStringLiteral(",%1").arg(paidInStep.arg(priceAmount));
             db_.Execute(update + " WHERE id=" + Value(id));
         };
         moveTo(first, placeB, firstPrice);
@@ -665,12 +658,12 @@ ResultSet TReservations::OpenBalances(bool owedBack) {
             "asiakkaat ON asiakkaat.id=varaukset.asiakas LEFT JOIN paikka ON paikka.id=varaukset.paikka "
             "LEFT JOIN maksut ON maksut.varaus=varaukset.id WHERE %1 IS NOT NULL "
             "GROUP BY varaukset.id HAVING saldo %2 0 ORDER BY varaukset.pvm,varaukset.id")
-            .arg(QLatin1String(priceAmount), owedBack ? QStringLiteral("<") : QStringLiteral(">"))));
+            .arg(priceAmount, owedBack ? QStringLiteral("<") : QStringLiteral(">"))));
 }
 
 void TReservations::KeepPaidInStep(int id) {
     db_.Execute(Statement(QStringLiteral("UPDATE varaukset SET versio=versio+1,%1 WHERE id=")
-                              .arg(paidInStep.arg(QLatin1String(priceAmount)))) +
+                              .arg(paidInStep.arg(priceAmount))) +
                 Value(id));
 }
 
@@ -885,9 +878,10 @@ const QString& TReservations::OpeningMethod() {
 }
 
 QString TReservations::LastMethodOf(int id) {
+    Statement methods(" AND tapa IN (");
+    for (int i = 0; i < PaymentMethods().size(); ++i)
+        methods += Statement(i ? "," : "") + Value(PaymentMethods()[i]);
     const ResultSet r = db_.Execute(Statement("SELECT tapa FROM maksut WHERE varaus=") + Value(id) +
-                                    " AND summa > 0 AND tapa IN (" + Value(PaymentMethods()[0]) + "," +
-                                    Value(PaymentMethods()[1]) + "," + Value(PaymentMethods()[2]) + "," +
-                                    Value(PaymentMethods()[3]) + ") ORDER BY paiva DESC,id DESC LIMIT 1");
+                                    " AND summa > 0" + methods + ") ORDER BY paiva DESC,id DESC LIMIT 1");
     return r.rows.empty() ? PaymentMethods()[0] : r.rows[0].Text(0);
 }

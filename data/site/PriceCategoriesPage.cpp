@@ -1,5 +1,4 @@
 #include "data/site/PriceCategoriesPage.h"
-#include "ui/controls/DateEdit.h"
 
 #include "data/booking/ChangedElsewhere.h"
 #include "data/booking/LoginRecord.h"
@@ -11,6 +10,7 @@
 #include "data/site/Reports.h"
 #include "i18n/MessageTable.h"
 #include "ui/controls/DBGrid.h"
+#include "ui/controls/DateEdit.h"
 #include "ui/controls/Messages.h"
 #include "ui/controls/NamedControls.h"
 

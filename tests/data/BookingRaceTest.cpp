@@ -41,15 +41,8 @@ TEST(BookingRace, TwoDesksSavingOverlappingDaysAtOnceNeverBothStore) {
         const long long stagger = (round % 3 - 1) * 200000LL; // -0.2, 0, +0.2 ms
         a.Go(7, base, base.addDays(3), at);
         b.Go(7, base.addDays(2), base.addDays(5), at + stagger);
-        const QString answers[] = {a.Answer(), b.Answer()};
-        for (const QString& answer : answers) {
-            EXPECT_TRUE(answer.startsWith("saved ") || answer.startsWith("collided "))
-                << answer.toStdString();
-            saved += answer.startsWith("saved ");
-        }
         // The desk that came second was told which booking it met.
-        EXPECT_TRUE(answers[0].startsWith("collided ") != answers[1].startsWith("collided "))
-            << answers[0].toStdString() << " / " << answers[1].toStdString();
+        saved += OneOfTwoStored(a, b);
     }
     EXPECT_EQ(saved, rounds);
     const ResultSet overlapping = db->Execute(Statement(
@@ -85,14 +78,7 @@ TEST(BookingRace, AMoveAndANewBookingOfTheSameDaysAtOnceNeverBothStore) {
         const long long stagger = (round % 3 - 1) * 200000LL;
         a.Move(moving, 7, at);
         b.Go(7, base.addDays(2), base.addDays(5), at + stagger);
-        const QString answers[] = {a.Answer(), b.Answer()};
-        for (const QString& answer : answers) {
-            EXPECT_TRUE(answer.startsWith("saved ") || answer.startsWith("collided "))
-                << answer.toStdString();
-            stored += answer.startsWith("saved ");
-        }
-        EXPECT_TRUE(answers[0].startsWith("collided ") != answers[1].startsWith("collided "))
-            << answers[0].toStdString() << " / " << answers[1].toStdString();
+        stored += OneOfTwoStored(a, b);
     }
     EXPECT_EQ(stored, rounds);
     const ResultSet overlapping = db->Execute(Statement(

@@ -51,15 +51,8 @@ TEST_F(Cluster, DesksOnTwoServersBookingTheSameDaysNeverBothStore) {
         const long long at = Soon(), stagger = (round % 3 - 1) * 200000LL;
         a.Go(7, base, base.addDays(3), at);
         b.Go(7, base.addDays(2), base.addDays(5), at + stagger);
-        const QString answers[] = {a.Answer(), b.Answer()};
-        for (const QString& answer : answers) {
-            // Never an error: a refusal at the commit runs the booking again, which then meets the
-            // other one.
-            EXPECT_TRUE(answer.startsWith("saved ") || answer.startsWith("collided ")) << answer.toStdString();
-            saved += answer.startsWith("saved ");
-        }
-        EXPECT_TRUE(answers[0].startsWith("collided ") != answers[1].startsWith("collided "))
-            << answers[0].toStdString() << " / " << answers[1].toStdString();
+        // A refusal at the commit runs the save again, which then meets the other one.
+        saved += OneOfTwoStored(a, b);
     }
     EXPECT_EQ(saved, rounds);
     EXPECT_EQ(Overlapping(), "0");
@@ -83,13 +76,7 @@ TEST_F(Cluster, AMoveOnOneServerAndABookingOnAnotherNeverBothStore) {
         const long long at = Soon(), stagger = (round % 3 - 1) * 200000LL;
         a.Move(moving, 7, at);
         b.Go(7, base.addDays(2), base.addDays(5), at + stagger);
-        const QString answers[] = {a.Answer(), b.Answer()};
-        for (const QString& answer : answers) {
-            EXPECT_TRUE(answer.startsWith("saved ") || answer.startsWith("collided ")) << answer.toStdString();
-            stored += answer.startsWith("saved ");
-        }
-        EXPECT_TRUE(answers[0].startsWith("collided ") != answers[1].startsWith("collided "))
-            << answers[0].toStdString() << " / " << answers[1].toStdString();
+        stored += OneOfTwoStored(a, b);
     }
     EXPECT_EQ(stored, rounds);
     EXPECT_EQ(Overlapping(), "0");

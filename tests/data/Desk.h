@@ -69,3 +69,18 @@ inline int BookTwoPlacesAtOnce(Desk& a, Desk& b, int rounds) {
     }
     return stored;
 }
+
+// The two desks' answers to saves whose days met: each saved or told which booking it met (never an
+// error), and exactly one of them met the other. How many were saved.
+inline int OneOfTwoStored(Desk& a, Desk& b) {
+    const QString answers[] = {a.Answer(), b.Answer()};
+    int saved = 0;
+    for (const QString& answer : answers) {
+        EXPECT_TRUE(answer.startsWith("saved ") || answer.startsWith("collided ")) << answer.toStdString();
+        saved += answer.startsWith("saved ");
+    }
+    EXPECT_TRUE(answers[0].startsWith("collided ") != answers[1].startsWith("collided "))
+        << answers[0].toStdString() << " / " << answers[1].toStdString();
+    return saved;
+}
+

@@ -1,6 +1,6 @@
 #include "ui/controls/PeriodRow.h"
-#include "ui/controls/DateEdit.h"
 
+#include "ui/controls/DateEdit.h"
 #include "ui/controls/NamedControls.h"
 
 #include <QDateEdit>

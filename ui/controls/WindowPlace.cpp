@@ -44,7 +44,7 @@ public:
             Fit();
             // Once the window manager has put its frame around it, the frame counts too.
             QTimer::singleShot(0, this, [this] { Fit(); });
-        } else if (event->type() == QEvent::Hide || event->type() == QEvent::Close) {
+        } else if (event->type() == QEvent::Hide) { // a close hides it too
             Save();
         }
         return false;
@@ -63,18 +63,20 @@ private:
         }
         if (v[2] < 50 || v[3] < 50) return;
         window_->setGeometry(v[0], v[1], v[2], v[3]);
+        saved_ = window_->geometry();
     }
     void Fit() {
         if (!window_) return;
         QScreen* screen = OwnersScreen(window_);
         if (!screen) return;
         const QRect inside = InsideScreen(window_->geometry(), screen->availableGeometry(), FrameOf(window_));
-        if (inside.size() != window_->size()) window_->resize(inside.size());
-        if (inside.topLeft() != window_->geometry().topLeft()) window_->setGeometry(inside);
+        if (inside != window_->geometry()) window_->setGeometry(inside);
     }
     void Save() {
         if (!window_ || window_->objectName().isEmpty() || !window_->isWindow()) return;
         const QRect g = window_->geometry();
+        if (g == saved_) return; // written once for where it was left
+        saved_ = g;
         try {
             IniFile(settingsFile)
                 .WriteString(section, window_->objectName(),
@@ -86,6 +88,7 @@ private:
 
     QPointer<QWidget> window_;
     bool restored_ = false;
+    QRect saved_; // as the settings file has it
 };
 } // namespace
 
