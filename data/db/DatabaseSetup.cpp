@@ -241,6 +241,23 @@ TUpgradeNotes UpgradeBooks(TConnection& connection) {
 }
 } // namespace
 
+namespace {
+// The season's cycle: renewals linked to what they renew, offers with their answer-by day, and the
+// waiting list.
+void UpgradeSeasonCycle(TConnection& connection) {
+    if (!HasColumn(connection, "varaukset", "uusii"))
+        connection.Execute(Statement("ALTER TABLE varaukset ADD COLUMN uusii INT NULL INVISIBLE, ADD COLUMN tarjous "
+                                     "DATE NULL INVISIBLE, ADD KEY varaukset_uusii (uusii), ADD KEY "
+                                     "varaukset_tarjous (tarjous)"));
+    connection.Execute(Statement(
+        "CREATE TABLE IF NOT EXISTS jonotus (id INT NOT NULL AUTO_INCREMENT, asiakas INT NOT NULL, tyyppi INT "
+        "NULL, ala DECIMAL(10,2) NULL, paikka INT NULL, alkaa DATE NULL, loppuu DATE NULL, yot INT NULL, lisatieto "
+        "TEXT NULL, liittynyt DATETIME NOT NULL DEFAULT CURRENT_TIMESTAMP, tila VARCHAR(20) NOT NULL DEFAULT "
+        "'odottaa', varaus INT NULL, tallentaja INT NULL, versio INT NOT NULL DEFAULT 0, muuttaja INT NULL, "
+        "PRIMARY KEY (id), KEY jonotus_tila (tila, liittynyt), KEY jonotus_asiakas (asiakas)) ENGINE=InnoDB"));
+}
+} // namespace
+
 int StoredSchemaVersion(TConnection& connection) {
     try {
         const ResultSet r = connection.Execute(Statement("SELECT MAX(versio) FROM skeemaversio"));
@@ -263,6 +280,8 @@ TUpgradeNotes UpgradeSchema(TConnection& connection) {
         UpgradePayments(connection);
     }
     if (stored < 2) UpgradeRowVersions(connection);
+    // Before the books: the history rows written there carry the new columns.
+    if (stored < 4) UpgradeSeasonCycle(connection);
     TUpgradeNotes notes;
     if (stored < 3) notes = UpgradeBooks(connection);
     // The version last: a run cut off before it is run again.

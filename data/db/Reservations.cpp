@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <algorithm>
+#include <tuple>
 
 namespace {
 // A reservation row as the history keeps it, and its price as an amount on the server.
@@ -50,6 +51,57 @@ template <typename Work> auto TReservations::Retried(Work&& work) -> decltype(wo
     // Two desks whose transactions cross: the server undoes one of them, which then runs again and
     // sees the other's changes.
     return RetryTransaction(db_, std::forward<Work>(work));
+}
+
+namespace {
+TReservations::TFreedListener& FreedListener() {
+    static TReservations::TFreedListener listener;
+    return listener;
+}
+
+struct TSpan {
+    int place = 0;
+    QDate first, last;
+};
+TSpan SpanOf(const QString& rowJson) {
+    if (rowJson.isEmpty()) return {};
+    const QJsonObject row = QJsonDocument::fromJson(rowJson.toUtf8()).object();
+    return {int(row.value(QStringLiteral("paikka")).toDouble()),
+            DateOf(row.value(QStringLiteral("pvm")).toString()),
+            DateOf(row.value(QStringLiteral("loppupvm")).toString())};
+}
+} // namespace
+
+void TReservations::SetFreedListener(TFreedListener listener) {
+    FreedListener() = std::move(listener);
+}
+
+void TReservations::NoteFreed(const QString& before, const QString& after) {
+    const TSpan was = SpanOf(before);
+    if (was.place <= 0 || !was.first.isValid() || was.last < was.first) return;
+    const TSpan now = SpanOf(after);
+    if (now.place != was.place || !now.first.isValid() || now.first > was.last || now.last < was.first) {
+        freed_.push_back({was.place, was.first, was.last});
+        return;
+    }
+    if (was.first < now.first) freed_.push_back({was.place, was.first, now.first.addDays(-1)});
+    if (now.last < was.last) freed_.push_back({was.place, now.last.addDays(1), was.last});
+}
+
+void TReservations::TellFreed() {
+    if (db_.InTransaction() || freed_.empty()) return;
+    std::vector<TFreedDays> freed;
+    freed.swap(freed_);
+    // A step tried again notes its days again.
+    std::sort(freed.begin(), freed.end(), [](const TFreedDays& a, const TFreedDays& b) {
+        return std::tie(a.place, a.first, a.last) < std::tie(b.place, b.first, b.last);
+    });
+    freed.erase(std::unique(freed.begin(), freed.end(),
+                            [](const TFreedDays& a, const TFreedDays& b) {
+                                return a.place == b.place && a.first == b.first && a.last == b.last;
+                            }),
+                freed.end());
+    if (FreedListener()) FreedListener()(freed);
 }
 
 Statement TReservations::CollisionStatement(int place, const QDate& first, const QDate& last) {
@@ -182,6 +234,21 @@ TReservations::TStaysSaved TReservations::InsertMany(const std::vector<TStay>& s
             for (std::size_t i = from; i < to; ++i)
                 ids.push_back(idOf[{stays[i].row.place.toInt(), stays[i].row.first}]);
             const Statement inserted = InList(ids);
+            // Renewals name what they renew; offers their answer-by day.
+            Statement renews(" uusii=CASE id"), offers(" tarjous=CASE id");
+            bool anyRenewal = false;
+            for (std::size_t i = from; i < to; ++i) {
+                const TStay& r = stays[i];
+                if (r.renews <= 0 && !r.answerBy.isValid()) continue;
+                anyRenewal = true;
+                renews += Statement(" WHEN ") + Value(ids[i - from]) + " THEN " +
+                          (r.renews > 0 ? Value(r.renews) : Value::Null());
+                offers += Statement(" WHEN ") + Value(ids[i - from]) + " THEN " +
+                          (r.answerBy.isValid() ? Value(SqlDate(r.answerBy)) : Value::Null());
+            }
+            if (anyRenewal)
+                db_.Execute(Statement("UPDATE varaukset SET") + renews + " ELSE uusii END," + offers +
+                            " ELSE tarjous END WHERE id" + inserted);
             db_.Execute(Statement("UPDATE paikka SET varausversio=varausversio+1 WHERE id") + InList(places));
             db_.Execute(Statement(QStringLiteral(
                                       "INSERT INTO varaushistoria (varaus,paikka,toimenpide,tallentaja,vanha,"
@@ -246,7 +313,7 @@ TReservations::TChanged TReservations::Change(int id, const TNewReservation& row
                                               const std::vector<int>& acceptedOverlaps, qint64 expectedVersion) {
     bool ok = false;
     const int place = row.place.toInt(&ok);
-    return Retried([&]() -> TChanged {
+    auto result = Retried([&]() -> TChanged {
         TTransaction transaction(db_);
         TChanged changed;
         const ResultSet old = db_.Execute(Statement("SELECT paikka FROM varaukset WHERE id=") + Value(id));
@@ -295,12 +362,14 @@ TReservations::TChanged TReservations::Change(int id, const TNewReservation& row
         changed.done = true;
         return changed;
     });
+    TellFreed();
+    return result;
 }
 
 TReservations::TChanged TReservations::Move(int id, int place, int employee,
                                             const std::vector<int>& acceptedOverlaps, const QDate& first,
                                             const QDate& last, const QString& price) {
-    return Retried([&]() -> TChanged {
+    auto result = Retried([&]() -> TChanged {
         // The row is read and changed in one transaction: what another desk changed meanwhile stays.
         TTransaction transaction(db_);
         const ResultSet r =
@@ -327,6 +396,8 @@ TReservations::TChanged TReservations::Move(int id, int place, int employee,
         if (changed.done) transaction.Commit();
         return changed;
     });
+    TellFreed();
+    return result;
 }
 
 TReservations::TSplit TReservations::Split(int id, const QDate& secondFirst, const QString& firstPrice,
@@ -380,7 +451,7 @@ TReservations::TSplit TReservations::Split(int id, const QDate& secondFirst, con
 TReservations::TSwap TReservations::Swap(int first, int second, int employee,
                                          const std::vector<int>& acceptedOverlaps, const QString& firstPrice,
                                          const QString& secondPrice) {
-    return Retried([&]() -> TSwap {
+    auto result = Retried([&]() -> TSwap {
         TTransaction transaction(db_);
         TSwap swap;
         const ResultSet r =
@@ -427,6 +498,8 @@ TReservations::TSwap TReservations::Swap(int first, int second, int employee,
         swap.done = true;
         return swap;
     });
+    TellFreed();
+    return result;
 }
 
 void TReservations::EraseNotesOfCustomer(int customer) {
@@ -460,7 +533,7 @@ Value JsonValue(const QJsonObject& row, const char* key) {
 
 TReservations::TUndoResult TReservations::Undo(qint64 historyId, int employee,
                                                const std::vector<int>& acceptedOverlaps, TOwnUndo own) {
-    return Retried([&]() -> TUndoResult {
+    auto result = Retried([&]() -> TUndoResult {
         TTransaction transaction(db_);
         TUndoResult undo;
         const ResultSet h =
@@ -502,9 +575,11 @@ TReservations::TUndoResult TReservations::Undo(qint64 historyId, int employee,
         if (h.rows[0].Text(2).isEmpty()) {
             // An insert (the second part of a split): undone by removing it.
             const int reversing = reverse();
+            const QString removed = RowJson(undo.reservation);
             HistoryOfRemoval(employee, Statement("id=") + Value(undo.reservation), reversing);
             db_.Execute(Statement("DELETE FROM varaukset WHERE id=") + Value(undo.reservation));
             transaction.Commit();
+            NoteFreed(removed, QString());
             undo.result = TUndone::Done;
             return undo;
         }
@@ -535,20 +610,30 @@ TReservations::TUndoResult TReservations::Undo(qint64 historyId, int employee,
         const char* const fields[] = {"asiakas", "alue",        "paikka",     "tyyppi",
                                       "pvm",     "loppupvm",    "tallentaja", "maksettu",
                                       "hinta",   "tallennettu", "ryhmankoko", "lisatieto1"};
+        // The renewal's columns where the history row has them (rows written before them do not).
+        std::vector<const char*> kept;
+        for (const char* f : {"uusii", "tarjous"})
+            if (before.contains(QLatin1String(f))) kept.push_back(f);
         if (now.isEmpty()) {
             // Deleted: stored again under its own number, as it was.
             // A version past the deleted row's, so that a form still showing that row saves nothing.
             Statement insert("INSERT INTO varaukset (id,versio");
             for (const char* f : fields)
                 insert += QStringLiteral(",%1").arg(QLatin1String(f));
+            for (const char* f : kept)
+                insert += QStringLiteral(",%1").arg(QLatin1String(f));
             insert += Statement(") VALUES (") + Value(undo.reservation) + "," +
                       Value(qint64(before.value(QStringLiteral("versio")).toDouble()) + 1);
             for (const char* f : fields)
+                insert += Statement(",") + JsonValue(before, f);
+            for (const char* f : kept)
                 insert += Statement(",") + JsonValue(before, f);
             db_.Execute(insert + ")");
         } else {
             Statement update("UPDATE varaukset SET versio=versio+1");
             for (const char* f : fields)
+                update += Statement(QStringLiteral(",%1=").arg(QLatin1String(f))) + JsonValue(before, f);
+            for (const char* f : kept)
                 update += Statement(QStringLiteral(",%1=").arg(QLatin1String(f))) + JsonValue(before, f);
             db_.Execute(update + " WHERE id=" + Value(undo.reservation));
         }
@@ -563,6 +648,8 @@ TReservations::TUndoResult TReservations::Undo(qint64 historyId, int employee,
         undo.result = TUndone::Done;
         return undo;
     });
+    TellFreed();
+    return result;
 }
 
 std::vector<TReservations::THistoryRow> TReservations::History(int id) {
@@ -604,6 +691,7 @@ void TReservations::History(int id, const char* action, int employee, const QStr
                 Value(id) + "," + (r.rows[0].IsNull(0) ? Value::Null() : Value(r.rows[0].Text(0))) + "," +
                 Value(action) + "," + Value(employee) + "," + (before.isNull() ? Value::Null() : Value(before)) +
                 "," + (payment > 0 ? Value(payment) : Value::Null()) + "," + Value(r.rows[0].Text(1)) + ")");
+    if (!before.isEmpty()) NoteFreed(before, r.rows[0].Text(1));
 }
 
 const QStringList& TReservations::PaymentMethods() {
@@ -701,8 +789,89 @@ void TReservations::HistoryOfRemoval(int employee, const Statement& which, int p
                 QStringLiteral(",%1 FROM varaukset WHERE ").arg(QLatin1String(rowJson)) + which);
 }
 
-bool TReservations::Delete(int id, int employee, bool refund) {
+bool TReservations::ConfirmOffer(int id, int employee) {
     return Retried([&] {
+        TTransaction transaction(db_);
+        const QString before = RowJson(id);
+        if (before.isEmpty()) return false;
+        if (db_.Execute(Statement("UPDATE varaukset SET versio=versio+1,tarjous=NULL WHERE tarjous IS NOT NULL AND "
+                                  "id=") +
+                        Value(id))
+                .affectedRows == 0)
+            return false;
+        History(id, "vahvistus", employee, before);
+        transaction.Commit();
+        return true;
+    });
+}
+
+bool TReservations::ReleaseOffer(int id, int employee) {
+    {
+        // Only an offer: a booking confirmed meanwhile on another desk stays.
+        const ResultSet r = db_.Execute(Statement("SELECT 1 FROM varaukset WHERE tarjous IS NOT NULL AND id=") + Value(id));
+        if (r.rows.empty()) return false;
+    }
+    const bool released = Retried([&] {
+        TTransaction transaction(db_);
+        const ResultSet r = db_.Execute(
+            Statement(QStringLiteral("SELECT paikka,%1 FROM varaukset WHERE tarjous IS NOT NULL AND id=")
+                          .arg(QLatin1String(rowJson))) +
+            Value(id) + " FOR UPDATE");
+        if (r.rows.empty()) return false;
+        HistoryOfRemoval(employee, Statement("id=") + Value(id));
+        db_.Execute(Statement("DELETE FROM varaukset WHERE id=") + Value(id));
+        transaction.Commit();
+        NoteFreed(r.rows[0].Text(1), QString());
+        return true;
+    });
+    TellFreed();
+    return released;
+}
+
+int TReservations::ReleaseUnanswered(const QDate& day, int employee) {
+    const int released = Retried([&] {
+        TTransaction transaction(db_);
+        const Statement which = Statement("tarjous IS NOT NULL AND tarjous < ") + Value(SqlDate(day));
+        const ResultSet rows = db_.Execute(
+            Statement(QStringLiteral("SELECT id,%1 FROM varaukset WHERE ").arg(QLatin1String(rowJson))) + which +
+            " ORDER BY id FOR UPDATE");
+        if (rows.rows.empty()) return 0;
+        std::vector<int> ids;
+        for (const auto& row : rows.rows)
+            ids.push_back(row.Text(0).toInt());
+        HistoryOfRemoval(employee, Statement("id") + InList(ids));
+        const int count = int(db_.Execute(Statement("DELETE FROM varaukset WHERE id") + InList(ids)).affectedRows);
+        transaction.Commit();
+        for (const auto& row : rows.rows)
+            NoteFreed(row.Text(1), QString());
+        return count;
+    });
+    TellFreed();
+    return released;
+}
+
+TReservations::TQueueBooked TReservations::InsertFromQueue(const TNewReservation& row, int entry,
+                                                           qint64 entryVersion) {
+    return Retried([&]() -> TQueueBooked {
+        TTransaction transaction(db_);
+        TQueueBooked booked;
+        const ResultSet held = db_.Execute(Statement("SELECT versio,tila FROM jonotus WHERE id=") + Value(entry) +
+                                           " FOR UPDATE");
+        if (held.rows.empty() || held.rows[0].Text(0).toLongLong() != entryVersion) {
+            booked.entryChanged = true;
+            return booked;
+        }
+        booked.saved = Insert(row);
+        if (booked.saved.id <= 0) return booked;
+        db_.Execute(Statement("UPDATE jonotus SET tila='varattu',varaus=") + Value(booked.saved.id) +
+                    ",versio=versio+1,muuttaja=" + Value(row.employee) + " WHERE id=" + Value(entry));
+        transaction.Commit();
+        return booked;
+    });
+}
+
+bool TReservations::Delete(int id, int employee, bool refund) {
+    const bool result = Retried([&] {
         TTransaction transaction(db_);
         // The row held and read, its history row written with its values (see History).
         const ResultSet r = db_.Execute(
@@ -723,8 +892,11 @@ bool TReservations::Delete(int id, int employee, bool refund) {
             db_.Execute(Statement("DELETE FROM varaukset WHERE id=") + Value(id) + " LIMIT 1").affectedRows >
             0;
         transaction.Commit();
+        NoteFreed(r.rows[0].Text(1), QString());
         return deleted;
     });
+    TellFreed();
+    return result;
 }
 
 bool TReservations::SetPaid(int id, bool paid, int employee, const QDate& day, const QString& method) {

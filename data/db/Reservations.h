@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -36,9 +37,20 @@ struct TNewReservation {
     QString price, groupSize, note;
 };
 
+// Days of a place that a write left free (they may be taken again by the time anyone looks).
+struct TFreedDays {
+    int place = 0;
+    QDate first, last;
+};
+
 class TReservations {
 public:
     explicit TReservations(TConnection& connection) : db_(connection) {}
+
+    // Told after every committed write that left days of a place free: a delete, a move, a shorter
+    // stay, a released offer, an undone booking. Set once by the program; empty by default.
+    using TFreedListener = std::function<void(const std::vector<TFreedDays>&)>;
+    static void SetFreedListener(TFreedListener listener);
 
     // Every stored reservation of the place that shares a day with the period (both ends count),
     // whatever customer, category or type it names: earliest first.
@@ -172,12 +184,31 @@ public:
         TNewReservation row;
         qint64 paidCents = 0;
         QString method;
+        // A renewal: the reservation it renews; an offer until confirmed, answered by this day.
+        int renews = 0;
+        QDate answerBy;
     };
     struct TStaysSaved {
         int stored = 0;
         std::vector<TReservationCollision> collisions;
     };
     TStaysSaved InsertMany(const std::vector<TStay>& stays);
+
+    // Offers. A renewal is stored as an offer: confirmed, it is a booking like any other; released,
+    // it is deleted (its history kept). False when it is not stored or no offer (any more).
+    bool ConfirmOffer(int id, int employee);
+    bool ReleaseOffer(int id, int employee);
+    // Every offer whose answer-by day is before the day released at once: how many.
+    int ReleaseUnanswered(const QDate& day, int employee);
+
+    // A booking from the waiting list: the reservation stored as Insert stores it and the entry
+    // marked booked with it, both or neither. Nothing is stored when the entry has changed since its
+    // version was read (entryChanged) or the days are taken.
+    struct TQueueBooked {
+        TSaved saved;
+        bool entryChanged = false;
+    };
+    TQueueBooked InsertFromQueue(const TNewReservation& row, int entry, qint64 entryVersion);
 
     // False when there is no such reservation (another desk deleted it). With `refund`, what was
     // paid for it is given back first, an entry of its own (the payments themselves stay).
@@ -249,6 +280,11 @@ private:
     // The history rows of the reservations a delete is about to remove (the condition picks them).
     void HistoryOfRemoval(int employee, const Statement& which, int payment = 0);
     QString RowJson(int id);
+    // The days the reservation held before a write (its row as the history keeps it) that it does not
+    // hold now, kept for the listener; told once the write is committed.
+    void NoteFreed(const QString& before, const QString& after);
+    void TellFreed();
+    std::vector<TFreedDays> freed_;
     template <typename Work> auto Retried(Work&& work) -> decltype(work());
 
     TConnection& db_;

@@ -50,8 +50,14 @@ CREATE TABLE varaukset (
   lisatieto2 TEXT NULL,
   -- Counted up by every write of the reservation: a form saves only over the version it read.
   versio INT NOT NULL DEFAULT 0 INVISIBLE,
+  -- A renewal names the reservation it renews; an offer (a renewal not yet confirmed) has the day
+  -- by which the customer is to answer.
+  uusii INT NULL INVISIBLE,
+  tarjous DATE NULL INVISIBLE,
   PRIMARY KEY (id),
   KEY varaukset_asiakas (asiakas),
+  KEY varaukset_uusii (uusii),
+  KEY varaukset_tarjous (tarjous),
   KEY varaukset_alue (alue),
   KEY varaukset_paikka_pvm (paikka, pvm, loppupvm),
   KEY varaukset_pvm (pvm, loppupvm),
@@ -213,6 +219,31 @@ CREATE TABLE kuitit (
   tallentaja INT NULL,
   sisalto MEDIUMTEXT NOT NULL,
   PRIMARY KEY (maksu)
+) ENGINE=InnoDB;
+
+-- The waiting list: a customer and what they want (a space type, at least so many square metres, a
+-- given place or any; a period, or so many nights inside it), when they joined (the queue's order)
+-- and where they stand: odottaa, tarjottu, varattu or peruttu. A booking made from the queue is
+-- named in varaus.
+CREATE TABLE jonotus (
+  id INT NOT NULL AUTO_INCREMENT,
+  asiakas INT NOT NULL,
+  tyyppi INT NULL,
+  ala DECIMAL(10,2) NULL,
+  paikka INT NULL,
+  alkaa DATE NULL,
+  loppuu DATE NULL,
+  yot INT NULL,
+  lisatieto TEXT NULL,
+  liittynyt DATETIME NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  tila VARCHAR(20) NOT NULL DEFAULT 'odottaa',
+  varaus INT NULL,
+  tallentaja INT NULL,
+  versio INT NOT NULL DEFAULT 0,
+  muuttaja INT NULL,
+  PRIMARY KEY (id),
+  KEY jonotus_tila (tila, liittynyt),
+  KEY jonotus_asiakas (asiakas)
 ) ENGINE=InnoDB;
 
 -- The version of these tables, for a later program to know what it has to change.

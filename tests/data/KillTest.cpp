@@ -233,7 +233,7 @@ TEST(Kill, TheDemoSiteAndAnUpgradeKilledAtAnyMomentLeaveAFolderThatOpens) {
         stored = Check(folder.path());
         EXPECT_TRUE(stored.problems.isEmpty()) << stored.problems.join(u'\n').toStdString();
         const QString state = stored.version + u'/' + columns.output.trimmed();
-        EXPECT_TRUE(state == "0/0" || state == "3/2") << state.toStdString();
+        EXPECT_TRUE(state == "0/0" || state == "4/2") << state.toStdString();
         const ToolRun again = Db(folder.path(), {"upgrade"});
         ASSERT_EQ(again.exitCode, 0) << again.errors.toStdString();
         stored = Check(folder.path());

@@ -1,0 +1,197 @@
+#include "data/db/WaitingList.h"
+
+#include "data/db/Prices.h"
+#include "data/db/Transaction.h"
+
+#include <algorithm>
+
+namespace {
+QDate DateOf(const QString& text) {
+    return QDate::fromString(text.left(10), Qt::ISODate);
+}
+
+QString AreaValue(qint64 hundredths) {
+    return QStringLiteral("%1.%2").arg(hundredths / 100).arg(hundredths % 100, 2, 10, QLatin1Char('0'));
+}
+
+Value OptionalId(int id) {
+    return id > 0 ? Value(id) : Value::Null();
+}
+
+Value OptionalDate(const QDate& day) {
+    return day.isValid() ? Value(SqlDate(day)) : Value::Null();
+}
+
+const char* const entryColumns =
+    "SELECT j.id,j.asiakas,a.yritys,a.etunimi,a.sukunimi,j.tyyppi,t.nimi,j.ala,j.paikka,p.nimi,j.alkaa,j.loppuu,"
+    "j.yot,j.lisatieto,j.liittynyt,j.tila,j.varaus,j.versio FROM jonotus j LEFT JOIN asiakkaat a ON a.id=j.asiakas "
+    "LEFT JOIN tyyppi t ON t.id=j.tyyppi LEFT JOIN paikka p ON p.id=j.paikka ";
+
+std::vector<TWaitingEntry> EntriesOf(const ResultSet& r) {
+    std::vector<TWaitingEntry> entries;
+    entries.reserve(r.rows.size());
+    for (const auto& row : r.rows) {
+        TWaitingEntry e;
+        e.id = row.Text(0).toInt();
+        e.customer = row.Text(1).toInt();
+        QStringList names;
+        for (std::size_t c : {2u, 3u, 4u})
+            if (!row.Text(c).trimmed().isEmpty()) names << row.Text(c).trimmed();
+        e.customerName = names.join(u' ');
+        e.spaceType = row.Text(5).toInt();
+        e.spaceTypeName = row.Text(6);
+        if (!row.IsNull(7)) e.leastArea = ParseAreaHundredths(row.Text(7));
+        e.place = row.Text(8).toInt();
+        e.placeName = row.Text(9);
+        e.first = DateOf(row.Text(10));
+        e.last = DateOf(row.Text(11));
+        e.nights = row.Text(12).toInt();
+        e.note = row.Text(13);
+        e.joined = QDateTime::fromString(row.Text(14).left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        e.state = row.Text(15);
+        e.reservation = row.Text(16).toInt();
+        e.version = row.Text(17).toLongLong();
+        entries.push_back(std::move(e));
+    }
+    return entries;
+}
+} // namespace
+
+const QStringList& WaitingStates() {
+    static const QStringList states{QStringLiteral("odottaa"), QStringLiteral("tarjottu"), QStringLiteral("varattu"),
+                                    QStringLiteral("peruttu")};
+    return states;
+}
+
+std::vector<TQueueFit> MatchQueue(const std::vector<TWaitingEntry>& waiting, const TPlaceFacts& place,
+                                  const QDate& runFirst, const QDate& runLast, const QDate& freedFirst,
+                                  const QDate& freedLast) {
+    std::vector<TQueueFit> fits;
+    for (const TWaitingEntry& e : waiting) {
+        if (e.state != WaitingStates()[0]) continue;
+        if (e.place > 0 && e.place != place.id) continue;
+        if (e.spaceType > 0 && e.spaceType != place.spaceType) continue;
+        if (e.leastArea && (!place.area || *place.area < *e.leastArea)) continue;
+        if (e.nights <= 0) {
+            if (!e.first.isValid() || !e.last.isValid()) continue;
+            if (e.first >= runFirst && e.last <= runLast && e.first <= freedLast && e.last >= freedFirst)
+                fits.push_back({e, e.first, e.last});
+            continue;
+        }
+        // So many nights: a first day and the day after the last night, all free.
+        const QDate from = e.first.isValid() ? std::max(e.first, runFirst) : runFirst;
+        const QDate to = e.last.isValid() ? std::min(e.last, runLast) : runLast;
+        const QDate start = std::max(from, freedFirst.addDays(-e.nights));
+        const QDate latest = std::min(to.addDays(-e.nights), freedLast);
+        if (start <= latest) fits.push_back({e, start, start.addDays(e.nights)});
+    }
+    return fits;
+}
+
+std::vector<TWaitingEntry> TWaitingList::Entries(const QString& search, bool waitingOnly) {
+    Statement s = Statement(entryColumns);
+    if (waitingOnly) s += Statement("WHERE j.tila=") + Value(WaitingStates()[0]) + " ";
+    std::vector<TWaitingEntry> all = EntriesOf(db_.Execute(s + "ORDER BY j.liittynyt,j.id"));
+    int position = 0;
+    for (TWaitingEntry& e : all)
+        if (e.state == WaitingStates()[0]) e.position = ++position;
+    const QString text = search.trimmed();
+    if (text.isEmpty()) return all;
+    std::vector<TWaitingEntry> found;
+    for (const TWaitingEntry& e : all) {
+        const QStringList words = e.customerName.split(u' ', Qt::SkipEmptyParts);
+        const bool byName = std::any_of(words.begin(), words.end(),
+                                        [&](const QString& w) { return w.startsWith(text, Qt::CaseInsensitive); });
+        if (byName || e.note.contains(text, Qt::CaseInsensitive)) found.push_back(e);
+    }
+    return found;
+}
+
+std::optional<TWaitingEntry> TWaitingList::Entry(int id) {
+    const std::vector<TWaitingEntry> e = EntriesOf(db_.Execute(Statement(entryColumns) + "WHERE j.id=" + Value(id)));
+    if (e.empty()) return std::nullopt;
+    return e.front();
+}
+
+int TWaitingList::Add(const TWaitingEntry& e, int employee) {
+    Statement insert = Statement("INSERT INTO jonotus (asiakas,tyyppi,ala,paikka,alkaa,loppuu,yot,lisatieto,tila,"
+                                 "tallentaja,muuttaja");
+    if (e.joined.isValid()) insert += ",liittynyt";
+    insert += Statement(") VALUES (") + Value(e.customer) + "," + OptionalId(e.spaceType) + "," +
+              (e.leastArea ? Value(AreaValue(*e.leastArea)) : Value::Null()) + "," + OptionalId(e.place) + "," +
+              OptionalDate(e.first) + "," + OptionalDate(e.last) + "," +
+              (e.nights > 0 ? Value(e.nights) : Value::Null()) + "," + Value(e.note) + "," +
+              Value(e.state.isEmpty() ? WaitingStates()[0] : e.state) + "," + Value(employee) + "," + Value(employee);
+    if (e.joined.isValid()) insert += Statement(",") + Value(e.joined.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    return int(db_.Execute(insert + ")").insertId);
+}
+
+TWaitingList::TSaved TWaitingList::Change(const TWaitingEntry& e, int employee) {
+    return RetryTransaction(db_, [&] {
+        TTransaction transaction(db_);
+        const ResultSet held = db_.Execute(Statement("SELECT versio FROM jonotus WHERE id=") + Value(e.id) + " FOR UPDATE");
+        if (held.rows.empty()) return TSaved::Gone;
+        if (held.rows[0].Text(0).toLongLong() != e.version) return TSaved::ChangedSince;
+        db_.Execute(Statement("UPDATE jonotus SET versio=versio+1,asiakas=") + Value(e.customer) +
+                    ",tyyppi=" + OptionalId(e.spaceType) +
+                    ",ala=" + (e.leastArea ? Value(AreaValue(*e.leastArea)) : Value::Null()) +
+                    ",paikka=" + OptionalId(e.place) + ",alkaa=" + OptionalDate(e.first) +
+                    ",loppuu=" + OptionalDate(e.last) + ",yot=" + (e.nights > 0 ? Value(e.nights) : Value::Null()) +
+                    ",lisatieto=" + Value(e.note) + ",tila=" + Value(e.state) + ",muuttaja=" + Value(employee) +
+                    " WHERE id=" + Value(e.id));
+        transaction.Commit();
+        return TSaved::Saved;
+    });
+}
+
+bool TWaitingList::Remove(int id) {
+    return db_.Execute(Statement("DELETE FROM jonotus WHERE id=") + Value(id)).affectedRows > 0;
+}
+
+TPlaceFacts TWaitingList::Place(int place) {
+    TPlaceFacts facts;
+    const ResultSet r = db_.Execute(
+        Statement("SELECT p.id,p.nimi,p.tyyppi,(SELECT ala FROM piirto WHERE paikan_id=p.id LIMIT 1) FROM paikka p "
+                  "WHERE p.id=") +
+        Value(place));
+    if (r.rows.empty()) return facts;
+    facts.id = r.rows[0].Text(0).toInt();
+    facts.name = r.rows[0].Text(1);
+    facts.spaceType = r.rows[0].Text(2).toInt();
+    if (!r.rows[0].Text(3).isEmpty()) facts.area = ParseAreaHundredths(r.rows[0].Text(3));
+    return facts;
+}
+
+std::optional<std::pair<QDate, QDate>> TWaitingList::FreeRun(int place, const QDate& freedFirst,
+                                                            const QDate& freedLast) {
+    const QDate from = freedFirst.addDays(-366), to = freedLast.addDays(366);
+    const ResultSet r = db_.Execute(
+        Statement("SELECT pvm,loppupvm FROM varaukset FORCE INDEX (varaukset_paikka_pvm) WHERE paikka=") +
+        Value(place) + " AND pvm <= " + Value(SqlDate(to)) + " AND loppupvm >= " + Value(SqlDate(from)));
+    QDate runFirst = from, runLast = to;
+    for (const auto& row : r.rows) {
+        const QDate first = DateOf(row.Text(0)), last = DateOf(row.Text(1));
+        if (first <= freedLast && last >= freedFirst) return std::nullopt; // taken again
+        if (last < freedFirst) runFirst = std::max(runFirst, last.addDays(1));
+        if (first > freedLast) runLast = std::min(runLast, first.addDays(-1));
+    }
+    return std::pair{runFirst, runLast};
+}
+
+std::vector<TQueueFit> TWaitingList::Fits(int place, const QDate& freedFirst, const QDate& freedLast) {
+    const TPlaceFacts facts = Place(place);
+    if (facts.id <= 0) return {};
+    const auto run = FreeRun(place, freedFirst, freedLast);
+    if (!run) return {};
+    // Those that could fit by what the server can tell, the rest asked in order here.
+    Statement s = Statement(entryColumns) + "WHERE j.tila=" + Value(WaitingStates()[0]) +
+                  " AND (j.paikka IS NULL OR j.paikka=" + Value(place) + ") AND (j.tyyppi IS NULL OR j.tyyppi=" +
+                  Value(facts.spaceType) + ") AND (j.alkaa IS NULL OR j.alkaa <= " + Value(SqlDate(run->second)) +
+                  ") AND (j.loppuu IS NULL OR j.loppuu >= " + Value(SqlDate(run->first)) + ")";
+    if (facts.area)
+        s += Statement(" AND (j.ala IS NULL OR j.ala <= ") + Value(AreaValue(*facts.area)) + ")";
+    else
+        s += " AND j.ala IS NULL";
+    return MatchQueue(EntriesOf(db_.Execute(s + " ORDER BY j.liittynyt,j.id")), facts, run->first, run->second,
+                      freedFirst, freedLast);
+}
