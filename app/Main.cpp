@@ -98,9 +98,11 @@ Tmain::Tmain(QWidget* parent) : QMainWindow(parent) {
     LoadingBaseMap = false;
     EditMode = false;
     ToolActive = false;
+    WatchFreedDays(true);
 }
 
 Tmain::~Tmain() {
+    WatchFreedDays(false);
     TApplication::ClearKeyPreview(this);
     if (MessageOwner() == this) SetMessageOwner(nullptr);
 }
@@ -352,6 +354,12 @@ const MenuEntry menuEntries[] = {
      nullptr, false},
     {"menuTyokalut", "menuTilastot", "Ti&lastot", "Käyttöaste, tulot ja saapumiset kaavioina", nullptr,
      nullptr, false},
+    {"menuTyokalut", "menuUusiKausi", "&Uusi kausi...", "Kausivaraukset uudelle kaudelle tarjouksina", nullptr,
+     nullptr, false},
+    {"menuTyokalut", "menuTarjoukset", "Ta&rjoukset", "Vahvistamattomat tarjoukset ja niiden vastausajat", nullptr,
+     nullptr, false},
+    {"menuTyokalut", "menuJonotuslista", "&Jonotuslista", "Paikkaa jonottavat asiakkaat", nullptr, nullptr,
+     false},
     {"menuMain", "menuInfo", "&Info", nullptr, nullptr, nullptr, true},
     {"menuInfo", "menuTietoja", "&Tietoja", nullptr, nullptr, nullptr, false},
     {"menuInfo", "menuOhjeet", "&Ohjeet", nullptr, nullptr, nullptr, false},
@@ -449,6 +457,9 @@ void Tmain::CreateMenus() {
     on("Varmuuskopiointi", &Tmain::StartBackup);
     on("menuVapaatPaikat", &Tmain::OpenFreePlaces);
     on("menuSaapuvatLahtevat", &Tmain::OpenMovements);
+    on("menuUusiKausi", &Tmain::OpenRenewals);
+    on("menuTarjoukset", &Tmain::OpenOffers);
+    on("menuJonotuslista", &Tmain::OpenWaitingList);
     connect(AdvGlowButtonVapaat, &QToolButton::clicked, this, &Tmain::OpenFreePlaces);
     on("menuKayttoaste", &Tmain::OpenOccupancy);
     on("menuTilastot", [this] {

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include "data/db/Reservations.h"
+
 class QAction;
 class TDateTimePicker;
 class QToolButton;
@@ -21,6 +23,10 @@ class TCalTable;
 class TChangeWatch;
 class TDrawingPad;
 class TFormSaapuvat;
+class TFormUusiKausi;
+class TFormTarjoukset;
+class TFormJonotuslista;
+class TFormVapautunut;
 class TFormVapaat;
 class TFormKayttoaste;
 class TFormTilastot;
@@ -198,6 +204,20 @@ public:
     void OpenCharts(const QDate& first, const QDate& last);
     // Brings the place to the middle of the map and shows its details in the info panel.
     void ShowPlaceOnMap(int placeId);
+    // The season's cycle: renewals into offers, the offers, the waiting list; days that free up
+    // offered to those waiting, one freed stretch at a time.
+    TFormUusiKausi* FormUusiKausi = nullptr;
+    TFormTarjoukset* FormTarjoukset = nullptr;
+    TFormJonotuslista* FormJonotuslista = nullptr;
+    TFormVapautunut* FormVapautunut = nullptr;
+    void OpenRenewals();
+    void OpenOffers();
+    void OpenWaitingList();
+    void OfferFreedDays();
+    std::vector<TFreedDays> FreedDays; // told by the writes of this desk, not yet offered
+    void WatchFreedDays(bool on);
+    // After a write from one of the season's windows: the map and the open lists read again.
+    void ReservationsChangedHere();
     void ShowPlaceInfo(const class TPaikka& place);
     // What the panel shows of a place: its day's booking, or its share while the map shows shares.
     struct TPlaceDetails PanelDetailsOf(const class TPaikka& place) const;

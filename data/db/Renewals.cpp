@@ -250,7 +250,7 @@ TRenewals::TStored TRenewals::Store(const std::vector<TRenewal>& preview, const 
 std::vector<TRenewals::TOffer> TRenewals::Offers() {
     const ResultSet r = db_.Execute(Statement(
         "SELECT v.id,v.asiakas,a.yritys,a.etunimi,a.sukunimi,a.katuosoite,a.postinumero,a.postiosoite,a.email,"
-        "p.nimi,v.pvm,v.loppupvm,v.tarjous,v.hinta FROM varaukset v LEFT JOIN asiakkaat a ON a.id=v.asiakas LEFT "
+        "p.nimi,v.pvm,v.loppupvm,v.tarjous,v.hinta,v.paikka FROM varaukset v LEFT JOIN asiakkaat a ON a.id=v.asiakas LEFT "
         "JOIN paikka p ON p.id=v.paikka WHERE v.tarjous IS NOT NULL ORDER BY v.tarjous,a.sukunimi,a.etunimi,v.id"));
     std::vector<TOffer> offers;
     for (const auto& row : r.rows) {
@@ -267,6 +267,7 @@ std::vector<TRenewals::TOffer> TRenewals::Offers() {
         o.last = DateOf(row.Text(11));
         o.answerBy = DateOf(row.Text(12));
         o.price = row.Text(13);
+        o.placeId = row.Text(14).toInt();
         offers.push_back(o);
     }
     return offers;

@@ -57,7 +57,7 @@ public:
     // The offers there are, earliest answer-by day first.
     struct TOffer {
         int id = 0;
-        int customerId = 0;
+        int customerId = 0, placeId = 0;
         QString customer, address, postalCode, city, email, place;
         QDate first, last, answerBy;
         QString price;

@@ -4,6 +4,7 @@
 #include "data/db/Transaction.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 QDate DateOf(const QString& text) {
@@ -81,8 +82,10 @@ std::vector<TQueueFit> MatchQueue(const std::vector<TWaitingEntry>& waiting, con
         // So many nights: a first day and the day after the last night, all free.
         const QDate from = e.first.isValid() ? std::max(e.first, runFirst) : runFirst;
         const QDate to = e.last.isValid() ? std::min(e.last, runLast) : runLast;
-        const QDate start = std::max(from, freedFirst.addDays(-e.nights));
+        // From the first freed day where it can, else the earliest that takes some of them.
         const QDate latest = std::min(to.addDays(-e.nights), freedLast);
+        QDate start = std::max(from, freedFirst);
+        if (start > latest) start = std::max(from, freedFirst.addDays(-e.nights));
         if (start <= latest) fits.push_back({e, start, start.addDays(e.nights)});
     }
     return fits;
@@ -162,36 +165,52 @@ TPlaceFacts TWaitingList::Place(int place) {
     return facts;
 }
 
-std::optional<std::pair<QDate, QDate>> TWaitingList::FreeRun(int place, const QDate& freedFirst,
-                                                            const QDate& freedLast) {
+std::vector<TFreeStretch> TWaitingList::FreeRuns(int place, const QDate& freedFirst, const QDate& freedLast) {
     const QDate from = freedFirst.addDays(-366), to = freedLast.addDays(366);
     const ResultSet r = db_.Execute(
         Statement("SELECT pvm,loppupvm FROM varaukset FORCE INDEX (varaukset_paikka_pvm) WHERE paikka=") +
-        Value(place) + " AND pvm <= " + Value(SqlDate(to)) + " AND loppupvm >= " + Value(SqlDate(from)));
-    QDate runFirst = from, runLast = to;
+        Value(place) + " AND pvm <= " + Value(SqlDate(to)) + " AND loppupvm >= " + Value(SqlDate(from)) +
+        " ORDER BY pvm");
+    // The free days between the reservations, those that hold some of the freed days.
+    std::vector<TFreeStretch> runs;
+    QDate free = from;
+    auto gap = [&](const QDate& until) {
+        if (free <= until && free <= freedLast && until >= freedFirst)
+            runs.push_back({free, until, std::max(free, freedFirst), std::min(until, freedLast)});
+    };
     for (const auto& row : r.rows) {
         const QDate first = DateOf(row.Text(0)), last = DateOf(row.Text(1));
-        if (first <= freedLast && last >= freedFirst) return std::nullopt; // taken again
-        if (last < freedFirst) runFirst = std::max(runFirst, last.addDays(1));
-        if (first > freedLast) runLast = std::min(runLast, first.addDays(-1));
+        gap(first.addDays(-1));
+        if (last >= free) free = last.addDays(1);
     }
-    return std::pair{runFirst, runLast};
+    gap(to);
+    return runs;
 }
 
 std::vector<TQueueFit> TWaitingList::Fits(int place, const QDate& freedFirst, const QDate& freedLast) {
     const TPlaceFacts facts = Place(place);
     if (facts.id <= 0) return {};
-    const auto run = FreeRun(place, freedFirst, freedLast);
-    if (!run) return {};
+    const std::vector<TFreeStretch> runs = FreeRuns(place, freedFirst, freedLast);
+    if (runs.empty()) return {};
     // Those that could fit by what the server can tell, the rest asked in order here.
     Statement s = Statement(entryColumns) + "WHERE j.tila=" + Value(WaitingStates()[0]) +
                   " AND (j.paikka IS NULL OR j.paikka=" + Value(place) + ") AND (j.tyyppi IS NULL OR j.tyyppi=" +
-                  Value(facts.spaceType) + ") AND (j.alkaa IS NULL OR j.alkaa <= " + Value(SqlDate(run->second)) +
-                  ") AND (j.loppuu IS NULL OR j.loppuu >= " + Value(SqlDate(run->first)) + ")";
+                  Value(facts.spaceType) + ") AND (j.alkaa IS NULL OR j.alkaa <= " + Value(SqlDate(runs.back().last)) +
+                  ") AND (j.loppuu IS NULL OR j.loppuu >= " + Value(SqlDate(runs.front().first)) + ")";
     if (facts.area)
         s += Statement(" AND (j.ala IS NULL OR j.ala <= ") + Value(AreaValue(*facts.area)) + ")";
     else
         s += " AND j.ala IS NULL";
-    return MatchQueue(EntriesOf(db_.Execute(s + " ORDER BY j.liittynyt,j.id")), facts, run->first, run->second,
-                      freedFirst, freedLast);
+    const std::vector<TWaitingEntry> waiting = EntriesOf(db_.Execute(s + " ORDER BY j.liittynyt,j.id"));
+    if (runs.size() == 1)
+        return MatchQueue(waiting, facts, runs[0].first, runs[0].last, runs[0].freedFirst, runs[0].freedLast);
+    // Freed days with a stay left among them: an entry where it fits first, in queue order.
+    std::map<int, TQueueFit> byEntry;
+    for (const TFreeStretch& run : runs)
+        for (TQueueFit& fit : MatchQueue(waiting, facts, run.first, run.last, run.freedFirst, run.freedLast))
+            byEntry.emplace(fit.entry.id, std::move(fit));
+    std::vector<TQueueFit> fits;
+    for (const TWaitingEntry& e : waiting)
+        if (auto found = byEntry.find(e.id); found != byEntry.end()) fits.push_back(found->second);
+    return fits;
 }

@@ -41,6 +41,12 @@ struct TPlaceFacts {
     std::optional<qint64> area; // hundredths of a square metre
 };
 
+// Free days of a place, and the freed days among them.
+struct TFreeStretch {
+    QDate first, last;
+    QDate freedFirst, freedLast;
+};
+
 // An entry that fits days freed on a place, and the stay it would book there.
 struct TQueueFit {
     TWaitingEntry entry;
@@ -71,9 +77,9 @@ public:
     bool Remove(int id);
 
     TPlaceFacts Place(int place);
-    // The free run of the place around freed days: the days free before and after them, up to a
-    // year each way; none when the freed days are taken again.
-    std::optional<std::pair<QDate, QDate>> FreeRun(int place, const QDate& freedFirst, const QDate& freedLast);
+    // The free runs of the place that hold some of the freed days (a stay left among them splits
+    // them), each as far as it goes, up to a year each way; none when they are all taken again.
+    std::vector<TFreeStretch> FreeRuns(int place, const QDate& freedFirst, const QDate& freedLast);
     // The waiting entries that fit the freed days of the place, in queue order.
     std::vector<TQueueFit> Fits(int place, const QDate& freedFirst, const QDate& freedLast);
 

@@ -124,6 +124,12 @@ void PrintLines(QPrinter& printer, const QStringList& lines) {
         y += lineHeight;
     };
     for (const QString& line : lines) {
+        // A form feed: what follows begins a page of its own.
+        if (line == QLatin1String("\f")) {
+            if (y > 0) printer.newPage();
+            y = 0;
+            continue;
+        }
         // A line wider than the page goes on in the next.
         if (line.isEmpty()) write(line);
         for (qsizetype at = 0; at < line.size(); at += perLine)

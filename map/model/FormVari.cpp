@@ -37,6 +37,7 @@ TFormVari::TFormVari(QWidget* parent) : QWidget(parent) {
     AdvGlowButtonMaksettu = button("AdvGlowButtonMaksettu", "Maksettu Reuna");
     AdvGlowButtonMaksamaton = button("AdvGlowButtonMaksamaton", "Maksamaton Reuna");
     AdvGlowButtonOsamaksu = button("AdvGlowButtonOsamaksu", "Osamaksu Reuna");
+    AdvGlowButtonTarjous = button("AdvGlowButtonTarjous", "Tarjous Reuna");
     AdvGlowButtonValittu = button("AdvGlowButtonValittu", "Valittu");
     AdvGlowButtonAlue = button("AdvGlowButtonAlue", "Alue");
     AdvGlowButtonAlueenReuna = button("AdvGlowButtonAlueenReuna", "Alueen Reuna");
@@ -86,7 +87,8 @@ void TFormVari::FormShow() {
         {PlaceColour::Varattu, AdvGlowButtonVarattu},   {PlaceColour::Vapaa, AdvGlowButtonVapaa},
         {PlaceColour::Maksettu, AdvGlowButtonMaksettu}, {PlaceColour::Maksamaton, AdvGlowButtonMaksamaton},
         {PlaceColour::Valittu, AdvGlowButtonValittu},   {PlaceColour::Alue, AdvGlowButtonAlue},
-        {PlaceColour::Reuna, AdvGlowButtonAlueenReuna}, {PlaceColour::Osamaksu, AdvGlowButtonOsamaksu}};
+        {PlaceColour::Reuna, AdvGlowButtonAlueenReuna}, {PlaceColour::Osamaksu, AdvGlowButtonOsamaksu},
+        {PlaceColour::Tarjous, AdvGlowButtonTarjous}};
     for (const auto& [setting, button] : buttons)
         SetButtonColour(button, ToQColor(ReadPlaceColour(setting)));
     EditKoko->setText(
@@ -112,7 +114,8 @@ void TFormVari::AdvGlowButtonTallennaClick() {
                                                           {"Alue", AdvGlowButtonAlue},
                                                           {"Reuna", AdvGlowButtonAlueenReuna},
                                                           {"Maksettu", AdvGlowButtonMaksettu},
-                                                          {"Osamaksu", AdvGlowButtonOsamaksu}};
+                                                          {"Osamaksu", AdvGlowButtonOsamaksu},
+                                                          {"Tarjous", AdvGlowButtonTarjous}};
     for (const auto& [key, button] : order)
         ini.WriteString(section, QString::fromLatin1(key), ColourSettingText(ButtonColour(button)));
     ini.WriteString(section, QStringLiteral("Koko"), EditKoko->text());

@@ -25,6 +25,7 @@ public:
     QPushButton* AdvGlowButtonMaksettu;
     QPushButton* AdvGlowButtonMaksamaton;
     QPushButton* AdvGlowButtonOsamaksu; // a deposit paid, a balance left
+    QPushButton* AdvGlowButtonTarjous;  // an offer not yet confirmed
     QPushButton* AdvGlowButtonValittu;
     QPushButton* AdvGlowButtonAlue;
     QPushButton* AdvGlowButtonAlueenReuna;

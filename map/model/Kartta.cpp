@@ -464,6 +464,7 @@ void TKartta::RefreshDay(const QDate& day, const QString& mapId, const TLookup& 
             QLatin1StringView(paid.data(), 4).compare(QLatin1String("True"), Qt::CaseInsensitive) == 0);
         place->SetReserved(reserved == "True");
         place->SetPartlyPaid(false);
+        place->SetOffer(false);
         place->SetPosition(KeepPositions ? place->MapPos : QPoint(number(x), number(y)), Zoom, size);
     }
     // Reservations of the day not paid in full but with a deposit: their places' own border.
@@ -477,6 +478,13 @@ void TKartta::RefreshDay(const QDate& day, const QString& mapId, const TLookup& 
     for (const auto& row : deposits.rows)
         if (const auto found = byId.find(row.Text(0).toInt()); found != byId.end())
             found->second->SetPartlyPaid(!found->second->Paid);
+    // Offers of the day: renewals not yet confirmed.
+    const ResultSet offers = lookup(
+        Statement("SELECT varaukset.paikka FROM varaukset JOIN paikka ON paikka.id=varaukset.paikka WHERE paikka.kartta=") +
+        Value(mapId) + " AND varaukset.pvm <= " + Value(d) + " AND varaukset.loppupvm >= " + Value(d) +
+        " AND varaukset.tarjous IS NOT NULL");
+    for (const auto& row : offers.rows)
+        if (const auto found = byId.find(row.Text(0).toInt()); found != byId.end()) found->second->SetOffer(true);
     Valid = false;
     Places.PlacementValid = false;
 }

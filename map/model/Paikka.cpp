@@ -263,6 +263,7 @@ TPaikka::TPaikka() {
     PaidColour = ReadPlaceColour(PlaceColour::Maksettu);
     UnpaidColour = ReadPlaceColour(PlaceColour::Maksamaton);
     DepositColour = ReadPlaceColour(PlaceColour::Osamaksu);
+    OfferColour = ReadPlaceColour(PlaceColour::Tarjous);
     SelectedColour = ReadPlaceColour(PlaceColour::Valittu);
     SetSize(1);
     SetZoom(1.0);
@@ -382,7 +383,7 @@ void TPaikka::ApplyMarkerColour(QPainter& canvas) const {
         return;
     }
     canvas.setBrush(ToQColor(Reserved ? ReservedColour : FreeColour));
-    canvas.setPen(ToQColor(Paid ? PaidColour : PartlyPaid ? DepositColour : UnpaidColour));
+    canvas.setPen(ToQColor(Offer ? OfferColour : Paid ? PaidColour : PartlyPaid ? DepositColour : UnpaidColour));
 }
 
 void TPaikka::Draw(QPainter& canvas, const TPlaceContext& context) {

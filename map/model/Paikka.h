@@ -76,11 +76,13 @@ public:
     int32_t ScreenSize = 6;
     bool Reserved = false, Paid = false;
     bool PartlyPaid = false; // not paid, but with a deposit: its own border
+    bool Offer = false;      // an offer not yet confirmed: its own border, before the others
     int32_t Shape = 0;
     bool ShowLabel = false, Selected = false;
     double Zoom = 1.0;
     int32_t ReservedColour = 0, PaidColour = 0, FreeColour = 0, UnpaidColour = 0, SelectedColour = 0;
     int32_t DepositColour = DefaultDepositColour;
+    int32_t OfferColour = DefaultOfferColour;
     QString BookingInfo, WebAddress, PhotoFile;
     bool IsArea = false;
     QString AreaText, IconFile, GroupSize;
@@ -100,6 +102,7 @@ public:
     void SetReserved(bool b) { Reserved = b; }
     void SetPaid(bool b) { Paid = b; }
     void SetPartlyPaid(bool b) { PartlyPaid = b; }
+    void SetOffer(bool b) { Offer = b; }
     void SetSize(int32_t n);
     void SetZoom(double z);
     void SetPoints(const std::vector<QPoint>& points);

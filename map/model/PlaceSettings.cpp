@@ -24,7 +24,7 @@ QString PlaceSettingsFile() {
 
 QString PlaceColourKey(PlaceColour c) {
     static const char* keys[] = {"Varattu", "Vapaa", "Maksettu", "Maksamaton",
-                                 "Valittu", "Alue",  "Reuna",    "Osamaksu"};
+                                 "Valittu", "Alue",  "Reuna",    "Osamaksu", "Tarjous"};
     return QString::fromLatin1(keys[int(c)]);
 }
 
@@ -47,6 +47,7 @@ QString ColourSettingText(const QColor& colour) {
 int32_t ReadPlaceColour(PlaceColour c) {
     const QString text = Setting(PlaceColourKey(c));
     if (c == PlaceColour::Osamaksu && text.trimmed().isEmpty()) return DefaultDepositColour;
+    if (c == PlaceColour::Tarjous && text.trimmed().isEmpty()) return DefaultOfferColour;
     return ParseColourSetting(text);
 }
 

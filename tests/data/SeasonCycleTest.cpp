@@ -181,6 +181,7 @@ TEST(WaitingQueue, EntriesFitFreedDaysByTypeAreaPlaceAndPeriodInQueueOrder) {
         entry(9, 0, {}, 0, {2027, 7, 14}, {2027, 7, 21}, 0, "peruttu"), // left the queue
         entry(10, 0, {}, 20, {2027, 7, 16}, {2027, 8, 10}, 3),         // three nights in a window
         entry(11, 0, {}, 0, {2027, 6, 25}, {2027, 7, 20}, 0),          // begins before the run
+        entry(12, 0, {}, 0, {2027, 6, 1}, {2027, 7, 16}, 5),           // ends in the freed days
     };
     const auto fits = MatchQueue(queue, place, {2027, 7, 1}, {2027, 7, 31}, {2027, 7, 14}, {2027, 7, 21});
     std::vector<std::tuple<int, QDate, QDate>> got;
@@ -188,8 +189,9 @@ TEST(WaitingQueue, EntriesFitFreedDaysByTypeAreaPlaceAndPeriodInQueueOrder) {
         got.emplace_back(f.entry.id, f.first, f.last);
     EXPECT_EQ(got, (std::vector<std::tuple<int, QDate, QDate>>{{1, {2027, 7, 14}, {2027, 7, 21}},
                                                                {4, {2027, 7, 10}, {2027, 7, 15}},
-                                                               {5, {2027, 7, 7}, {2027, 7, 14}},
-                                                               {10, {2027, 7, 16}, {2027, 7, 19}}}));
+                                                               {5, {2027, 7, 14}, {2027, 7, 21}},
+                                                               {10, {2027, 7, 16}, {2027, 7, 19}},
+                                                               {12, {2027, 7, 9}, {2027, 7, 14}}}));
     // A place without a measured area fits no one who asks for room.
     const TPlaceFacts unmeasured{20, QStringLiteral("T12"), 1, std::nullopt};
     EXPECT_EQ(MatchQueue({queue[3]}, unmeasured, {2027, 7, 1}, {2027, 7, 31}, {2027, 7, 14}, {2027, 7, 21}).size(), 0u);
