@@ -1,5 +1,6 @@
 #include "app/FormJonotuslista.h"
 
+#include "base/DialogSeam.h"
 #include "base/Exceptions.h"
 #include "data/booking/LoginRecord.h"
 #include "data/db/Prices.h"
@@ -329,7 +330,7 @@ void TFormJonotuslista::Edit(int id) {
     }
     TFormJonottaja form(this, *db);
     form.Show(entry);
-    if (form.exec() != QDialog::Accepted) {
+    if (Dialogs().ExecWindow(&form) != QDialog::Accepted) {
         ReadAgain();
         return;
     }
@@ -452,11 +453,11 @@ void TFormVapautunut::Book() {
         ShowMessage(Translate(QStringLiteral("Paikka on poistettu.")));
     } else if (!booked.saved.collisions.empty()) {
         const TReservationCollision& c = booked.saved.collisions.front();
-        ShowMessage(Translate(QStringLiteral("Päivät on jo varattu: nro %1, %2 %3.")).arg(c.id).arg(c.customer,
+        ShowMessage(Translate(QStringLiteral("Päivät on jo varattu: nro %1, %2 %3")).arg(c.id).arg(c.customer,
                                                                                                   ShortPeriod(c.first, c.last)));
     } else {
         if (Changed) Changed();
-        ShowMessage(Translate(QStringLiteral("Varaus nro %1 tallennettiin: %2, %3 %4."))
+        ShowMessage(Translate(QStringLiteral("Varaus nro %1 tallennettiin: %2, %3 %4"))
                         .arg(booked.saved.id)
                         .arg(fit.entry.customerName, placeName_, ShortPeriod(fit.first, fit.last)));
         Finish();

@@ -2,6 +2,7 @@
 // the map opens the booking page; the choices are made with the mouse and the keyboard.
 #include "base/Desktop.h"
 #include "base/IniFile.h"
+#include "app/FormJonotuslista.h"
 #include "data/booking/BookingTab.h"
 #include "data/booking/OpenBalancesWindow.h"
 #include "data/booking/PaymentsWindow.h"
@@ -1316,4 +1317,47 @@ TEST_F(List, ChangesPaymentsAndNotesSaveOnlyOverWhatTheyReadAndSayWhoChangedWhat
     EXPECT_EQ(last(), "Varaus nro. 43 on jo poistettu");
     EXPECT_EQ(Stored(*this, 43), "");
     EXPECT_EQ(ErrorWindows(*dialogs), 0);
+}
+
+// Days freed by a delete are offered at once to the waiting list, those that fit in queue order;
+// "Varaa" books the place for the one chosen, with the entry's state, and "Ohita" leaves one waiting.
+TEST_F(List, ADeleteOffersTheFreedDaysToTheQueueAndVaraaBooksThem) {
+    dir.Db().Execute(Statement(
+        "INSERT INTO jonotus(id,asiakas,paikka,alkaa,loppuu,yot,liittynyt,lisatieto) VALUES "
+        "(1,2,5,'2026-04-01','2026-05-31',NULL,'2025-12-01 09:00:00',''),"       // wants Ranta only
+        "(2,3,NULL,'2026-04-01','2026-05-31',3,'2026-01-01 10:00:00','sähkö'),"  // three nights in spring
+        "(3,1,NULL,'2026-04-25','2026-04-28',NULL,'2026-02-01 10:00:00',''),"    // these days
+        "(4,2,NULL,'2026-04-10','2026-04-12',NULL,'2026-01-05 10:00:00','')"));  // before the freed days
+    User::Click(list->ButtonkaikkiVaraukset);
+    ClickCell(RowOf("41"), "Yritys");
+    dialogs->answers.push_back(true);
+    User::Click(list->ButtonPoistaVaraus);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->FormVapautunut && main->FormVapautunut->isVisible(); }, 5000));
+    TFormVapautunut* w = main->FormVapautunut;
+    EXPECT_EQ(w->LabelOtsikko->text(), "2 jonossa sopii vapautuneelle paikalle 1 (20.4.\u20132.5.)");
+    auto column = [w](int c) {
+        QStringList out;
+        for (int i = 0; i < w->ListSopivat->topLevelItemCount(); ++i)
+            out << w->ListSopivat->topLevelItem(i)->text(c);
+        return out;
+    };
+    EXPECT_EQ(column(1), (QStringList{"Matti Meikäläinen", "Oy X Liisa Virta"}));
+    EXPECT_EQ(column(2), (QStringList{"20.4.2026", "25.4.2026"}));
+    EXPECT_EQ(column(3), (QStringList{"23.4.2026", "28.4.2026"}));
+    // The first one skipped: still waiting, and the next one is chosen.
+    User::Click(w->ButtonOhita);
+    EXPECT_EQ(column(1), QStringList{"Oy X Liisa Virta"});
+    User::Click(w->ButtonVaraa);
+    const QStringList made = Rows("SELECT id,asiakas,paikka,pvm,loppupvm,hinta FROM varaukset WHERE pvm='2026-04-25'");
+    ASSERT_EQ(made.size(), 1);
+    const QString id = made[0].section(u'|', 0, 0);
+    EXPECT_EQ(made[0].section(u'|', 1), "1|1|2026-04-25|2026-04-28|350");
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1),
+              "Varaus nro " + id + " tallennettiin: Oy X Liisa Virta, 1 25.4.\u201328.4.");
+    EXPECT_EQ(Rows("SELECT id,tila,COALESCE(varaus,'') FROM jonotus ORDER BY id"),
+              (QStringList{"1|odottaa|", "2|odottaa|", "3|varattu|" + id, "4|odottaa|"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT toimenpide FROM varaushistoria WHERE varaus=") + id), QStringList{"lisays"});
+    EXPECT_FALSE(w->isVisible());
+    // The booking is on the map and in the list at once.
+    EXPECT_TRUE(RowOf(id) >= 0);
 }

@@ -1,6 +1,8 @@
 // With kielet.ini asking for English and the shipped language file, no window shows a Finnish
 // design text: every text that the windows show in Finnish reads differently in English, unless it
 // is the same word in both languages.
+#include "app/FormJonotuslista.h"
+#include "app/FormUusiKausi.h"
 #include "app/FormAloitus.h"
 #include "app/FormKayttoaste.h"
 #include "app/FormSaapuvat.h"
@@ -42,6 +44,7 @@ const QSet<QString> sameInBoth = {
     "▶",
     "↶",
     "→",
+    "–",
     "!",
     "i",
     "www",
@@ -87,6 +90,13 @@ QMap<QString, QString> WindowTexts() {
     f.main->OpenMovements();
     f.main->OpenOccupancy();
     f.main->OpenCharts(QDate(2026, 5, 1), QDate(2026, 9, 30));
+    f.main->OpenRenewals();
+    f.main->OpenOffers();
+    f.main->OpenWaitingList();
+    for (QWidget* window : std::initializer_list<QWidget*>{
+             f.main->FormUusiKausi, f.main->FormTarjoukset, f.main->FormJonotuslista,
+             new TFormJonottaja(f.main, f.FormSQL->Connection()), new TFormVapautunut(f.main)})
+        texts.insert(DesignTexts(window));
     for (QWidget* window : std::initializer_list<QWidget*>{
              f.main, f.FormVirhe, f.FormSQL, f.FormInfo, f.LoginForm, f.FormTiedosto, f.FormPoly,
              f.FormKartanTiedot, f.FormVari, f.main->FormVapaat, f.main->FormSaapuvat, f.main->FormKayttoaste,
