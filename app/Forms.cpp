@@ -57,6 +57,12 @@ void CreateForms() {
     };
     // Ctrl+Z undoes the user's last reservation change, from the main window's menu or here.
     f.FormSQL->OnReservationsChanged = [] { Forms().main->RefreshView(); };
+    f.FormSQL->OpenSeasonWindow = [](const QString& window) {
+        Tmain* main = Forms().main;
+        if (window == QLatin1String("UusiKausi")) main->OpenRenewals();
+        if (window == QLatin1String("Tarjoukset")) main->OpenOffers();
+        if (window == QLatin1String("Jonotuslista")) main->OpenWaitingList();
+    };
     auto* undo = new QAction(f.FormSQL);
     undo->setObjectName(QStringLiteral("ActionKumoa"));
     undo->setShortcut(QKeySequence::Undo);

@@ -437,6 +437,7 @@ const QStringList& DesignMessageLines() {
         u"Uusi jonottaja=Uusi jonottaja"_s,
         u"Jonottajan tietoja on muutettu toisella työpisteellä. Tiedot luetaan uudelleen.=Jonottajan tietoja on muutettu toisella työpisteellä. Tiedot luetaan uudelleen."_s,
         u"Varauksia on muutettu esikatselun jälkeen, eikä mitään tallennettu. Esikatselu luetaan uudelleen.=Varauksia on muutettu esikatselun jälkeen, eikä mitään tallennettu. Esikatselu luetaan uudelleen."_s,
+        u"Jonotuslista=Jonotuslista"_s,
     };
     return lines;
 }

@@ -141,6 +141,8 @@ public:
     std::function<void()> OnReloadMap;
     // A reservation was changed here: the map and the calendar show it at once.
     std::function<void()> OnReservationsChanged;
+    // The season's windows, opened from the reservation list: "UusiKausi", "Tarjoukset", "Jonotuslista".
+    std::function<void(const QString& window)> OpenSeasonWindow;
 
     // The user's reservation changes since the program started, the last one first to be undone:
     // each is the history row its change wrote.

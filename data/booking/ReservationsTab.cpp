@@ -146,6 +146,12 @@ TReservationsTab::TReservationsTab(TFormSQL* sql) : TManagementTab(sql, "TabVara
     ButtonHistoria->setEnabled(false);
     ButtonMaksamattomat = NewButton(this, "ButtonMaksamattomat", QStringLiteral("Maksamattomat"));
     ButtonMaksamattomat->setToolTip(QStringLiteral("Varaukset, joilla on avointa saldoa, vanhimmat ensin"));
+    ButtonUusiKausi = NewButton(this, "ButtonUusiKausi", QStringLiteral("Uusi kausi..."));
+    ButtonUusiKausi->setToolTip(QStringLiteral("Kausivaraukset uudelle kaudelle tarjouksina"));
+    ButtonTarjoukset = NewButton(this, "ButtonTarjoukset", QStringLiteral("Tarjoukset"));
+    ButtonTarjoukset->setToolTip(QStringLiteral("Vahvistamattomat tarjoukset ja niiden vastausajat"));
+    ButtonJonotuslista = NewButton(this, "ButtonJonotuslista", QStringLiteral("Jonotuslista"));
+    ButtonJonotuslista->setToolTip(QStringLiteral("Paikkaa jonottavat asiakkaat"));
     ButtonMaksut = NewButton(this, "ButtonMaksut", QStringLiteral("Maksut"));
     ButtonMaksut->setToolTip(QStringLiteral("Valitun varauksen maksut ja avoin saldo; uuden maksun kirjaus"));
     ButtonMaksut->setEnabled(false);
@@ -173,7 +179,8 @@ TReservationsTab::TReservationsTab(TFormSQL* sql) : TManagementTab(sql, "TabVara
     auto* filters = new QHBoxLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{LabelNVPN, DBLookupComboBoxPaikka, CheckBoxMaksanutHaku,
                                                       ButtonkaikkiVaraukset, ButtonNaytaKaikkiAkt,
-                                                      ButtonNaytaKaikkiMenneet, ButtonMaksamattomat})
+                                                      ButtonNaytaKaikkiMenneet, ButtonMaksamattomat, ButtonUusiKausi,
+                                                      ButtonTarjoukset, ButtonJonotuslista})
         filters->addWidget(w);
     filters->addStretch(1);
     for (QWidget* w :
@@ -290,6 +297,11 @@ TReservationsTab::TReservationsTab(TFormSQL* sql) : TManagementTab(sql, "TabVara
     });
     connect(ButtonMaksamattomat, &QPushButton::clicked, this,
             [this] { (new TFormMaksamattomat(Sql))->show(); });
+    for (auto [button, window] : {std::pair{ButtonUusiKausi, "UusiKausi"}, std::pair{ButtonTarjoukset, "Tarjoukset"},
+                                  std::pair{ButtonJonotuslista, "Jonotuslista"}})
+        connect(button, &QPushButton::clicked, this, [this, window = window] {
+            if (Sql->OpenSeasonWindow) Sql->OpenSeasonWindow(QString::fromLatin1(window));
+        });
     connect(ButtonMaksut, &QPushButton::clicked, this, [this] {
         const int n = CurrentNumber();
         if (n <= 0) return;

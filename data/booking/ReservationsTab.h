@@ -71,6 +71,10 @@ public:
     QPushButton* ButtonHistoria;
     QPushButton* ButtonMaksut; // the chosen reservation's payments
     QPushButton* ButtonMaksamattomat; // every reservation with a balance left
+    // The season's windows: renewals, offers, the waiting list.
+    QPushButton* ButtonUusiKausi;
+    QPushButton* ButtonTarjoukset;
+    QPushButton* ButtonJonotuslista;
     QPushButton* ButtonJaaVaraus;
     QPushButton* ButtonVaihdaVaraus;
     // "Jaa": the chosen reservation split at a day asked for, the price divided by days (editable).

@@ -102,6 +102,11 @@ void ExportCustomerData(TConnection& db, int customer, const QString& attachment
                   "WHERE maksut.varaus IN ") +
         ReservationsOf(customer) + " ORDER BY kuitit.maksu");
     text += Translate(QStringLiteral("Annetut kuitit")) + u'\n' + Lines(receipts, QStringLiteral("  "));
+    const ResultSet queue = db.Execute(
+        Statement("SELECT id,liittynyt,tila,tyyppi,ala,paikka,alkaa,loppuu,yot,lisatieto,varaus FROM jonotus WHERE "
+                  "asiakas=") +
+        Value(customer) + " ORDER BY liittynyt,id");
+    text += Translate(QStringLiteral("Jonotuslista")) + u'\n' + Lines(queue, QStringLiteral("  "));
 
     // The archive is its owner's alone from the start.
     {
@@ -166,6 +171,8 @@ QStringList EraseCustomerData(TConnection& db, int customer, const QString& atta
         db.Execute(erase);
         // The notes of its reservations may name the person: emptied, in their history too.
         TReservations(db).EraseNotesOfCustomer(customer);
+        // So may the notes of its places in the queue.
+        db.Execute(Statement("UPDATE jonotus SET lisatieto='' WHERE asiakas=") + Value(customer));
         db.Execute(Statement("DELETE FROM tiedostot WHERE ") + FilesOf(customer));
         transaction.Commit();
     }

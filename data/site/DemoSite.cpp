@@ -15,6 +15,7 @@
 #include "data/db/MariaDbApi.h"
 #include "data/db/Prices.h"
 #include "data/db/Reservations.h"
+#include "data/db/WaitingList.h"
 #include "data/db/Transaction.h"
 #include "map/image/PictureFile.h"
 
@@ -457,6 +458,59 @@ void SeasonStays(TConnection& db, TReservations& reservations, const std::vector
         throw Exception(QStringLiteral("The demo site's season could not be stored"));
 }
 
+// The marina's season holders: most berths booked for the whole latest season (1 May to 30
+// September, this year's once it has begun) at the season price, paid; one of them already booked
+// by someone else for a while next summer, as a renewal finds it. And customers queueing: for a
+// berth next season, for a few nights at the campground in the coming weeks, for a cottage next
+// summer.
+void SeasonHolders(TConnection& db, TReservations& reservations, const std::vector<int>& customers,
+                   const std::vector<int>& berths, int seasonCategory, const QDate& today) {
+    const int year = today < QDate(today.year(), 5, 1) ? today.year() - 1 : today.year();
+    std::vector<TReservations::TStay> stays;
+    for (std::size_t i = 0; i < berths.size(); ++i)
+        stays.push_back({{QString::number(customers[(i * 7) % customers.size()]), QString::number(seasonCategory),
+                          QString::number(berths[i]), QString::number(int(Berth)), QDate(year, 5, 1),
+                          QDate(year, 9, 30), 0, QStringLiteral("650"), QStringLiteral("2"), QString()},
+                         65000,
+                         TReservations::PaymentMethods()[1]});
+    if (reservations.InsertMany(stays).stored != int(stays.size()))
+        throw Exception(QStringLiteral("The demo site's season holders could not be stored"));
+    if (berths.size() > 2)
+        reservations.Insert({QString::number(customers[customers.size() - 1]), QStringLiteral("1"),
+                             QString::number(berths[2]), QString::number(int(Berth)), QDate(year + 1, 6, 10),
+                             QDate(year + 1, 6, 20), 0, QStringLiteral("250"), QStringLiteral("2"), QString()});
+    struct Waiting {
+        int type;
+        QDate first, last;
+        int nights;
+        const char* note;
+        int daysAgo;
+        const char* state;
+    };
+    const Waiting waiting[] = {
+        {Berth, {year + 1, 5, 1}, {year + 1, 9, 30}, 0, "Purjevene 9 m", 400, "odottaa"},
+        {Berth, {year + 1, 5, 1}, {year + 1, 9, 30}, 0, "Moottorivene", 310, "odottaa"},
+        {Tent, today, today.addDays(45), 3, "Kaksi telttaa", 60, "odottaa"},
+        {0, today.addDays(5), today.addDays(40), 2, "Mikä tahansa vapaa paikka", 30, "odottaa"},
+        {Cottage, {year + 1, 6, 1}, {year + 1, 8, 31}, 7, "Heinäkuu toivottu", 200, "odottaa"},
+        {Berth, {year + 1, 5, 1}, {year + 1, 9, 30}, 0, "Soutuvene", 150, "odottaa"},
+        {Caravan, today.addDays(10), today.addDays(60), 5, "", 90, "peruttu"},
+    };
+    TWaitingList queue(db);
+    for (std::size_t i = 0; i < std::size(waiting); ++i) {
+        TWaitingEntry e;
+        e.customer = customers[(i * 11 + 3) % customers.size()];
+        e.spaceType = waiting[i].type;
+        e.first = waiting[i].first;
+        e.last = waiting[i].last;
+        e.nights = waiting[i].nights;
+        e.note = QString::fromUtf8(waiting[i].note);
+        e.joined = QDateTime(today.addDays(-waiting[i].daysAgo), QTime(10, 0));
+        e.state = QString::fromLatin1(waiting[i].state);
+        queue.Add(e, 0);
+    }
+}
+
 void FillDatabase(TConnection& db, std::vector<DemoMap>& maps, const QString& folder) {
     // The whole site, or nothing of it.
     TTransaction transaction(db);
@@ -467,6 +521,8 @@ void FillDatabase(TConnection& db, std::vector<DemoMap>& maps, const QString& fo
     const int nightly = int(db.Execute(Statement("INSERT INTO alue (nimi,hinta,x,yoittain,viikonloppuhinta) "
                                                  "VALUES ('Yöhinta','25','0','1','30.00')"))
                                 .insertId);
+    const int seasonCategory =
+        int(db.Execute(Statement("INSERT INTO alue (nimi,hinta,x) VALUES ('Kausipaikka','650','0')")).insertId);
     TPrices prices(db);
     for (int year : {QDate::currentDate().year(), QDate::currentDate().year() + 1})
         prices.SaveSeason(nightly,
@@ -505,6 +561,7 @@ void FillDatabase(TConnection& db, std::vector<DemoMap>& maps, const QString& fo
     }
     const QDate today = QDate::currentDate();
     int placeId = 1, campground = 0;
+    std::vector<int> seasonBerths; // four of five berths: their stays are the season's
     for (DemoMap& m : maps) {
         db.Execute(Statement("INSERT INTO kartat (nimi,tiedosto,pituus,leveys,mittakaava) VALUES (") +
                    Value(m.name) + "," + Value(m.file) + "," + Value(m.length) + "," + Value(m.width) + "," +
@@ -532,6 +589,10 @@ void FillDatabase(TConnection& db, std::vector<DemoMap>& maps, const QString& fo
                     points += QStringLiteral("%1,%2;").arg(pt.x()).arg(pt.y());
                 db.Execute(Statement("INSERT INTO piirto (paikan_id,pisteet,ala) VALUES (") + Value(id) +
                            "," + Value(points) + "," + Value(QString::number(place.areaSquareMetres)) + ")");
+            }
+            if (place.type == Berth && id % 5 != 0) {
+                seasonBerths.push_back(id);
+                continue;
             }
             // Past stays, stays that begin or end today, and coming ones: the map opens on today.
             for (int k = 0; k < 3; ++k) {
@@ -577,6 +638,7 @@ void FillDatabase(TConnection& db, std::vector<DemoMap>& maps, const QString& fo
         }
     }
     SeasonStays(db, reservations, customers, today, campground, nightly);
+    SeasonHolders(db, reservations, customers, seasonBerths, seasonCategory, today);
     transaction.Commit();
 }
 } // namespace

@@ -364,6 +364,9 @@ TEST_F(Reports, ACustomersDataIsHandedOverInOneArchiveAndErasedWhileTheReservati
     for (const int payment : {paid, paidForDeleted})
         IssueReceipt(dir.Db(), payment, ReceiptLines(dir.Db(), payment, {"Leirintäalue", "Tie 1", ""}), 0);
     ASSERT_TRUE(reservations.Delete(77, 0, true)); // the 60 € given back
+    // She waits for a berth, her note naming her.
+    dir.Db().Execute(Statement("INSERT INTO jonotus(asiakas,alkaa,loppuu,lisatieto) VALUES (1,'2027-06-01','2027-06-30',"
+                               "'Liisa Virta haluaa rantapaikan')"));
     TCustomerListPage* page = sql->TabAsiakkaat->AdvTabSheetAsiakkaat;
     TDBGrid* grid = page->DBGridAsiakkaat;
     int row = -1;
@@ -382,7 +385,8 @@ TEST_F(Reports, ACustomersDataIsHandedOverInOneArchiveAndErasedWhileTheReservati
                              "Liisa Virta saapuu myöhään", "toimenpide: lisatieto", "passi-virta.txt",
                              "summa: 25.00", "tapa: kortti", "Poistetut varaukset\n  id: 77",
                              "Liisa soitti", "summa: -60.00", "sopimus-virta.txt", "Annetut kuitit",
-                             "Asiakas: Mäkelä-Äijälä Oy Liisa Virta"})
+                             "Asiakas: Mäkelä-Äijälä Oy Liisa Virta", "Jonotuslista\n", "alkaa: 2027-06-01",
+                             "Liisa Virta haluaa rantapaikan"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << "\n" << text.toStdString();
     EXPECT_EQ(ZipEntry(archive, "liitteet/passi-virta.txt"), "passi");
     EXPECT_EQ(ZipEntry(archive, "liitteet/sopimus-virta.txt"), "sopimus");
@@ -400,7 +404,7 @@ TEST_F(Reports, ACustomersDataIsHandedOverInOneArchiveAndErasedWhileTheReservati
                    "asiakkaat WHERE id=1"),
               QStringList{"||(poistettu asiakas)|||"});
     EXPECT_EQ(Rows("SELECT asiakas,paikka,pvm FROM varaukset WHERE id=1"), QStringList{"1|4|2026-06-01"});
-    for (const char* table : {"asiakkaat", "varaukset", "varaushistoria", "tiedostot", "kuitit"}) {
+    for (const char* table : {"asiakkaat", "varaukset", "varaushistoria", "tiedostot", "kuitit", "jonotus"}) {
         const ResultSet all =
             dir.Db().Execute(Statement(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table))));
         for (const auto& r : all.rows)

@@ -238,7 +238,7 @@ TEST(Kill, TheDemoSiteAndAnUpgradeKilledAtAnyMomentLeaveAFolderThatOpens) {
         ASSERT_EQ(again.exitCode, 0) << again.errors.toStdString();
         stored = Check(folder.path());
         EXPECT_TRUE(stored.problems.isEmpty()) << stored.problems.join(u'\n').toStdString();
-        EXPECT_EQ(stored.version, "3");
+        EXPECT_EQ(stored.version, "4");
         EXPECT_EQ(stored.rows.size(), reservations); // every reservation kept
         EXPECT_FALSE(QFileInfo::exists(folder.path() + "/data.kesken"));
         EXPECT_FALSE(QFileInfo::exists(folder.path() + "/data.ennen"));

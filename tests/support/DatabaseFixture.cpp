@@ -16,6 +16,28 @@
 #include <sys/prctl.h>
 #include <cstdlib>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+namespace {
+// Whether nothing listens on the ports of 127.0.0.1 now. Test servers take their ports below the
+// range the system hands out to outgoing connections, so that none is taken by one meanwhile.
+bool PortsFree(const std::vector<int>& ports) {
+    for (int port : ports) {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (s < 0) return false;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(quint16(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const bool free = ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        ::close(s);
+        if (!free) return false;
+    }
+    return true;
+}
+} // namespace
+
 namespace {
 QTemporaryDir& EmbeddedFolder() {
     static QTemporaryDir dir;
@@ -73,7 +95,9 @@ struct TestServer {
                     QString::fromLocal8Bit(install.readAllStandardError());
             return;
         }
-        port = 20000 + int(QRandomGenerator::global()->bounded(20000));
+        do
+            port = 20000 + int(QRandomGenerator::global()->bounded(12700));
+        while (!PortsFree({port}));
         // The server ends with this process, also when a time limit kills it.
         auto* server = new QProcess; // left for the process's end, like the server
         server->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
@@ -176,7 +200,11 @@ struct TestCluster {
                                                   QFileDevice::ExeOther | QFileDevice::ReadGroup |
                                                   QFileDevice::ExeGroup);
         }
-        const int base = 20000 + int(QRandomGenerator::global()->bounded(400)) * 100;
+        int base = 0;
+        do
+            base = 20000 + int(QRandomGenerator::global()->bounded(127)) * 100;
+        while (!PortsFree({base, base + 1, base + 2, base + 3, base + 10, base + 11, base + 12, base + 13, base + 20,
+                           base + 21, base + 22, base + 23}));
         QStringList members;
         for (int n = 0; n < 3; ++n) {
             ClusterNode node;
