@@ -147,6 +147,8 @@ void Tmain::CreateControls() {
                                QStringLiteral("Näytä kartalla vapaat paikat valitulle ajalle"), false);
     AdvGlowButtonKayttoaste = tool("AdvGlowButtonKayttoaste", QStringLiteral("Käyttöaste"),
                                    QStringLiteral("Värittää paikat kauden käyttöasteen mukaan"), false);
+    AdvGlowButtonJono = tool("AdvGlowButtonJono", QStringLiteral("Jono"),
+                             QStringLiteral("Näytä vapailla paikoilla, moniko jonottaja niille sopii"), true);
     auto* labelKartta = new QLabel(QStringLiteral("Kartta:"), PanelYlaPalkki);
     labelKartta->setObjectName(QStringLiteral("LabelKartta"));
     DBLookupComboBoxKartta = new TDBLookupComboBox(PanelYlaPalkki);
@@ -154,7 +156,7 @@ void Tmain::CreateControls() {
     DBLookupComboBoxKartta->setMinimumWidth(140);
     for (QWidget* w : std::initializer_list<QWidget*>{
              ImageZoomOut, ImageZoomIn, AdvGlowButton2, ImageEilinen, DateTimePickerKartta, ImageHuominen,
-             AdvGlowButtonEdit, AdvGlowButtonPiirto, AdvGlowButtonVapaat, AdvGlowButtonKayttoaste,
+             AdvGlowButtonEdit, AdvGlowButtonPiirto, AdvGlowButtonVapaat, AdvGlowButtonKayttoaste, AdvGlowButtonJono,
              labelKartta, DBLookupComboBoxKartta})
         bar->addWidget(w);
     bar->addStretch(1);
@@ -461,6 +463,10 @@ void Tmain::CreateMenus() {
     on("menuTarjoukset", &Tmain::OpenOffers);
     on("menuJonotuslista", &Tmain::OpenWaitingList);
     connect(AdvGlowButtonVapaat, &QToolButton::clicked, this, &Tmain::OpenFreePlaces);
+    connect(AdvGlowButtonJono, &QToolButton::toggled, this, [this] {
+        ShowQueueCounts();
+        if (Map) Map->Refresh(false);
+    });
     on("menuKayttoaste", &Tmain::OpenOccupancy);
     on("menuTilastot", [this] {
         const auto [first, last] = TFormKayttoaste::SeasonOf(SelectedDate().date());
@@ -565,6 +571,7 @@ void Tmain::RefreshView() {
     if (!Map || !sql) return;
     const QString mapId = Map->MapId > 0 ? QString::number(Map->MapId) : QString();
     Map->RefreshDay(SelectedDate().date(), mapId, [sql](const Statement& s) { return sql->Lookup(s); });
+    ShowQueueCounts();
     FollowPlaceInfo();
     // The free places were asked for the day they were opened on: another day ends the question,
     // the same day (after a save, say) asks it again.

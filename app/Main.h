@@ -68,6 +68,7 @@ public:
     QToolButton* AdvGlowButtonEdit = nullptr;
     QToolButton* AdvGlowButtonPiirto = nullptr;
     QToolButton* AdvGlowButtonVapaat = nullptr;
+    QToolButton* AdvGlowButtonJono = nullptr; // the queue's counts on the free places
     QToolButton* AdvGlowButtonKayttoaste = nullptr;
     QToolButton* AdvGlowButton1 = nullptr;
     QComboBox* ComboBoxMuokkaa = nullptr;
@@ -218,6 +219,8 @@ public:
     void WatchFreedDays(bool on);
     // After a write from one of the season's windows: the map and the open lists read again.
     void ReservationsChangedHere();
+    // The counts of waiting entries on the shown map's free places, while AdvGlowButtonJono is down.
+    void ShowQueueCounts();
     void ShowPlaceInfo(const class TPaikka& place);
     // What the panel shows of a place: its day's booking, or its share while the map shows shares.
     struct TPlaceDetails PanelDetailsOf(const class TPaikka& place) const;

@@ -4,6 +4,8 @@
 #include "app/FormUusiKausi.h"
 #include "app/Forms.h"
 #include "app/Main.h"
+#include "base/Exceptions.h"
+#include "data/db/WaitingList.h"
 #include "data/booking/FormSQL.h"
 #include "data/booking/ReservationsTab.h"
 #include "map/model/Kartta.h"
@@ -12,6 +14,7 @@
 #include <QPointer>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 TConnection* SqlConnection() {
@@ -27,6 +30,22 @@ void Tmain::ReservationsChangedHere() {
         sql->TabVaraukset->ReadAgain();
     if (FormTarjoukset && FormTarjoukset->isVisible()) FormTarjoukset->ReadAgain();
     if (FormJonotuslista && FormJonotuslista->isVisible()) FormJonotuslista->ReadAgain();
+}
+
+void Tmain::ShowQueueCounts() {
+    if (!Map) return;
+    TConnection* db = SqlConnection();
+    if (!db || !AdvGlowButtonJono->isChecked() || Map->MapId <= 0) {
+        Map->SetQueueCounts(nullptr);
+        return;
+    }
+    std::vector<std::pair<int, int>> counts;
+    try {
+        counts = TWaitingList(*db).CountsOnDay(Map->MapId, SelectedDate().date());
+    } catch (const EDatabaseError&) {
+        // told by the next thing the user does; the map shows no counts meanwhile
+    }
+    Map->SetQueueCounts(&counts);
 }
 
 void Tmain::OpenRenewals() {

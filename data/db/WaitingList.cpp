@@ -187,6 +187,39 @@ std::vector<TFreeStretch> TWaitingList::FreeRuns(int place, const QDate& freedFi
     return runs;
 }
 
+std::vector<std::pair<int, int>> TWaitingList::CountsOnDay(int mapId, const QDate& day) {
+    std::vector<std::pair<int, int>> counts;
+    const std::vector<TWaitingEntry> waiting =
+        EntriesOf(db_.Execute(Statement(entryColumns) + "WHERE j.tila=" + Value(WaitingStates()[0]) +
+                              " AND (j.alkaa IS NULL OR j.alkaa <= " + Value(SqlDate(day)) +
+                              ") AND (j.loppuu IS NULL OR j.loppuu >= " + Value(SqlDate(day)) +
+                              ") ORDER BY j.liittynyt,j.id"));
+    if (waiting.empty()) return counts;
+    // Each place's free run around the day, by its own index: the last stay ending before the day
+    // and the first beginning after it, within a year; none for a place taken on the day.
+    const QString d = SqlDate(day);
+    const ResultSet places = db_.Execute(
+        Statement("SELECT p.id,p.tyyppi,(SELECT ala FROM piirto WHERE paikan_id=p.id LIMIT 1),(SELECT MAX(v.loppupvm) "
+                  "FROM varaukset v WHERE v.paikka=p.id AND v.pvm < ") +
+        Value(d) + " AND v.loppupvm < " + Value(d) + " AND v.loppupvm >= " + Value(SqlDate(day.addDays(-366))) +
+        "),(SELECT MIN(v.pvm) FROM varaukset v WHERE v.paikka=p.id AND v.pvm > " + Value(d) + " AND v.pvm <= " +
+        Value(SqlDate(day.addDays(366))) + "),EXISTS(SELECT 1 FROM varaukset v WHERE v.paikka=p.id AND v.pvm <= " +
+        Value(d) + " AND v.loppupvm >= " + Value(d) + ") FROM paikka p WHERE p.kartta=" + Value(mapId) +
+        " AND COALESCE(p.tyyppi,0)<>1 ORDER BY p.id");
+    for (const auto& row : places.rows) {
+        if (row.Text(5) == QLatin1String("1")) continue;
+        TPlaceFacts facts;
+        facts.id = row.Text(0).toInt();
+        facts.spaceType = row.Text(1).toInt();
+        if (!row.Text(2).isEmpty()) facts.area = ParseAreaHundredths(row.Text(2));
+        const QDate first = row.IsNull(3) ? day.addDays(-366) : DateOf(row.Text(3)).addDays(1);
+        const QDate last = row.IsNull(4) ? day.addDays(366) : DateOf(row.Text(4)).addDays(-1);
+        const int n = int(MatchQueue(waiting, facts, first, last, day, day).size());
+        if (n > 0) counts.emplace_back(facts.id, n);
+    }
+    return counts;
+}
+
 std::vector<TQueueFit> TWaitingList::Fits(int place, const QDate& freedFirst, const QDate& freedLast) {
     const TPlaceFacts facts = Place(place);
     if (facts.id <= 0) return {};

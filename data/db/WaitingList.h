@@ -80,6 +80,9 @@ public:
     // The free runs of the place that hold some of the freed days (a stay left among them splits
     // them), each as far as it goes, up to a year each way; none when they are all taken again.
     std::vector<TFreeStretch> FreeRuns(int place, const QDate& freedFirst, const QDate& freedLast);
+    // For each place of the map free on the day, how many waiting entries fit it with a stay over
+    // the day (place id, count; places no one fits left out), by place id.
+    std::vector<std::pair<int, int>> CountsOnDay(int mapId, const QDate& day);
     // The waiting entries that fit the freed days of the place, in queue order.
     std::vector<TQueueFit> Fits(int place, const QDate& freedFirst, const QDate& freedLast);
 

@@ -59,6 +59,18 @@ void TKartta::SetShares(const std::vector<std::pair<int, int>>* shares, const QS
     Valid = false;
 }
 
+void TKartta::SetQueueCounts(const std::vector<std::pair<int, int>>* counts) {
+    if (counts) {
+        queueCounts_ = *counts;
+        std::sort(queueCounts_.begin(), queueCounts_.end());
+        Context.queueCounts = &queueCounts_;
+    } else {
+        queueCounts_.clear();
+        Context.queueCounts = nullptr;
+    }
+    Valid = false;
+}
+
 void TKartta::SetHitAreasOnTop(bool b) {
     if (b == Places.HitAreasOnTop) return;
     Places.HitAreasOnTop = b;

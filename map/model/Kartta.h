@@ -46,6 +46,8 @@ public:
     // Colours the places by their shares of a period (place id, percent) with the scale's legend
     // titled so, until called with null.
     void SetShares(const std::vector<std::pair<int, int>>* shares, const QString& title = QString());
+    // The waiting entries that fit each free place on the shown day (place id, count); null: none.
+    void SetQueueCounts(const std::vector<std::pair<int, int>>* counts);
     // Called after a render has painted the bitmap, so that the control repaints.
     std::function<void()> OnRepaint;
 
@@ -108,6 +110,7 @@ private:
     TPlaceContext::TShareLabels shareLabels_;
     std::vector<int> lit_; // the places lit now, sorted
     std::vector<std::pair<int, int>> shares_; // by place id
+    std::vector<std::pair<int, int>> queueCounts_; // by place id
     QString sharesTitle_;
     void MoveEveryPlace(const std::function<QPointF(QPointF screen)>& move);
     void IndexSquares();

@@ -459,6 +459,29 @@ void TPaikka::Draw(QPainter& canvas, const TPlaceContext& context) {
         canvas.setPen(border);
     }
     drawIcon();
+    if (context.queueCounts && !IsArea) {
+        const auto it = std::lower_bound(context.queueCounts->begin(), context.queueCounts->end(),
+                                         std::pair(Id, INT_MIN));
+        if (it != context.queueCounts->end() && it->first == Id && it->second > 0) {
+            // A round badge on the top right corner: white figures on dark blue.
+            const QString text = QString::number(it->second);
+            QFont font = canvas.font();
+            font.setPointSize(7);
+            font.setBold(true);
+            const QFontMetrics m(font);
+            const int d = std::max(m.height(), m.horizontalAdvance(text) + 6);
+            const QRect badge(right - d / 2, top - d / 2, d, d);
+            const QPen pen = canvas.pen();
+            const QBrush brush = canvas.brush();
+            canvas.setPen(QPen(QColor(255, 255, 255), 1));
+            canvas.setBrush(QColor(20, 40, 140));
+            canvas.drawEllipse(badge);
+            canvas.setFont(font);
+            canvas.drawText(badge, Qt::AlignCenter, text);
+            canvas.setPen(pen);
+            canvas.setBrush(brush);
+        }
+    }
     if (share >= 0 && ScreenSize >= 16) {
         // The percentage under the marker, on white so that it reads over any picture; only for
         // markers large enough to leave room for it between places, and never over another

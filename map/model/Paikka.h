@@ -42,6 +42,9 @@ struct TPlaceContext {
         bool placing = true;
     };
     TShareLabels* shareLabels = nullptr;
+    // How many waiting entries fit each place free on the shown day (place id and count, sorted by
+    // id): a small count on the marker's corner. Null: none shown.
+    const std::vector<std::pair<int, int>>* queueCounts = nullptr;
     bool editMode = false;
     QString showReservationOnLabel; // asetukset.ini Naytavaraus
     std::function<void(int id)> openBooking;

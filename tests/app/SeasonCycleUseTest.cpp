@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace {
@@ -176,4 +177,21 @@ TEST_F(SeasonCycle, TheWaitingListIsKeptInQueueOrderAndSearchedByName) {
     EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1), "Poistetaanko Ari Koski jonotuslistalta?");
     EXPECT_EQ(Rows("SELECT asiakas FROM jonotus"), QStringList{"1"});
     EXPECT_EQ(w->ListJono->topLevelItemCount(), 0);
+}
+
+TEST_F(SeasonCycle, TheToolbarsQueueButtonCountsOnEachFreePlaceTheEntriesThatFitIt) {
+    dir.Db().Execute(Statement(
+        "INSERT INTO jonotus(asiakas,tyyppi,paikka,alkaa,loppuu,yot,liittynyt) VALUES "
+        "(1,2,NULL,'2027-07-01','2027-07-31',3,'2026-01-01 10:00:00'),"  // three nights on any tent place
+        "(2,NULL,7,'2027-07-14','2027-07-20',NULL,'2026-02-01 10:00:00')," // T7 for these days
+        "(2,NULL,8,'2027-06-20','2027-06-25',NULL,'2026-02-01 10:00:00')")); // T8, taken then
+    main->SetSelectedDate(QDateTime(QDate(2027, 7, 15), QTime(12, 0)));
+    User::Click(main->AdvGlowButtonJono);
+    ASSERT_TRUE(main->Map->Context.queueCounts);
+    EXPECT_EQ(*main->Map->Context.queueCounts, (std::vector<std::pair<int, int>>{{1, 1}, {7, 2}, {8, 1}}));
+    // Another day, other counts: on 25.6. T8 is booked, T7 fits the first entry's window no more.
+    main->SetSelectedDate(QDateTime(QDate(2027, 6, 25), QTime(12, 0)));
+    EXPECT_EQ(*main->Map->Context.queueCounts, (std::vector<std::pair<int, int>>{}));
+    User::Click(main->AdvGlowButtonJono);
+    EXPECT_FALSE(main->Map->Context.queueCounts);
 }
