@@ -427,9 +427,13 @@ void TFormVapautunut::Book() {
     const TQueueFit fit = fits_[std::size_t(row)];
     TReservations::TQueueBooked booked;
     if (!Saying([&] {
-            // Priced as a booking of the place fills it in: the first price category.
+            // Priced by the category of the place's latest booking (a season berth's season price),
+            // else as a new booking fills it in: the first category.
             const ResultSet facts = db->Execute(
-                Statement("SELECT (SELECT MIN(id) FROM alue),tyyppi FROM paikka WHERE id=") + Value(place_));
+                Statement("SELECT COALESCE((SELECT v.alue FROM varaukset v WHERE v.paikka=p.id AND v.alue IN (SELECT id "
+                          "FROM alue) ORDER BY v.pvm DESC,v.id DESC LIMIT 1),(SELECT MIN(id) FROM alue)),p.tyyppi FROM "
+                          "paikka p WHERE p.id=") +
+                Value(place_));
             const QString category = facts.rows.empty() ? QString() : facts.rows[0].Text(0);
             const QString type = facts.rows.empty() ? QString() : facts.rows[0].Text(1);
             const auto price = TPrices(*db).PriceFor(category.toInt(), place_, fit.first, fit.last);

@@ -135,7 +135,8 @@ TFormUusiKausi::TFormUusiKausi(QWidget* owner) : QWidget(owner, Qt::Tool) {
     buttons->addWidget(ButtonUusi);
     buttons->addWidget(ButtonSulje);
     layout->addLayout(buttons);
-    resize(860, 560);
+    ListUusinnat->header()->setStretchLastSection(true);
+    resize(1000, 560);
 
     connect(ButtonEsikatsele, &QPushButton::clicked, this, &TFormUusiKausi::Preview);
     connect(ButtonUusi, &QPushButton::clicked, this, &TFormUusiKausi::Renew);

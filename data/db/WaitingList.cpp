@@ -48,7 +48,8 @@ std::vector<TWaitingEntry> EntriesOf(const ResultSet& r) {
         e.last = DateOf(row.Text(11));
         e.nights = row.Text(12).toInt();
         e.note = row.Text(13);
-        e.joined = QDateTime::fromString(row.Text(14).left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QString joined = row.Text(14);
+        e.joined = QDateTime(DateOf(joined), QTime::fromString(joined.mid(11, 8), Qt::ISODate));
         e.state = row.Text(15);
         e.reservation = row.Text(16).toInt();
         e.version = row.Text(17).toLongLong();
@@ -225,25 +226,56 @@ std::vector<TQueueFit> TWaitingList::Fits(int place, const QDate& freedFirst, co
     if (facts.id <= 0) return {};
     const std::vector<TFreeStretch> runs = FreeRuns(place, freedFirst, freedLast);
     if (runs.empty()) return {};
-    // Those that could fit by what the server can tell, the rest asked in order here.
-    Statement s = Statement(entryColumns) + "WHERE j.tila=" + Value(WaitingStates()[0]) +
-                  " AND (j.paikka IS NULL OR j.paikka=" + Value(place) + ") AND (j.tyyppi IS NULL OR j.tyyppi=" +
-                  Value(facts.spaceType) + ") AND (j.alkaa IS NULL OR j.alkaa <= " + Value(SqlDate(runs.back().last)) +
-                  ") AND (j.loppuu IS NULL OR j.loppuu >= " + Value(SqlDate(runs.front().first)) + ")";
+    // Those that could fit by what the server can tell, with only what the matching needs: a stay
+    // that takes some of the freed days begins on or before the last of them and ends on or after
+    // the first, inside the entry's period. The rest is asked in queue order here.
+    Statement s = Statement("SELECT j.id,j.tyyppi,j.ala,j.paikka,j.alkaa,j.loppuu,j.yot FROM jonotus j WHERE j.tila=") +
+                  Value(WaitingStates()[0]) + " AND (j.paikka IS NULL OR j.paikka=" + Value(place) +
+                  ") AND (j.tyyppi IS NULL OR j.tyyppi=" + Value(facts.spaceType) +
+                  ") AND (j.alkaa IS NULL OR j.alkaa <= " + Value(SqlDate(runs.back().freedLast)) +
+                  ") AND (j.loppuu IS NULL OR j.loppuu >= " + Value(SqlDate(runs.front().freedFirst)) + ")";
     if (facts.area)
         s += Statement(" AND (j.ala IS NULL OR j.ala <= ") + Value(AreaValue(*facts.area)) + ")";
     else
         s += " AND j.ala IS NULL";
-    const std::vector<TWaitingEntry> waiting = EntriesOf(db_.Execute(s + " ORDER BY j.liittynyt,j.id"));
-    if (runs.size() == 1)
-        return MatchQueue(waiting, facts, runs[0].first, runs[0].last, runs[0].freedFirst, runs[0].freedLast);
-    // Freed days with a stay left among them: an entry where it fits first, in queue order.
-    std::map<int, TQueueFit> byEntry;
-    for (const TFreeStretch& run : runs)
-        for (TQueueFit& fit : MatchQueue(waiting, facts, run.first, run.last, run.freedFirst, run.freedLast))
-            byEntry.emplace(fit.entry.id, std::move(fit));
+    const ResultSet rows = db_.Execute(s + " ORDER BY j.liittynyt,j.id");
+    std::vector<TWaitingEntry> waiting;
+    waiting.reserve(rows.rows.size());
+    for (const auto& row : rows.rows) {
+        TWaitingEntry e;
+        e.id = row.Text(0).toInt();
+        e.spaceType = row.Text(1).toInt();
+        if (!row.IsNull(2)) e.leastArea = ParseAreaHundredths(row.Text(2));
+        e.place = row.Text(3).toInt();
+        e.first = DateOf(row.Text(4));
+        e.last = DateOf(row.Text(5));
+        e.nights = row.Text(6).toInt();
+        waiting.push_back(std::move(e));
+    }
     std::vector<TQueueFit> fits;
-    for (const TWaitingEntry& e : waiting)
-        if (auto found = byEntry.find(e.id); found != byEntry.end()) fits.push_back(found->second);
+    if (runs.size() == 1) {
+        fits = MatchQueue(waiting, facts, runs[0].first, runs[0].last, runs[0].freedFirst, runs[0].freedLast);
+    } else {
+        // Freed days with a stay left among them: an entry where it fits first, in queue order.
+        std::map<int, TQueueFit> byEntry;
+        for (const TFreeStretch& run : runs)
+            for (TQueueFit& fit : MatchQueue(waiting, facts, run.first, run.last, run.freedFirst, run.freedLast))
+                byEntry.emplace(fit.entry.id, std::move(fit));
+        for (const TWaitingEntry& e : waiting)
+            if (auto found = byEntry.find(e.id); found != byEntry.end()) fits.push_back(found->second);
+    }
+    if (fits.empty()) return fits;
+    // The fitting entries whole, for the desk to see.
+    std::vector<int> ids;
+    for (const TQueueFit& f : fits)
+        ids.push_back(f.entry.id);
+    Statement whole = Statement(entryColumns) + "WHERE j.id IN (";
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        whole += Statement(i ? "," : "") + Value(ids[i]);
+    std::map<int, TWaitingEntry> read;
+    for (TWaitingEntry& e : EntriesOf(db_.Execute(whole + ")")))
+        read.emplace(e.id, std::move(e));
+    for (TQueueFit& f : fits)
+        if (auto found = read.find(f.entry.id); found != read.end()) f.entry = found->second;
     return fits;
 }

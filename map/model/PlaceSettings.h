@@ -9,7 +9,7 @@ enum class PlaceColour { Varattu, Vapaa, Maksettu, Maksamaton, Valittu, Alue, Re
 // The border of a reservation with a deposit and a balance left, while paikat.ini has none.
 constexpr int32_t DefaultDepositColour = 160 + 50 * 256 + 200 * 65536; // purple
 // The border of an offer (a renewal not yet confirmed), while paikat.ini has none.
-constexpr int32_t DefaultOfferColour = 255 + 140 * 256; // orange
+constexpr int32_t DefaultOfferColour = 0 + 200 * 256 + 220 * 65536; // cyan
 
 // The key of a colour setting ("Varattu", ...).
 QString PlaceColourKey(PlaceColour c);
