@@ -460,6 +460,7 @@ void TFormVapautunut::Book() {
         ShowMessage(Translate(QStringLiteral("Päivät on jo varattu: nro %1, %2 %3")).arg(c.id).arg(c.customer,
                                                                                                   ShortPeriod(c.first, c.last)));
     } else {
+        if (RememberUndo) RememberUndo({booked.saved.id}, Translate(QStringLiteral("Varattu jonosta")));
         if (Changed) Changed();
         ShowMessage(Translate(QStringLiteral("Varaus nro %1 tallennettiin: %2, %3 %4"))
                         .arg(booked.saved.id)

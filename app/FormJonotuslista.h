@@ -94,6 +94,7 @@ public:
     std::function<void()> Changed;
     // Nothing left to offer here: the next freed days, if any.
     std::function<void()> Done;
+    std::function<void(const std::vector<int>& reservations, const QString& what)> RememberUndo;
 
     // The entries that fit days freed on the place; false when none does (nothing shown).
     bool Offer(int place, const QDate& first, const QDate& last);

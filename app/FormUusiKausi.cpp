@@ -247,6 +247,7 @@ void TFormUusiKausi::Renew() {
         Preview();
         return;
     }
+    if (RememberUndo) RememberUndo(stored.ids, Translate(QStringLiteral("Uusittu")));
     if (Changed) Changed();
     ShowMessage(Translate(QStringLiteral("%1 varausta uusittiin tarjouksiksi.")).arg(stored.stored));
     Preview();
@@ -343,6 +344,7 @@ void TFormTarjoukset::Confirm() {
     if (!db || id <= 0) return;
     bool done = false;
     if (!Saying([&] { done = TReservations(*db).ConfirmOffer(id, CurrentLogin().CurrentUserId); })) return;
+    if (done && RememberUndo) RememberUndo({id}, Translate(QStringLiteral("Vahvistettu")));
     if (!done) ShowMessage(Translate(QStringLiteral("Tarjous nro %1 on jo vahvistettu tai vapautettu.")).arg(id));
     ReadAgain();
     if (Changed) Changed();
@@ -355,6 +357,7 @@ void TFormTarjoukset::Release() {
     if (!AskYesNo(Translate(QStringLiteral("Vapautetaanko tarjous nro %1? Varaus poistetaan.")).arg(id))) return;
     bool done = false;
     if (!Saying([&] { done = TReservations(*db).ReleaseOffer(id, CurrentLogin().CurrentUserId); })) return;
+    if (done && RememberUndo) RememberUndo({id}, Translate(QStringLiteral("Vapautettu")));
     if (!done) ShowMessage(Translate(QStringLiteral("Tarjous nro %1 on jo vahvistettu tai vapautettu.")).arg(id));
     ReadAgain();
     if (Changed) Changed();
@@ -372,12 +375,13 @@ void TFormTarjoukset::ReleaseUnanswered() {
     }
     if (!AskYesNo(Translate(QStringLiteral("Vapautetaanko %1 tarjousta, joiden vastausaika on mennyt?")).arg(late)))
         return;
-    int released = 0;
+    std::vector<int> released;
     if (!Saying([&] { released = TReservations(*db).ReleaseUnanswered(today, CurrentLogin().CurrentUserId); }))
         return;
+    if (!released.empty() && RememberUndo) RememberUndo(released, Translate(QStringLiteral("Vapautettu")));
     ReadAgain();
     if (Changed) Changed();
-    ShowMessage(Translate(QStringLiteral("%1 tarjousta vapautettiin.")).arg(released));
+    ShowMessage(Translate(QStringLiteral("%1 tarjousta vapautettiin.")).arg(released.size()));
 }
 
 QStringList OfferLetterLines(const std::vector<TRenewals::TOffer>& offers, const TReceiptSettings& site) {

@@ -31,6 +31,8 @@ public:
     std::function<int()> MapId;
     // After renewals were stored: the map and the lists read again.
     std::function<void()> Changed;
+    // A step of this desk that Ctrl+Z undoes: its reservations and what it is called.
+    std::function<void(const std::vector<int>& reservations, const QString& what)> RememberUndo;
 
     // Opens on the latest season of the shown map (1.5.–30.9.) renewed into the year after it.
     void Open(const QDate& today);
@@ -68,6 +70,7 @@ public:
     std::function<TConnection*()> Connection;
     std::function<void()> Changed;
     std::function<void(int placeId)> ShowPlace;
+    std::function<void(const std::vector<int>& reservations, const QString& what)> RememberUndo;
 
     void Open();
     void ReadAgain();

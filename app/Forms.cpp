@@ -56,7 +56,10 @@ void CreateForms() {
         main->RefreshView();
     };
     // Ctrl+Z undoes the user's last reservation change, from the main window's menu or here.
-    f.FormSQL->OnReservationsChanged = [] { Forms().main->RefreshView(); };
+    f.FormSQL->OnReservationsChanged = [] {
+        Forms().main->RefreshView();
+        Forms().main->SeasonWindowsReadAgain();
+    };
     f.FormSQL->OpenSeasonWindow = [](const QString& window) {
         Tmain* main = Forms().main;
         if (window == QLatin1String("UusiKausi")) main->OpenRenewals();

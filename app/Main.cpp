@@ -156,7 +156,7 @@ void Tmain::CreateControls() {
     DBLookupComboBoxKartta->setMinimumWidth(140);
     for (QWidget* w : std::initializer_list<QWidget*>{
              ImageZoomOut, ImageZoomIn, AdvGlowButton2, ImageEilinen, DateTimePickerKartta, ImageHuominen,
-             AdvGlowButtonEdit, AdvGlowButtonPiirto, AdvGlowButtonVapaat, AdvGlowButtonKayttoaste, AdvGlowButtonJono,
+             AdvGlowButtonEdit, AdvGlowButtonPiirto, AdvGlowButtonVapaat, AdvGlowButtonKayttoaste,
              labelKartta, DBLookupComboBoxKartta})
         bar->addWidget(w);
     bar->addStretch(1);
@@ -227,6 +227,8 @@ void Tmain::CreateControls() {
     }
     PageControlVaraaja->addTab(TabSheetKartta, QStringLiteral("Kartta"));
     PageControlVaraaja->addTab(TabSheetTaulu, QStringLiteral("Taulu"));
+    // The queue's counts on the map: at the tabs' right end, where the row has room.
+    PageControlVaraaja->setCornerWidget(AdvGlowButtonJono, Qt::TopRightCorner);
     layout->addWidget(PageControlVaraaja, 1);
     setCentralWidget(central);
 

@@ -219,6 +219,8 @@ public:
     void WatchFreedDays(bool on);
     // After a write from one of the season's windows: the map and the open lists read again.
     void ReservationsChangedHere();
+    // The open offers and waiting list read again after a change.
+    void SeasonWindowsReadAgain();
     // The counts of waiting entries on the shown map's free places, while AdvGlowButtonJono is down.
     void ShowQueueCounts();
     void ShowPlaceInfo(const class TPaikka& place);

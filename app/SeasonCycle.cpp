@@ -21,6 +21,10 @@ TConnection* SqlConnection() {
     TFormSQL* sql = Forms().FormSQL;
     return sql ? &sql->Connection() : nullptr;
 }
+
+void RememberUndo(const std::vector<int>& reservations, const QString& what) {
+    if (TFormSQL* sql = Forms().FormSQL) sql->RememberUndo(reservations, what);
+}
 } // namespace
 
 void Tmain::ReservationsChangedHere() {
@@ -28,6 +32,10 @@ void Tmain::ReservationsChangedHere() {
     TFormSQL* sql = Forms().FormSQL;
     if (sql && sql->isVisible() && sql->PageAsiakkaat->currentWidget() == sql->TabVaraukset)
         sql->TabVaraukset->ReadAgain();
+    SeasonWindowsReadAgain();
+}
+
+void Tmain::SeasonWindowsReadAgain() {
     if (FormTarjoukset && FormTarjoukset->isVisible()) FormTarjoukset->ReadAgain();
     if (FormJonotuslista && FormJonotuslista->isVisible()) FormJonotuslista->ReadAgain();
 }
@@ -55,6 +63,7 @@ void Tmain::OpenRenewals() {
         FormUusiKausi->Connection = SqlConnection;
         FormUusiKausi->MapId = [this] { return Map ? Map->MapId : 0; };
         FormUusiKausi->Changed = [this] { ReservationsChangedHere(); };
+        FormUusiKausi->RememberUndo = RememberUndo;
     }
     FormUusiKausi->Open(QDate::currentDate());
 }
@@ -66,6 +75,7 @@ void Tmain::OpenOffers() {
         FormTarjoukset->Connection = SqlConnection;
         FormTarjoukset->Changed = [this] { ReservationsChangedHere(); };
         FormTarjoukset->ShowPlace = [this](int id) { ShowPlaceOnMap(id); };
+        FormTarjoukset->RememberUndo = RememberUndo;
     }
     FormTarjoukset->Open();
 }
@@ -111,6 +121,7 @@ void Tmain::OfferFreedDays() {
         FormVapautunut->Connection = SqlConnection;
         FormVapautunut->Changed = [this] { ReservationsChangedHere(); };
         FormVapautunut->Done = [this] { QTimer::singleShot(0, this, &Tmain::OfferFreedDays); };
+        FormVapautunut->RememberUndo = RememberUndo;
     }
     while (!FreedDays.empty()) {
         const TFreedDays days = FreedDays.front();

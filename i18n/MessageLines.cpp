@@ -438,6 +438,10 @@ const QStringList& DesignMessageLines() {
         u"Jonottajan tietoja on muutettu toisella työpisteellä. Tiedot luetaan uudelleen.=Jonottajan tietoja on muutettu toisella työpisteellä. Tiedot luetaan uudelleen."_s,
         u"Varauksia on muutettu esikatselun jälkeen, eikä mitään tallennettu. Esikatselu luetaan uudelleen.=Varauksia on muutettu esikatselun jälkeen, eikä mitään tallennettu. Esikatselu luetaan uudelleen."_s,
         u"Jonotuslista=Jonotuslista"_s,
+        u"Uusittu=Uusittu"_s,
+        u"Vahvistettu=Vahvistettu"_s,
+        u"Vapautettu=Vapautettu"_s,
+        u"Varattu jonosta=Varattu jonosta"_s,
     };
     return lines;
 }

@@ -244,6 +244,12 @@ TRenewals::TStored TRenewals::Store(const std::vector<TRenewal>& preview, const 
     const TReservations::TStaysSaved saved = TReservations(db_).InsertMany(stays);
     stored.stored = saved.stored;
     stored.changed = saved.stored == 0;
+    if (!stored.changed)
+        InPortions(from, [&](const std::vector<int>& part) {
+            for (const auto& row :
+                 db_.Execute(Statement("SELECT id FROM varaukset WHERE uusii") + InList(part) + " ORDER BY id").rows)
+                stored.ids.push_back(row.Text(0).toInt());
+        });
     return stored;
 }
 

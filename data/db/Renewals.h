@@ -50,6 +50,7 @@ public:
     struct TStored {
         int stored = 0;
         bool changed = false; // what the preview showed no longer holds: nothing stored
+        std::vector<int> ids; // the renewals stored
     };
     // The renewable ones of a preview stored as offers answered by the day: all or none.
     TStored Store(const std::vector<TRenewal>& preview, const QDate& answerBy, int employee);

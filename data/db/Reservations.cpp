@@ -578,6 +578,9 @@ TReservations::TUndoResult TReservations::Undo(qint64 historyId, int employee,
             const QString removed = RowJson(undo.reservation);
             HistoryOfRemoval(employee, Statement("id=") + Value(undo.reservation), reversing);
             db_.Execute(Statement("DELETE FROM varaukset WHERE id=") + Value(undo.reservation));
+            // A booking made from the waiting list: its entry waits again.
+            db_.Execute(Statement("UPDATE jonotus SET tila='odottaa',varaus=NULL,versio=versio+1,muuttaja=") +
+                        Value(employee) + " WHERE tila='varattu' AND varaus=" + Value(undo.reservation));
             transaction.Commit();
             NoteFreed(removed, QString());
             undo.result = TUndone::Done;
@@ -828,23 +831,23 @@ bool TReservations::ReleaseOffer(int id, int employee) {
     return released;
 }
 
-int TReservations::ReleaseUnanswered(const QDate& day, int employee) {
-    const int released = Retried([&] {
+std::vector<int> TReservations::ReleaseUnanswered(const QDate& day, int employee) {
+    std::vector<int> released = Retried([&] {
         TTransaction transaction(db_);
         const Statement which = Statement("tarjous IS NOT NULL AND tarjous < ") + Value(SqlDate(day));
         const ResultSet rows = db_.Execute(
             Statement(QStringLiteral("SELECT id,%1 FROM varaukset WHERE ").arg(QLatin1String(rowJson))) + which +
             " ORDER BY id FOR UPDATE");
-        if (rows.rows.empty()) return 0;
         std::vector<int> ids;
+        if (rows.rows.empty()) return ids;
         for (const auto& row : rows.rows)
             ids.push_back(row.Text(0).toInt());
         HistoryOfRemoval(employee, Statement("id") + InList(ids));
-        const int count = int(db_.Execute(Statement("DELETE FROM varaukset WHERE id") + InList(ids)).affectedRows);
+        db_.Execute(Statement("DELETE FROM varaukset WHERE id") + InList(ids));
         transaction.Commit();
         for (const auto& row : rows.rows)
             NoteFreed(row.Text(1), QString());
-        return count;
+        return ids;
     });
     TellFreed();
     return released;

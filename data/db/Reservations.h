@@ -198,8 +198,8 @@ public:
     // it is deleted (its history kept). False when it is not stored or no offer (any more).
     bool ConfirmOffer(int id, int employee);
     bool ReleaseOffer(int id, int employee);
-    // Every offer whose answer-by day is before the day released at once: how many.
-    int ReleaseUnanswered(const QDate& day, int employee);
+    // Every offer whose answer-by day is before the day released at once: their numbers.
+    std::vector<int> ReleaseUnanswered(const QDate& day, int employee);
 
     // A booking from the waiting list: the reservation stored as Insert stores it and the entry
     // marked booked with it, both or neither. Nothing is stored when the entry has changed since its

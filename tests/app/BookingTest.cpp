@@ -1360,4 +1360,9 @@ TEST_F(List, ADeleteOffersTheFreedDaysToTheQueueAndVaraaBooksThem) {
     EXPECT_FALSE(w->isVisible());
     // The booking is on the map and in the list at once.
     EXPECT_TRUE(RowOf(id) >= 0);
+    // Ctrl+Z takes the booking back: the entry waits again.
+    User::ChooseMenu(main->menuBar(), {main->Menu("menuKaytto")}, main->MenuItem("menuKumoa"));
+    EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1), "Kumottu: Varattu jonosta Varaus nro. " + id);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM varaukset WHERE id=") + id), QStringList{"0"});
+    EXPECT_EQ(Rows("SELECT tila,COALESCE(varaus,'') FROM jonotus WHERE id=3"), QStringList{"odottaa|"});
 }

@@ -113,6 +113,14 @@ TEST_F(SeasonCycle, TheSeasonIsRenewedFromItsPreviewAndItsOffersConfirmedRelease
     User::Click(offers->ButtonVahvista);
     EXPECT_EQ(Rows(QStringLiteral("SELECT tarjous IS NULL FROM varaukset WHERE id=") + id), QStringList{"1"});
     EXPECT_EQ(offers->ListTarjoukset->topLevelItemCount(), 0);
+    // Ctrl+Z makes it an offer again, and again confirmed.
+    User::ChooseMenu(main->menuBar(), {main->Menu("menuKaytto")}, main->MenuItem("menuKumoa"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT tarjous FROM varaukset WHERE id=") + id),
+              QStringList{answerBy.toString(Qt::ISODate)});
+    EXPECT_EQ(offers->ListTarjoukset->topLevelItemCount(), 1);
+    ClickRow(offers->ListTarjoukset, 0);
+    User::Click(offers->ButtonVahvista);
+    EXPECT_EQ(offers->ListTarjoukset->topLevelItemCount(), 0);
 
     // Two more offers, one past its answer-by day: one released by hand, the other with the late ones.
     dir.Db().Execute(Statement("UPDATE varaukset SET tarjous=") + Value(SqlDate(QDate::currentDate().addDays(-1))) +

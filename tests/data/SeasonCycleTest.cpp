@@ -146,12 +146,12 @@ TEST_F(SeasonCycle, AnOfferIsConfirmedReleasedOrReleasedWithTheOthersPastTheirAn
 
     // Past the answer-by day on 21.1.: nro 1 and 2, not nro 4.
     told.clear();
-    EXPECT_EQ(reservations.ReleaseUnanswered({2027, 1, 21}, 1), 2);
+    EXPECT_EQ(reservations.ReleaseUnanswered({2027, 1, 21}, 1), (std::vector<int>{1, 2}));
     EXPECT_EQ(Rows("SELECT id FROM varaukset WHERE tarjous IS NOT NULL"), QStringList{"4"});
     EXPECT_EQ(Rows("SELECT varaus,toimenpide FROM varaushistoria WHERE varaus IN (1,2) ORDER BY varaus"),
               (QStringList{"1|poisto", "2|poisto"}));
     EXPECT_EQ(told.size(), 2u);
-    EXPECT_EQ(reservations.ReleaseUnanswered({2027, 1, 21}, 1), 0);
+    EXPECT_TRUE(reservations.ReleaseUnanswered({2027, 1, 21}, 1).empty());
 }
 
 TEST(WaitingQueue, EntriesFitFreedDaysByTypeAreaPlaceAndPeriodInQueueOrder) {
