@@ -1,5 +1,6 @@
 #include "app/FormJonotuslista.h"
 
+#include "app/SeasonWindowParts.h"
 #include "base/DialogSeam.h"
 #include "base/Exceptions.h"
 #include "data/booking/LoginRecord.h"
@@ -21,43 +22,15 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace {
-QString Day(const QDate& day) {
-    return day.isValid() ? day.toString(QStringLiteral("d.M.yyyy")) : QString();
-}
+using season::Day;
+using season::NewDate;
+using season::NewList;
+using season::Saying;
 
+namespace {
 QString Area(const std::optional<qint64>& hundredths) {
     if (!hundredths) return {};
     return CentsDisplay(*hundredths) + QStringLiteral(" m\u00b2");
-}
-
-QTreeWidget* NewList(QWidget* owner, const char* name, const QStringList& titles) {
-    auto* list = Named(new QTreeWidget(owner), name);
-    list->setRootIsDecorated(false);
-    list->setAllColumnsShowFocus(true);
-    list->setUniformRowHeights(true);
-    QStringList translated;
-    for (const QString& t : titles)
-        translated << Translate(t);
-    list->setHeaderLabels(translated);
-    return list;
-}
-
-TDateEdit* NewDate(QWidget* owner, const char* name) {
-    auto* edit = Named(new TDateEdit(owner), name);
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("d.M.yyyy"));
-    return edit;
-}
-
-template <typename Work> bool Saying(Work&& work) {
-    try {
-        work();
-        return true;
-    } catch (const EDatabaseError& e) {
-        ShowError(e.Message());
-    }
-    return false;
 }
 } // namespace
 

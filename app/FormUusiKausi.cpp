@@ -1,5 +1,6 @@
 #include "app/FormUusiKausi.h"
 
+#include "app/SeasonWindowParts.h"
 #include "base/DialogSeam.h"
 #include "base/Exceptions.h"
 #include "data/booking/LoginRecord.h"
@@ -27,33 +28,15 @@
 #include <QVBoxLayout>
 #include <map>
 
-namespace {
-QString Day(const QDate& day) {
-    return day.toString(QStringLiteral("d.M.yyyy"));
-}
+using season::Day;
+using season::NewDate;
+using season::NewList;
+using season::Saying;
 
+namespace {
 QString Money(const QString& stored) {
     const std::optional<qint64> cents = ParseCents(stored);
     return cents ? CentsDisplay(*cents) : stored;
-}
-
-QTreeWidget* NewList(QWidget* owner, const char* name, const QStringList& titles) {
-    auto* list = Named(new QTreeWidget(owner), name);
-    list->setRootIsDecorated(false);
-    list->setAllColumnsShowFocus(true);
-    list->setUniformRowHeights(true);
-    QStringList translated;
-    for (const QString& t : titles)
-        translated << Translate(t);
-    list->setHeaderLabels(translated);
-    return list;
-}
-
-TDateEdit* NewDate(QWidget* owner, const char* name) {
-    auto* edit = Named(new TDateEdit(owner), name);
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("d.M.yyyy"));
-    return edit;
 }
 
 ResultSet TableOf(const QTreeWidget* list) {
@@ -69,17 +52,6 @@ ResultSet TableOf(const QTreeWidget* list) {
         table.rows.AddRow(cells);
     }
     return table;
-}
-
-// What went wrong with the database, said plainly; the window stays as it was.
-template <typename Work> bool Saying(Work&& work) {
-    try {
-        work();
-        return true;
-    } catch (const EDatabaseError& e) {
-        ShowError(e.Message());
-    }
-    return false;
 }
 } // namespace
 

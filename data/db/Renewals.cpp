@@ -9,26 +9,6 @@
 #include <set>
 
 namespace {
-QDate DateOf(const QString& text) {
-    return QDate::fromString(text.left(10), Qt::ISODate);
-}
-
-QString NameOf(const TRows::Row& row, std::size_t firstColumn) {
-    QStringList names;
-    for (std::size_t c = firstColumn; c < firstColumn + 3; ++c)
-        if (!row.Text(c).trimmed().isEmpty()) names << row.Text(c).trimmed();
-    return names.join(u' ');
-}
-
-Statement InList(const std::vector<int>& ids) {
-    Statement s(" IN (");
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        if (i) s += ",";
-        s += Value(ids[i]);
-    }
-    return s + ")";
-}
-
 // In portions, so that no statement grows past what a server takes.
 template <typename Each> void InPortions(const std::vector<int>& ids, Each&& each) {
     constexpr std::size_t portion = 1000;
@@ -96,7 +76,7 @@ std::vector<TRenewal> TRenewals::Preview(const TRenewalChoice& choice) {
         r.oldPrice = row.Text(7);
         r.groupSize = row.Text(8);
         r.note = row.Text(9);
-        r.customer = NameOf(row, 10);
+        r.customer = CustomerName(row, 10);
         r.placeName = row.Text(13);
         if (row.Text(14) == QLatin1String("1")) r.action = TRenewal::TAction::PlaceGone;
         r.first = first.addYears(choice.years);
@@ -163,7 +143,7 @@ std::vector<TRenewal> TRenewals::Preview(const TRenewalChoice& choice) {
                          " AND v.loppupvm >= " + Value(SqlDate(earliest)) + " ORDER BY v.pvm,v.id")
                  .rows)
             held[row.Text(1).toInt()].push_back(
-                {row.Text(0).toInt(), DateOf(row.Text(2)), DateOf(row.Text(3)), NameOf(row, 4)});
+                {row.Text(0).toInt(), DateOf(row.Text(2)), DateOf(row.Text(3)), CustomerName(row, 4)});
     });
 
     QCollator collator;
@@ -263,7 +243,7 @@ std::vector<TRenewals::TOffer> TRenewals::Offers() {
         TOffer o;
         o.id = row.Text(0).toInt();
         o.customerId = row.Text(1).toInt();
-        o.customer = NameOf(row, 2);
+        o.customer = CustomerName(row, 2);
         o.address = row.Text(5);
         o.postalCode = row.Text(6);
         o.city = row.Text(7);

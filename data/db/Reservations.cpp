@@ -24,28 +24,14 @@ const QString paidInStep = QStringLiteral(
     "maksut.varaus=varaukset.id),0) AND (%1 = 0 OR EXISTS(SELECT 1 FROM maksut WHERE "
     "maksut.varaus=varaukset.id)),'True','False'))");
 
-// " IN (?,?,…)" over the ids.
-Statement InList(const std::vector<int>& ids) {
-    Statement s(" IN (");
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        if (i) s += ",";
-        s += Value(ids[i]);
-    }
-    return s + ")";
-}
+} // namespace
 
-QDate DateOf(const QString& text) {
-    return QDate::fromString(text.left(10), Qt::ISODate);
-}
-
-// The customer's company and names, those that are not empty, in the order the lists show them.
 QString CustomerName(const TRows::Row& row, std::size_t firstColumn) {
     QStringList names;
     for (std::size_t c = firstColumn; c < firstColumn + 3; ++c)
         if (!row.Text(c).trimmed().isEmpty()) names << row.Text(c).trimmed();
     return names.join(u' ');
 }
-} // namespace
 
 template <typename Work> auto TReservations::Retried(Work&& work) -> decltype(work()) {
     // Two desks whose transactions cross: the server undoes one of them, which then runs again and

@@ -15,6 +15,10 @@
 #include <optional>
 #include <vector>
 
+// The customer's company, first and last name from three columns of a row (yritys, etunimi,
+// sukunimi from the first), those that are not empty, in the order the lists show them.
+QString CustomerName(const TRows::Row& row, std::size_t firstColumn);
+
 // A stored reservation that shares a day with a period.
 struct TReservationCollision {
     int id = 0;

@@ -13,3 +13,16 @@ QString ReadBaseStatement(const QString& fileName) {
     if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
     return lines.join(u'\n');
 }
+
+Statement InList(const std::vector<int>& ids) {
+    Statement s(" IN (");
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (i) s += ",";
+        s += Value(ids[i]);
+    }
+    return s + ")";
+}
+
+QDate DateOf(const QString& text) {
+    return QDate::fromString(text.left(10), Qt::ISODate);
+}

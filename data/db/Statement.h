@@ -70,3 +70,8 @@ private:
     std::vector<QVariant> values_;
     int joinCacheLevel_ = 0;
 };
+
+// " IN (?,?,…)" over the ids, for a condition on a column.
+Statement InList(const std::vector<int>& ids);
+// A day as the server returns a DATE or DATETIME ("2027-06-01", "2027-06-01 10:00:00").
+QDate DateOf(const QString& text);

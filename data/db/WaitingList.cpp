@@ -1,16 +1,13 @@
 #include "data/db/WaitingList.h"
 
 #include "data/db/Prices.h"
+#include "data/db/Reservations.h"
 #include "data/db/Transaction.h"
 
 #include <algorithm>
 #include <map>
 
 namespace {
-QDate DateOf(const QString& text) {
-    return QDate::fromString(text.left(10), Qt::ISODate);
-}
-
 QString AreaValue(qint64 hundredths) {
     return QStringLiteral("%1.%2").arg(hundredths / 100).arg(hundredths % 100, 2, 10, QLatin1Char('0'));
 }
@@ -35,10 +32,7 @@ std::vector<TWaitingEntry> EntriesOf(const ResultSet& r) {
         TWaitingEntry e;
         e.id = row.Text(0).toInt();
         e.customer = row.Text(1).toInt();
-        QStringList names;
-        for (std::size_t c : {2u, 3u, 4u})
-            if (!row.Text(c).trimmed().isEmpty()) names << row.Text(c).trimmed();
-        e.customerName = names.join(u' ');
+        e.customerName = CustomerName(row, 2);
         e.spaceType = row.Text(5).toInt();
         e.spaceTypeName = row.Text(6);
         if (!row.IsNull(7)) e.leastArea = ParseAreaHundredths(row.Text(7));
