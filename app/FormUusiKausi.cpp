@@ -388,7 +388,7 @@ QStringList OfferLetterLines(const std::vector<TRenewals::TOffer>& offers, const
         lines << QString()
               << Translate(QStringLiteral("Pyydämme vahvistamaan tarjouksen viimeistään %1.")).arg(Day(answerBy))
               << Translate(QStringLiteral("Vahvistamaton tarjous vapautetaan muille."));
-        if (!site.businessId.isEmpty()) lines << QString() << QStringLiteral("Y-tunnus %1").arg(site.businessId);
+        if (!site.businessId.isEmpty()) lines << QString() << Translate(QStringLiteral("Y-tunnus")) + u' ' + site.businessId.trimmed();
     }
     return lines;
 }

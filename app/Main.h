@@ -189,6 +189,8 @@ public:
     std::unique_ptr<TChangeWatch> OtherDesksWatch; // what the last look saw
     void StartWatchingOtherDesks();
     void CheckOtherDesks();
+    // The map, the calendar and the open reservation list read again.
+    void ReadReservationsAgain();
 
     // Places and the info panel.
     // Books a place on the shown day; a place lit by the free-places window for that window's period.

@@ -43,7 +43,12 @@ void Tmain::CheckOtherDesks() {
         return; // a lost connection is told by the next thing the user does
     }
     if (!changed) return;
+    ReadReservationsAgain();
+}
+
+void Tmain::ReadReservationsAgain() {
     RefreshView();
-    if (sql->isVisible() && sql->PageAsiakkaat->currentWidget() == sql->TabVaraukset)
+    TFormSQL* sql = Forms().FormSQL;
+    if (sql && sql->isVisible() && sql->PageAsiakkaat->currentWidget() == sql->TabVaraukset)
         sql->TabVaraukset->ReadAgain();
 }

@@ -7,12 +7,10 @@
 #include "base/Exceptions.h"
 #include "data/db/WaitingList.h"
 #include "data/booking/FormSQL.h"
-#include "data/booking/ReservationsTab.h"
 #include "map/model/Kartta.h"
 
 #include <QGuiApplication>
 #include <QPointer>
-#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -28,10 +26,7 @@ void RememberUndo(const std::vector<int>& reservations, const QString& what) {
 } // namespace
 
 void Tmain::ReservationsChangedHere() {
-    RefreshView();
-    TFormSQL* sql = Forms().FormSQL;
-    if (sql && sql->isVisible() && sql->PageAsiakkaat->currentWidget() == sql->TabVaraukset)
-        sql->TabVaraukset->ReadAgain();
+    ReadReservationsAgain();
     SeasonWindowsReadAgain();
 }
 
@@ -44,7 +39,7 @@ void Tmain::ShowQueueCounts() {
     if (!Map) return;
     TConnection* db = SqlConnection();
     if (!db || !AdvGlowButtonJono->isChecked() || Map->MapId <= 0) {
-        Map->SetQueueCounts(nullptr);
+        if (Map->Context.queueCounts) Map->SetQueueCounts(nullptr);
         return;
     }
     std::vector<std::pair<int, int>> counts;
