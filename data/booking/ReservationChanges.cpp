@@ -69,6 +69,8 @@ void TFormSQL::UndoLast() {
         return TSaveTry{undone.result == TReservations::TUndone::Done,
                         undone.result != TReservations::TUndone::Collides, undone.collisions};
     });
+    // What the undo freed, told now that its transaction has ended.
+    Reservations().TellFreed(undone.result == TReservations::TUndone::Done);
     if (undone.result == TReservations::TUndone::Collides) return;
     const QString number = numbers.join(QStringLiteral(", "));
     switch (undone.result) {

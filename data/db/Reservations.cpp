@@ -74,8 +74,12 @@ void TReservations::NoteFreed(const QString& before, const QString& after) {
     if (now.last < was.last) freed_.push_back({was.place, now.last.addDays(1), was.last});
 }
 
-void TReservations::TellFreed() {
+void TReservations::TellFreed(bool committed) {
     if (db_.InTransaction() || freed_.empty()) return;
+    if (!committed) {
+        freed_.clear();
+        return;
+    }
     std::vector<TFreedDays> freed;
     freed.swap(freed_);
     // A step tried again notes its days again.
@@ -795,13 +799,9 @@ bool TReservations::ConfirmOffer(int id, int employee) {
 }
 
 bool TReservations::ReleaseOffer(int id, int employee) {
-    {
-        // Only an offer: a booking confirmed meanwhile on another desk stays.
-        const ResultSet r = db_.Execute(Statement("SELECT 1 FROM varaukset WHERE tarjous IS NOT NULL AND id=") + Value(id));
-        if (r.rows.empty()) return false;
-    }
     const bool released = Retried([&] {
         TTransaction transaction(db_);
+        // Only an offer: a booking confirmed meanwhile on another desk stays.
         const ResultSet r = db_.Execute(
             Statement(QStringLiteral("SELECT paikka,%1 FROM varaukset WHERE tarjous IS NOT NULL AND id=")
                           .arg(QLatin1String(rowJson))) +

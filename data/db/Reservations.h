@@ -55,6 +55,9 @@ public:
     // stay, a released offer, an undone booking. Set once by the program; empty by default.
     using TFreedListener = std::function<void(const std::vector<TFreedDays>&)>;
     static void SetFreedListener(TFreedListener listener);
+    // Writes made inside a caller's own transaction keep what they freed until it ends: the caller
+    // tells it once committed, or forgets it when the transaction was undone.
+    void TellFreed(bool committed = true);
 
     // Every stored reservation of the place that shares a day with the period (both ends count),
     // whatever customer, category or type it names: earliest first.
@@ -287,7 +290,6 @@ private:
     // The days the reservation held before a write (its row as the history keeps it) that it does not
     // hold now, kept for the listener; told once the write is committed.
     void NoteFreed(const QString& before, const QString& after);
-    void TellFreed();
     std::vector<TFreedDays> freed_;
     template <typename Work> auto Retried(Work&& work) -> decltype(work());
 

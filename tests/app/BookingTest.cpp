@@ -1365,4 +1365,10 @@ TEST_F(List, ADeleteOffersTheFreedDaysToTheQueueAndVaraaBooksThem) {
     EXPECT_EQ(dialogs->Texts().value(dialogs->Texts().size() - 1), "Kumottu: Varattu jonosta Varaus nro. " + id);
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM varaukset WHERE id=") + id), QStringList{"0"});
     EXPECT_EQ(Rows("SELECT tila,COALESCE(varaus,'') FROM jonotus WHERE id=3"), QStringList{"odottaa|"});
+    // The days the undo freed are offered again; closed, the queue stays as it is.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->isVisible(); }, 5000));
+    EXPECT_EQ(w->LabelOtsikko->text(), "2 jonossa sopii vapautuneelle paikalle 1 (25.4.\u201328.4.)");
+    User::Click(w->ButtonSulje);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM jonotus WHERE tila='odottaa'"), QStringList{"4"});
 }

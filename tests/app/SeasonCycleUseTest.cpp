@@ -2,13 +2,18 @@
 // the offers confirmed, released and written out as letters, and the waiting list kept.
 #include "app/FormJonotuslista.h"
 #include "app/FormUusiKausi.h"
+#include "base/Desktop.h"
 #include "data/booking/Receipt.h"
+#include "data/booking/ReservationsTab.h"
+#include "map/model/FormVari.h"
 #include "map/model/Kartta.h"
 #include "ui/controls/DateEdit.h"
 
 #include "SiteFixture.h"
 
 #include <QComboBox>
+#include <QListWidget>
+#include <QTabWidget>
 #include <QMenuBar>
 #include <QProcess>
 #include <QSpinBox>
@@ -108,6 +113,16 @@ TEST_F(SeasonCycle, TheSeasonIsRenewedFromItsPreviewAndItsOffersConfirmedRelease
           QStringLiteral("Paikka T7 1.5.2027\u201330.9.2027 500,00 \u20ac (nro %1)").arg(id),
           QStringLiteral("viimeistään %1.").arg(answerBy.toString(QStringLiteral("d.M.yyyy")))})
         EXPECT_TRUE(letter.contains(expected)) << expected.toStdString() << "\n" << letter.toStdString();
+    // The spreadsheet of the offers, opened with the desktop's program.
+    std::vector<QUrl> opened;
+    const DesktopOpener previous = SetDesktopOpener([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    User::Click(offers->ButtonExcel);
+    SetDesktopOpener(previous);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(QFileInfo(opened[0].toLocalFile()).isFile());
     // Confirmed: a booking like any other.
     ClickRow(offers->ListTarjoukset, 0);
     User::Click(offers->ButtonVahvista);
@@ -142,6 +157,61 @@ TEST_F(SeasonCycle, TheSeasonIsRenewedFromItsPreviewAndItsOffersConfirmedRelease
               (QStringList{"12|poisto", "13|poisto"}));
     User::Click(offers->ButtonVapautaVastaamattomat);
     EXPECT_EQ(LastMessage(), "Yhdenkään tarjouksen vastausaika ei ole mennyt.");
+    User::Click(offers->ButtonSulje);
+    EXPECT_FALSE(offers->isVisible());
+}
+
+// Opened from the reservation list's buttons: a lower share takes in a shorter stay, a category
+// chosen leaves the others out; the offers' border takes the colour chosen for it.
+TEST_F(SeasonCycle, TheReservationListOpensTheSeasonsWindowsWhoseChoicesNarrowThePreview) {
+    dir.Db().Execute(Statement("INSERT INTO alue(id,nimi,hinta,x) VALUES (2,'Viikko','120','0')"));
+    // 122 days of 153: under 80 %.
+    dir.Db().Execute(Statement("INSERT INTO varaukset(id,asiakas,alue,paikka,tyyppi,pvm,loppupvm,hinta) VALUES "
+                               "(14,2,2,1,2,'2026-06-01','2026-09-30','120')"));
+    User::Click(main->AdvGlowButton1); // "Hallinta"
+    TReservationsTab* list = sql->TabVaraukset;
+    User::ChooseTab(sql->PageAsiakkaat, list);
+    User::Click(list->ButtonUusiKausi);
+    TFormUusiKausi* w = main->FormUusiKausi;
+    ASSERT_TRUE(w && QTest::qWaitForWindowExposed(w));
+    TypeDate(w->DateEditAlkaa, QDate(2026, 5, 1));
+    TypeDate(w->DateEditLoppuu, QDate(2026, 9, 30));
+    User::Click(w->ButtonEsikatsele);
+    EXPECT_EQ(Column(w->ListUusinnat, 2), (QStringList{"T7", "T8"}));
+    User::Click(w->SpinOsuus);
+    User::Key(w->SpinOsuus, Qt::Key_A, Qt::ControlModifier);
+    User::Type(w->SpinOsuus, "75");
+    User::Click(w->ButtonEsikatsele);
+    EXPECT_EQ(Column(w->ListUusinnat, 2), (QStringList{"1", "T7", "T8"}));
+    // "Kausi" ticked: the week's category left out.
+    QListWidget* categories = w->ListAlueet;
+    const QRect kausi = categories->visualItemRect(categories->item(0));
+    User::Click(categories->viewport(), Qt::LeftButton, {}, kausi.center());
+    User::Key(categories, Qt::Key_Space);
+    EXPECT_EQ(categories->item(0)->checkState(), Qt::Checked);
+    User::Click(w->ButtonEsikatsele);
+    EXPECT_EQ(Column(w->ListUusinnat, 2), (QStringList{"T7", "T8"}));
+    User::Click(w->ButtonSulje);
+    EXPECT_FALSE(w->isVisible());
+    User::Click(list->ButtonTarjoukset);
+    ASSERT_TRUE(main->FormTarjoukset && QTest::qWaitForWindowExposed(main->FormTarjoukset));
+    User::Click(list->ButtonJonotuslista);
+    ASSERT_TRUE(main->FormJonotuslista && QTest::qWaitForWindowExposed(main->FormJonotuslista));
+
+    // The offer's border colour chosen in the colour window.
+    dir.Db().Execute(Statement("UPDATE varaukset SET tarjous='2026-12-31' WHERE id=11"));
+    TFormVari* colours = Forms().FormVari;
+    User::ChooseMenu(main->menuBar(), {main->Menu("menuAsetukset"), main->Menu("menuPaikka")},
+                     main->MenuItem("menuPaikkaAsetukset"));
+    ASSERT_TRUE(colours->isVisible());
+    dialogs->answers.push_back(QColor(250, 0, 250));
+    User::Click(colours->AdvGlowButtonTarjous);
+    User::Click(colours->AdvGlowButtonTallenna);
+    colours->close();
+    main->SetSelectedDate(QDateTime(QDate(2026, 6, 15), QTime(12, 0)));
+    TPaikka* place = main->Map->Places.Find(7);
+    EXPECT_TRUE(place->Offer);
+    EXPECT_EQ(place->OfferColour, 250 + 250 * 65536);
 }
 
 TEST_F(SeasonCycle, TheWaitingListIsKeptInQueueOrderAndSearchedByName) {
@@ -174,6 +244,32 @@ TEST_F(SeasonCycle, TheWaitingListIsKeptInQueueOrderAndSearchedByName) {
     EXPECT_EQ(Column(w->ListJono, 1), (QStringList{"Liisa Virta", "Ari Koski"}));
     EXPECT_EQ(Column(w->ListJono, 0), (QStringList{"1", "2"}));
     EXPECT_EQ(Column(w->ListJono, 3), (QStringList{"", "12,50 m\u00b2"}));
+    // Changed: cancelled first, then a tent plot, T7 and a note.
+    ClickRow(w->ListJono, 1);
+    dialogs->answers.push_back(ScriptedDialogs::WindowScript([](QWidget* window) {
+        auto* form = qobject_cast<TFormJonottaja*>(window);
+        if (!form) return 0;
+        User::Click(form->EditLisatieto);
+        User::Type(form->EditLisatieto, "ei tallennu");
+        User::Click(form->ButtonPeruuta);
+        return form->result();
+    }));
+    User::Click(w->ButtonMuuta);
+    dialogs->answers.push_back(ScriptedDialogs::WindowScript([](QWidget* window) {
+        auto* form = qobject_cast<TFormJonottaja*>(window);
+        if (!form) return 0;
+        User::Choose(form->ComboTyyppi, form->ComboTyyppi->findText("Teltta"));
+        User::Choose(form->ComboPaikka, form->ComboPaikka->findText("T7 (A)"));
+        User::Click(form->EditLisatieto);
+        User::Type(form->EditLisatieto, "sähkö");
+        User::Choose(form->ComboTila, form->ComboTila->findData(QStringLiteral("odottaa")));
+        User::Click(form->ButtonTallenna);
+        return form->result();
+    }));
+    User::Click(w->ButtonMuuta);
+    EXPECT_EQ(Rows("SELECT tyyppi,paikka,lisatieto,tila,versio FROM jonotus WHERE asiakas=2"),
+              QStringList{"2|7|sähkö|odottaa|1"});
+    EXPECT_EQ(Column(w->ListJono, 4), (QStringList{"Mikä tahansa", "T7"}));
     User::Click(w->EditHaku);
     User::Type(w->EditHaku, "kos");
     EXPECT_EQ(Column(w->ListJono, 1), QStringList{"Ari Koski"});
