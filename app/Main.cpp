@@ -1,4 +1,5 @@
 #include "app/Main.h"
+#include "data/db/DayRule.h"
 #include "data/db/ChangeWatch.h"
 
 #include "data/booking/Receipt.h"
@@ -566,7 +567,8 @@ void Tmain::RefreshView() {
         FillCalendarRows();
         CalendarTable->SetStartDate(SelectedDate().date());
         CalendarTable->Fill(TKartta::PeriodQuery(SelectedDate().date(), CalendarTable->LastDate(),
-                                                 [sql](const Statement& s) { return sql->Lookup(s); }));
+                                                 [sql](const Statement& s) { return sql->Lookup(s); }),
+                            DayRule::Changeover());
         CalendarTable->viewport()->update();
         return;
     }
@@ -654,7 +656,7 @@ void Tmain::TabChanged() {
                 const QString d = SqlDate(day);
                 const ResultSet r = Forms().FormSQL->Lookup(
                     Statement("SELECT id,pvm,loppupvm FROM varaukset WHERE paikka=") + Value(placeId) +
-                    " AND pvm <= " + Value(d) + " AND loppupvm >= " + Value(d) + " ORDER BY pvm,id LIMIT 1");
+                    " AND pvm <= " + Value(d) + " AND loppupvm >= " + Value(d) + DayRule::OrderHoldingFirst(day) + " pvm,id LIMIT 1");
                 if (r.rows.empty()) return span;
                 span.id = r.rows[0].Text(0).toInt();
                 span.first = QDate::fromString(r.rows[0].Text(1).left(10), Qt::ISODate);

@@ -2,6 +2,7 @@
 // places' mouse and the info panel's place details.
 #include "app/Forms.h"
 #include "app/Main.h"
+#include "data/db/DayRule.h"
 #include "data/booking/BookingTab.h"
 #include "data/booking/ChangeQuestions.h"
 #include "data/booking/LoginRecord.h"
@@ -455,7 +456,7 @@ int Tmain::ShownReservationOf(int placeId) {
     const QString d = SqlDate(SelectedDate().date());
     const ResultSet r =
         sql->Lookup(Statement("SELECT id FROM varaukset WHERE paikka=") + Value(placeId) +
-                    " AND pvm <= " + Value(d) + " AND loppupvm >= " + Value(d) + " ORDER BY pvm, id LIMIT 1");
+                    " AND pvm <= " + Value(d) + " AND loppupvm >= " + Value(d) + DayRule::OrderHoldingFirst(SelectedDate().date()) + " pvm, id LIMIT 1");
     return r.rows.empty() ? 0 : r.rows[0].Text(0).toInt();
 }
 

@@ -5,6 +5,7 @@
 #include "app/Main.h"
 #include "base/Exceptions.h"
 #include "data/db/ChangeWatch.h"
+#include "data/db/DayRule.h"
 #include "data/booking/FormSQL.h"
 #include "data/booking/ReservationsTab.h"
 
@@ -14,6 +15,11 @@
 
 void Tmain::StartWatchingOtherDesks() {
     TFormSQL* sql = Forms().FormSQL;
+    // Whether the site shares a changeover day: every question of taken days counts by it.
+    if (sql) try {
+            DayRule::Read(sql->Connection());
+        } catch (const EDatabaseError&) {
+        }
     // The embedded database has one desk only.
     if (!sql || sql->Connection().Embedded() || TimerMuutokset) return;
     TimerMuutokset = new QTimer(this);
@@ -39,6 +45,9 @@ void Tmain::CheckOtherDesks() {
     bool changed = false;
     try {
         changed = !OtherDesksWatch->Look().empty();
+        // Another desk may have turned changeover days on or off.
+        const bool was = DayRule::Changeover();
+        if (DayRule::Read(db) != was) changed = true;
     } catch (const EDatabaseError&) {
         return; // a lost connection is told by the next thing the user does
     }

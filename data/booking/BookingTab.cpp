@@ -1,4 +1,5 @@
 #include "data/booking/BookingTab.h"
+#include "data/db/DayRule.h"
 
 #include "data/booking/ChangeQuestions.h"
 #include "data/booking/ChangedElsewhere.h"
@@ -268,7 +269,8 @@ void TBookingTab::PrepareBookingTab(const Statement& customerClause) {
 bool TBookingTab::PlaceReservationsOn(int placeId, const QDate& day) {
     const QString d = SqlDate(day);
     Sql->RefreshReservations(Statement(" AND paikka =") + Value(placeId) +
-                             " AND varaukset.pvm <= " + Value(d) + " AND varaukset.loppupvm >= " + Value(d));
+                             " AND varaukset.pvm <= " + Value(d) + " AND varaukset.loppupvm >= " + Value(d) +
+                             DayRule::Extra(QStringLiteral("varaukset."), day));
     Sql->TabVaraukset->SetHeading(Translate(QStringLiteral("Varaukset paikalle nro.")) + u' ' +
                                   QString::number(placeId));
     // Told by the stored reservations themselves, whatever the list shows of them.
@@ -277,8 +279,8 @@ bool TBookingTab::PlaceReservationsOn(int placeId, const QDate& day) {
 
 bool TBookingTab::PlaceReservationsInPeriod(int placeId, const QDate& first, const QDate& last) {
     Sql->RefreshReservations(Statement("AND paikka =") + Value(placeId) + " AND not (varaukset.pvm > " +
-                             Value(SqlDate(last)) + " OR varaukset.loppupvm < " + Value(SqlDate(first)) +
-                             ")");
+                             Value(SqlDate(DayRule::LastHeld(first, last))) + " OR varaukset.loppupvm < " +
+                             Value(SqlDate(first)) + ")" + DayRule::Extra(QStringLiteral("varaukset."), first));
     Sql->TabVaraukset->SetHeading(Translate(QStringLiteral("Varaukset paikalle nro.")) + u' ' +
                                   QString::number(placeId));
     return !Sql->ZQueryVaraukset->IsEmpty() || !Sql->Reservations().Collisions(placeId, first, last).empty();

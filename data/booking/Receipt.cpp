@@ -97,7 +97,7 @@ std::optional<TPaidStay> PaidStay(TConnection& db, int payment) {
         r = db.Execute(Statement("SELECT JSON_VALUE(vanha,'$.alue'),JSON_VALUE(vanha,'$.paikka'),"
                                  "JSON_VALUE(vanha,'$.hinta'),JSON_VALUE(vanha,'$.pvm'),"
                                  "JSON_VALUE(vanha,'$.loppupvm'),JSON_VALUE(vanha,'$.asiakas') FROM "
-                                 "varaushistoria WHERE toimenpide='poisto' AND varaus=") +
+                                 "varaushistoria WHERE toimenpide IN ('poisto','eisaapunut') AND vanha IS NOT NULL AND uusi IS NULL AND varaus=") +
                        Value(stay.reservation) + " ORDER BY aika DESC,id DESC LIMIT 1");
     if (r.rows.empty()) return std::nullopt;
     const auto row = r.rows[0];

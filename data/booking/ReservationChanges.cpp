@@ -162,7 +162,8 @@ QString ActionName(const TReservations::THistoryRow& row) {
         {"lisays", "Varattu"},      {"muutos", "Muutettu"},     {"siirto", "Siirretty"},
         {"maksettu", "Maksutieto"}, {"lisatieto", "Lisätieto"}, {"poisto", "Poistettu"},
         {"kumous", "Kumottu"},      {"paikka", "Paikan numero"}, {"maksu", "Maksu"},
-        {"jako", "Jaettu"},         {"vaihto", "Vaihdettu"},    {"vahvistus", "Vahvistettu"}};
+        {"jako", "Jaettu"},         {"vaihto", "Vaihdettu"},    {"vahvistus", "Vahvistettu"},
+        {"saapuminen", "Saapunut"}, {"lahto", "Lähtenyt"},      {"eisaapunut", "Ei saapunut"}};
     QString name = row.action;
     for (const auto& [key, text] : names)
         if (row.action == QLatin1String(key)) name = Translate(QString::fromUtf8(text));

@@ -256,6 +256,23 @@ void UpgradeSeasonCycle(TConnection& connection) {
         "'odottaa', varaus INT NULL, tallentaja INT NULL, versio INT NOT NULL DEFAULT 0, muuttaja INT NULL, "
         "PRIMARY KEY (id), KEY jonotus_tila (tila, liittynyt), KEY jonotus_asiakas (asiakas)) ENGINE=InnoDB"));
 }
+
+// The desk's day: arrivals and departures, no-shows, stays from booking channels, and the site's
+// settings shared by every desk.
+void UpgradeDesksDay(TConnection& connection) {
+    if (!HasColumn(connection, "varaukset", "saapui"))
+        connection.Execute(Statement(
+            "ALTER TABLE varaukset ADD COLUMN saapui DATETIME NULL INVISIBLE, ADD COLUMN saapuja INT NULL INVISIBLE, "
+            "ADD COLUMN lahti DATETIME NULL INVISIBLE, ADD COLUMN lahtija INT NULL INVISIBLE, ADD COLUMN eisaapunut "
+            "DATETIME NULL INVISIBLE, ADD COLUMN kanava INT NULL INVISIBLE, ADD COLUMN kanavauid VARCHAR(255) NULL "
+            "INVISIBLE, ADD KEY varaukset_kanava (kanava, kanavauid(100))"));
+    connection.Execute(Statement("CREATE TABLE IF NOT EXISTS asetukset (nimi VARCHAR(64) NOT NULL, arvo TEXT NULL, "
+                                 "PRIMARY KEY (nimi)) ENGINE=InnoDB"));
+    connection.Execute(Statement(
+        "CREATE TABLE IF NOT EXISTS kanavat (id INT NOT NULL AUTO_INCREMENT, paikka INT NOT NULL, nimi VARCHAR(100) "
+        "NOT NULL, osoite TEXT NOT NULL, asiakas INT NOT NULL, luettu DATETIME NULL, PRIMARY KEY (id), KEY "
+        "kanavat_paikka (paikka)) ENGINE=InnoDB"));
+}
 } // namespace
 
 int StoredSchemaVersion(TConnection& connection) {
@@ -282,6 +299,7 @@ TUpgradeNotes UpgradeSchema(TConnection& connection) {
     if (stored < 2) UpgradeRowVersions(connection);
     // Before the books: the history rows written there carry the new columns.
     if (stored < 4) UpgradeSeasonCycle(connection);
+    if (stored < 5) UpgradeDesksDay(connection);
     TUpgradeNotes notes;
     if (stored < 3) notes = UpgradeBooks(connection);
     // The version last: a run cut off before it is run again.

@@ -27,7 +27,7 @@ bool DatabaseExists(TConnection& connection, const QString& database);
 void CreateDatabase(TConnection& connection, const QString& database, const FirstAdministrator& admin);
 // The version of the tables this program makes; a database records its own (skeemaversio), so that
 // a start on a database that has it changes nothing in the structure.
-constexpr int CurrentSchemaVersion = 4;
+constexpr int CurrentSchemaVersion = 5;
 // The database's recorded version; 0 for one made before versions were recorded.
 int StoredSchemaVersion(TConnection& connection);
 // Brings a database made by an earlier version up to the schema: customer texts and group names of

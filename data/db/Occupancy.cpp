@@ -1,5 +1,6 @@
 #include "data/db/Occupancy.h"
 
+#include "data/db/DayRule.h"
 #include "data/db/Prices.h"
 
 #include <algorithm>
@@ -16,7 +17,7 @@ Statement PlacesWithReservations(int mapId, const QDate& first, const QDate& las
     return Statement("SELECT paikka.id,varaukset.pvm,varaukset.loppupvm FROM paikka LEFT JOIN varaukset ON "
                      "varaukset.paikka=paikka.id AND varaukset.pvm <= ") +
            Value(SqlDate(last)) + " AND varaukset.loppupvm >= " + Value(SqlDate(first)) +
-           " WHERE paikka.kartta=" + Value(mapId) +
+           DayRule::Extra("varaukset.", first) + " WHERE paikka.kartta=" + Value(mapId) +
            " AND (paikka.tyyppi IS NULL OR paikka.tyyppi <> 1) ORDER BY paikka.id,varaukset.pvm";
 }
 
@@ -29,7 +30,7 @@ void EachPlace(const ResultSet& r, const QDate& first, const QDate& last, Place&
         const int id = r.rows.Text(i, 0).toInt();
         std::vector<std::pair<QDate, QDate>> spans;
         for (; i < r.rows.size() && r.rows.Text(i, 0).toInt() == id; ++i) {
-            const QDate a = Day(r, i, 1), b = Day(r, i, 2);
+            const QDate a = Day(r, i, 1), b = DayRule::LastHeld(a, Day(r, i, 2));
             if (!a.isValid() || !b.isValid() || b < a) continue;
             const QDate from = std::max(a, first), to = std::min(b, last);
             if (!spans.empty() && from <= spans.back().second.addDays(1))
@@ -89,7 +90,7 @@ std::vector<TOccupancy> OccupancyPlaceByPlace(const TRowsLookup& lookup, int map
         int reserved = 0;
         for (QDate d = first; d <= last; d = d.addDays(1))
             for (std::size_t i = 0; i < r.rows.size(); ++i)
-                if (Day(r, i, 0) <= d && d <= Day(r, i, 1)) {
+                if (DayRule::Holds(Day(r, i, 0), Day(r, i, 1), d)) {
                     ++reserved;
                     break;
                 }
@@ -114,8 +115,13 @@ std::vector<TFreeRun> FreeRuns(const TRowsLookup& lookup, int mapId, int nights,
                   // stretch of n free days holds n - nights first days.
                   TFreeRun run{id, {}, 0};
                   QDate from = first;
+                  // A stay of so many nights from s holds the days s..s + nights (with changeover
+                  // days the nights s..s + nights - 1), and ends inside the window.
+                  const bool changeover = DayRule::Changeover();
                   auto stretch = [&](const QDate& a, const QDate& b) {
-                      const int starts = int(a.daysTo(b)) + 1 - nights;
+                      const QDate lastStart =
+                          changeover ? std::min(b.addDays(1 - nights), last.addDays(-nights)) : b.addDays(-nights);
+                      const int starts = int(a.daysTo(lastStart)) + 1;
                       if (starts <= 0) return;
                       if (!run.earliest.isValid()) run.earliest = a;
                       run.starts += starts;

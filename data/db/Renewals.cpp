@@ -1,5 +1,7 @@
 #include "data/db/Renewals.h"
 
+#include "data/db/DayRule.h"
+
 #include "data/db/Prices.h"
 #include "data/db/Reservations.h"
 
@@ -182,7 +184,7 @@ std::vector<TRenewal> TRenewals::Preview(const TRenewalChoice& choice) {
         if (r.action != TRenewal::TAction::Renew) continue;
         std::vector<THeld>& days = held[r.place];
         for (const THeld& other : days)
-            if (other.first <= r.last && other.last >= r.first) {
+            if (DayRule::Overlap(other.first, other.last, r.first, r.last)) {
                 r.action = TRenewal::TAction::Taken;
                 r.other = other.id;
                 r.otherCustomer = other.customer;

@@ -32,7 +32,9 @@ Value PriceValue(const QString& price) {
 const char* const ReservationRowJson =
     "JSON_OBJECT('asiakas',asiakas,'alue',alue,'paikka',paikka,'tyyppi',tyyppi,'pvm',pvm,'loppupvm',"
     "loppupvm,'tallentaja',tallentaja,'maksettu',maksettu,'hinta',hinta,'tallennettu',tallennettu,"
-    "'ryhmankoko',ryhmankoko,'lisatieto1',lisatieto1,'versio',versio,'uusii',uusii,'tarjous',tarjous)";
+    "'ryhmankoko',ryhmankoko,'lisatieto1',lisatieto1,'versio',versio,'uusii',uusii,'tarjous',tarjous,"
+    "'saapui',saapui,'saapuja',saapuja,'lahti',lahti,'lahtija',lahtija,'eisaapunut',eisaapunut,'kanava',kanava,"
+    "'kanavauid',kanavauid)";
 
 QString PriceAmountSql(const QString& column) {
     return QStringLiteral("CAST(IF(%1 REGEXP '^-?[0-9]+([.,][0-9]{1,2})?$',REPLACE(%1,',','.'),NULL) AS "

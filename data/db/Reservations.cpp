@@ -3,6 +3,7 @@
 #include "data/db/Prices.h"
 
 #include "base/Exceptions.h"
+#include "data/db/DayRule.h"
 #include "data/db/ReservationRows.h"
 #include "data/db/Transaction.h"
 
@@ -102,8 +103,8 @@ Statement TReservations::CollisionStatement(int place, const QDate& first, const
     return Statement("SELECT varaukset.id,varaukset.pvm,varaukset.loppupvm,asiakkaat.yritys,asiakkaat.etunimi,"
                      "asiakkaat.sukunimi FROM varaukset FORCE INDEX (varaukset_paikka_pvm) LEFT JOIN asiakkaat "
                      "ON asiakkaat.id=varaukset.asiakas WHERE varaukset.paikka=") +
-           Value(place) + " AND NOT (varaukset.pvm > " + Value(SqlDate(last)) + " OR varaukset.loppupvm < " +
-           Value(SqlDate(first)) + ") ORDER BY varaukset.pvm,varaukset.id LOCK IN SHARE MODE";
+           Value(place) + " AND NOT (varaukset.pvm > " + Value(SqlDate(DayRule::LastHeld(first, last))) +
+           " OR varaukset.loppupvm < " + Value(SqlDate(first)) + ")" + DayRule::Extra("varaukset.", first) + " ORDER BY varaukset.pvm,varaukset.id LOCK IN SHARE MODE";
 }
 
 std::vector<TReservationCollision> TReservations::Collisions(int place, const QDate& first,
@@ -136,9 +137,7 @@ TReservations::TSaved TReservations::Insert(const TNewReservation& row,
         TTransaction transaction(db_);
         // The place's row is held until the end: another desk's booking of it waits here, and then
         // reads the days this one stores.
-        if (db_.Execute(Statement("SELECT id FROM paikka WHERE id=") + Value(place) + " FOR UPDATE")
-                .rows.empty())
-            return TSaved{0, true, {}};
+        if (!HoldPlace(place)) return TSaved{0, true, {}};
         TSaved saved;
         saved.collisions = Collisions(place, row.first, row.last);
         const bool asked = std::all_of(saved.collisions.begin(), saved.collisions.end(), [&](const auto& c) {
@@ -183,6 +182,7 @@ TReservations::TStaysSaved TReservations::InsertMany(const std::vector<TStay>& s
                         " ORDER BY id FOR UPDATE")
                 .rows.size() != places.size())
             return saved;
+        DayRule::Read(db_);
         // Every stored reservation of those places in the batch's days, with the stays themselves.
         std::map<int, std::vector<TReservationCollision>> taken;
         const ResultSet stored =
@@ -196,7 +196,7 @@ TReservations::TStaysSaved TReservations::InsertMany(const std::vector<TStay>& s
         for (const TStay& stay : stays) {
             std::vector<TReservationCollision>& days = taken[stay.row.place.toInt()];
             for (const TReservationCollision& other : days)
-                if (other.first <= stay.row.last && other.last >= stay.row.first)
+                if (DayRule::Overlap(other.first, other.last, stay.row.first, stay.row.last))
                     saved.collisions.push_back(other);
             days.push_back({0, stay.row.first, stay.row.last, {}});
         }
@@ -285,6 +285,9 @@ TReservations::TStaysSaved TReservations::InsertMany(const std::vector<TStay>& s
 }
 
 bool TReservations::HoldPlace(int place) {
+    // Whether a day may be shared at a changeover, as the site says now (another desk may have
+    // changed it): the check that follows counts days by it.
+    DayRule::Read(db_);
     return !db_.Execute(Statement("SELECT id FROM paikka WHERE id=") + Value(place) + " FOR UPDATE")
                 .rows.empty();
 }
@@ -605,7 +608,8 @@ TReservations::TUndoResult TReservations::Undo(qint64 historyId, int employee,
                                       "hinta",   "tallennettu", "ryhmankoko", "lisatieto1"};
         // The renewal's columns where the history row has them (rows written before them do not).
         std::vector<const char*> kept;
-        for (const char* f : {"uusii", "tarjous"})
+        for (const char* f : {"uusii", "tarjous", "saapui", "saapuja", "lahti", "lahtija", "eisaapunut", "kanava",
+                              "kanavauid"})
             if (before.contains(QLatin1String(f))) kept.push_back(f);
         if (now.isEmpty()) {
             // Deleted: stored again under its own number, as it was.
@@ -775,10 +779,10 @@ TReservations::TPaid TReservations::AddPayment(int id, qint64 cents, const QDate
     });
 }
 
-void TReservations::HistoryOfRemoval(int employee, const Statement& which, int payment) {
+void TReservations::HistoryOfRemoval(int employee, const Statement& which, int payment, const char* action) {
     db_.Execute(Statement("INSERT INTO varaushistoria (varaus,paikka,toimenpide,tallentaja,maksu,vanha) SELECT "
-                          "id,paikka,'poisto',") +
-                Value(employee) + "," + (payment > 0 ? Value(payment) : Value::Null()) +
+                          "id,paikka,") +
+                Value(action) + "," + Value(employee) + "," + (payment > 0 ? Value(payment) : Value::Null()) +
                 QStringLiteral(",%1 FROM varaukset WHERE ").arg(QLatin1String(rowJson)) + which);
 }
 
@@ -928,6 +932,74 @@ TReservations::TSaveResult TReservations::SetNote(int id, const QString& note, i
         transaction.Commit();
         return TSaveResult::Saved;
     });
+}
+
+TReservations::TSaveResult TReservations::CheckIn(int id, int employee) {
+    return Retried([&] {
+        TTransaction transaction(db_);
+        const QString before = RowJson(id);
+        if (before.isEmpty()) return TSaveResult::Gone;
+        if (db_.Execute(Statement("UPDATE varaukset SET versio=versio+1,saapui=NOW(),saapuja=") + Value(employee) +
+                        ",eisaapunut=NULL WHERE saapui IS NULL AND id=" + Value(id))
+                .affectedRows == 0)
+            return TSaveResult::Saved;
+        History(id, "saapuminen", employee, before);
+        transaction.Commit();
+        return TSaveResult::Saved;
+    });
+}
+
+TReservations::TChanged TReservations::CheckOut(int id, int employee, const QDate& shortenTo, const QString& price) {
+    TChanged result = Retried([&] {
+        TTransaction transaction(db_);
+        TChanged changed;
+        const QString before = RowJson(id);
+        if (before.isEmpty()) {
+            changed.gone = true;
+            return changed;
+        }
+        const ResultSet r = db_.Execute(Statement("SELECT pvm,loppupvm,paikka FROM varaukset WHERE id=") + Value(id) +
+                                        " FOR UPDATE");
+        const QDate first = DateOf(r.rows[0].Text(0)), last = DateOf(r.rows[0].Text(1));
+        Statement update = Statement("UPDATE varaukset SET versio=versio+1,lahti=NOW(),lahtija=") + Value(employee);
+        if (shortenTo.isValid() && shortenTo >= first && shortenTo < last) {
+            HoldPlace(r.rows[0].Text(2).toInt());
+            update += Statement(",loppupvm=") + Value(SqlDate(shortenTo));
+            if (!price.isNull()) update += Statement(",hinta=") + PriceValue(price);
+        }
+        db_.Execute(update + " WHERE id=" + Value(id));
+        KeepPaidInStep(id);
+        db_.Execute(Statement("UPDATE paikka SET varausversio=varausversio+1 WHERE id=") +
+                    Value(r.rows[0].Text(2).toInt()));
+        History(id, "lahto", employee, before);
+        transaction.Commit();
+        NoteFreed(before, RowJson(id));
+        changed.done = true;
+        return changed;
+    });
+    TellFreed();
+    return result;
+}
+
+TReservations::TSaveResult TReservations::NoShow(int id, int employee, bool freeDays) {
+    const TSaveResult result = Retried([&] {
+        TTransaction transaction(db_);
+        const QString before = RowJson(id);
+        if (before.isEmpty()) return TSaveResult::Gone;
+        if (freeDays) {
+            HistoryOfRemoval(employee, Statement("id=") + Value(id), 0, "eisaapunut");
+            db_.Execute(Statement("DELETE FROM varaukset WHERE id=") + Value(id));
+            transaction.Commit();
+            NoteFreed(before, QString());
+            return TSaveResult::Saved;
+        }
+        db_.Execute(Statement("UPDATE varaukset SET versio=versio+1,eisaapunut=NOW() WHERE id=") + Value(id));
+        History(id, "eisaapunut", employee, before);
+        transaction.Commit();
+        return TSaveResult::Saved;
+    });
+    TellFreed();
+    return result;
 }
 
 int TReservations::CountOfPlaces(const std::vector<int>& places) {

@@ -217,13 +217,23 @@ public:
     };
     TQueueBooked InsertFromQueue(const TNewReservation& row, int entry, qint64 entryVersion);
 
+    enum class TSaveResult { Saved, Gone, ChangedSince };
+    // The desk's day. Arrived: the time and the employee; again for a stay already arrived changes
+    // nothing. A no-show mark is cleared by an arrival.
+    TSaveResult CheckIn(int id, int employee);
+    // Left: the time and the employee. Leaving before the last day, the stay may end on `shortenTo`
+    // (a day from its first to the day before its last) at the given price, its paid state
+    // following, the days after it freed.
+    TChanged CheckOut(int id, int employee, const QDate& shortenTo = {}, const QString& price = {});
+    // The guests never came: kept, the stay is marked so; freed, it is removed (its history kept).
+    TSaveResult NoShow(int id, int employee, bool freeDays);
+
     // False when there is no such reservation (another desk deleted it). With `refund`, what was
     // paid for it is given back first, an entry of its own (the payments themselves stay).
     bool Delete(int id, int employee, bool refund = false);
     // The paid click: an unpaid reservation gets one payment of its whole balance, a paid one a
     // refund of what was paid (none where nothing was), so that the payments and `maksettu` agree.
     bool SetPaid(int id, bool paid, int employee, const QDate& day = {}, const QString& method = {});
-    enum class TSaveResult { Saved, Gone, ChangedSince };
     TSaveResult SetNote(int id, const QString& note, int employee, qint64 expectedVersion = -1);
 
     // How many reservations the places have; the reservations of places deleted with their map.
@@ -285,7 +295,7 @@ private:
     std::vector<TReservationCollision> OtherCollisions(int place, const QDate& first, const QDate& last,
                                                        int self, const std::vector<int>& accepted);
     // The history rows of the reservations a delete is about to remove (the condition picks them).
-    void HistoryOfRemoval(int employee, const Statement& which, int payment = 0);
+    void HistoryOfRemoval(int employee, const Statement& which, int payment = 0, const char* action = "poisto");
     QString RowJson(int id);
     // The days the reservation held before a write (its row as the history keeps it) that it does not
     // hold now, kept for the listener; told once the write is committed.

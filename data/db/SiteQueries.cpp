@@ -1,5 +1,6 @@
 #include "data/db/SiteQueries.h"
 
+#include "data/db/DayRule.h"
 #include "data/db/Prices.h"
 #include "data/db/Reservations.h"
 
@@ -20,7 +21,8 @@ Statement PlacesStatement(int mapId, const TFreePlaceFilter& filter, bool onlyFr
                   "LEFT JOIN piirto ON piirto.paikan_id = paikka.id ");
     if (onlyFree)
         s += Statement("LEFT JOIN (SELECT DISTINCT paikka FROM varaukset WHERE loppupvm >= ") +
-             Value(SqlDate(filter.First)) + " AND pvm <= " + Value(SqlDate(filter.Last)) +
+             Value(SqlDate(filter.First)) + " AND pvm <= " +
+             Value(SqlDate(DayRule::LastHeld(filter.First, filter.Last))) + DayRule::Extra({}, filter.First) +
              ") AS varatut ON varatut.paikka = paikka.id ";
     s += Statement("WHERE paikka.kartta = ") + Value(mapId) +
          " AND (paikka.tyyppi IS NULL OR paikka.tyyppi <> 1)";
@@ -84,6 +86,9 @@ TMovement MovementOf(const TRows& rows, std::size_t i) {
     m.Note = rows.Text(i, 9);
     m.First = QDate::fromString(rows.Text(i, 10).left(10), Qt::ISODate);
     m.Last = QDate::fromString(rows.Text(i, 11).left(10), Qt::ISODate);
+    for (auto [field, column] : {std::pair{&m.Arrived, 12}, {&m.Departed, 13}, {&m.NoShow, 14}})
+        if (!rows.Text(i, std::size_t(column)).isEmpty())
+            *field = QDateTime::fromString(rows.Text(i, std::size_t(column)).left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     return m;
 }
 } // namespace
@@ -95,8 +100,8 @@ TMovements DayMovements(const TRowsLookup& lookup, const QDate& day) {
         "SELECT varaukset.id, varaukset.paikka, paikka.nimi, asiakkaat.yritys, asiakkaat.etunimi, "
         "asiakkaat.sukunimi, "
         "asiakkaat.puh, varaukset.ryhmankoko, varaukset.maksettu, varaukset.lisatieto1, varaukset.pvm, "
-        "varaukset.loppupvm FROM varaukset LEFT JOIN paikka ON paikka.id = varaukset.paikka "
-        "LEFT JOIN asiakkaat ON asiakkaat.id = varaukset.asiakas WHERE ");
+        "varaukset.loppupvm, varaukset.saapui, varaukset.lahti, varaukset.eisaapunut FROM varaukset LEFT JOIN "
+        "paikka ON paikka.id = varaukset.paikka LEFT JOIN asiakkaat ON asiakkaat.id = varaukset.asiakas WHERE ");
     for (auto [list, column] :
          {std::pair{&out.Arriving, "varaukset.pvm"}, {&out.Leaving, "varaukset.loppupvm"}}) {
         const ResultSet r =
@@ -104,6 +109,13 @@ TMovements DayMovements(const TRowsLookup& lookup, const QDate& day) {
         for (std::size_t i = 0; i < r.rows.size(); ++i)
             list->push_back(MovementOf(r.rows, i));
     }
+    // Offers are no stays yet; the day's index on the last day keeps the look short.
+    const ResultSet late =
+        lookup(select + "varaukset.loppupvm >= " + Value(d) + " AND varaukset.pvm < " + Value(d) +
+               " AND varaukset.saapui IS NULL AND varaukset.lahti IS NULL AND varaukset.eisaapunut IS NULL AND "
+               "varaukset.tarjous IS NULL ORDER BY varaukset.pvm, varaukset.paikka, varaukset.id");
+    for (std::size_t i = 0; i < late.rows.size(); ++i)
+        out.NotArrived.push_back(MovementOf(late.rows, i));
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include "data/db/Statement.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -48,11 +49,15 @@ struct TMovement {
     bool Paid = false;
     QString Note; // the reservation's extra information
     QDate First, Last;
+    QDateTime Arrived, Departed, NoShow; // the desk's marks (invalid: none)
 };
 
 struct TMovements {
     std::vector<TMovement> Arriving; // first day is the day
     std::vector<TMovement> Leaving;  // last day is the day
+    // Stays whose first day has passed without an arrival, not over by the day and not marked
+    // a no-show or left: by first day, then place.
+    std::vector<TMovement> NotArrived;
 };
 
 // The day's arrivals and departures, each list by place number; a one-day stay is in both.

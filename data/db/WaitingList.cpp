@@ -1,5 +1,6 @@
 #include "data/db/WaitingList.h"
 
+#include "data/db/DayRule.h"
 #include "data/db/Prices.h"
 #include "data/db/Reservations.h"
 #include "data/db/Transaction.h"
@@ -70,13 +71,16 @@ std::vector<TQueueFit> MatchQueue(const std::vector<TWaitingEntry>& waiting, con
         if (e.leastArea && (!place.area || *place.area < *e.leastArea)) continue;
         if (e.nights <= 0) {
             if (!e.first.isValid() || !e.last.isValid()) continue;
-            if (e.first >= runFirst && e.last <= runLast && e.first <= freedLast && e.last >= freedFirst)
+            const QDate held = DayRule::LastHeld(e.first, e.last);
+            if (e.first >= runFirst && held <= runLast && e.first <= freedLast && held >= freedFirst)
                 fits.push_back({e, e.first, e.last});
             continue;
         }
         // So many nights: a first day and the day after the last night, all free.
+        // (With changeover days the day after the last night may be taken by the next stay.)
         const QDate from = e.first.isValid() ? std::max(e.first, runFirst) : runFirst;
-        const QDate to = e.last.isValid() ? std::min(e.last, runLast) : runLast;
+        const QDate runEnd = DayRule::Changeover() ? runLast.addDays(1) : runLast;
+        const QDate to = e.last.isValid() ? std::min(e.last, runEnd) : runEnd;
         // From the first freed day where it can, else the earliest that takes some of them.
         const QDate latest = std::min(to.addDays(-e.nights), freedLast);
         QDate start = std::max(from, freedFirst);
@@ -165,7 +169,7 @@ std::vector<TFreeStretch> TWaitingList::FreeRuns(int place, const QDate& freedFi
     const ResultSet r = db_.Execute(
         Statement("SELECT pvm,loppupvm FROM varaukset FORCE INDEX (varaukset_paikka_pvm) WHERE paikka=") +
         Value(place) + " AND pvm <= " + Value(SqlDate(to)) + " AND loppupvm >= " + Value(SqlDate(from)) +
-        " ORDER BY pvm");
+        DayRule::Extra({}, from) + " ORDER BY pvm");
     // The free days between the reservations, those that hold some of the freed days.
     std::vector<TFreeStretch> runs;
     QDate free = from;
@@ -176,7 +180,8 @@ std::vector<TFreeStretch> TWaitingList::FreeRuns(int place, const QDate& freedFi
     for (const auto& row : r.rows) {
         const QDate first = DateOf(row.Text(0)), last = DateOf(row.Text(1));
         gap(first.addDays(-1));
-        if (last >= free) free = last.addDays(1);
+        const QDate held = DayRule::LastHeld(first, last);
+        if (held >= free) free = held.addDays(1);
     }
     gap(to);
     return runs;
@@ -192,14 +197,18 @@ std::vector<std::pair<int, int>> TWaitingList::CountsOnDay(int mapId, const QDat
     if (waiting.empty()) return counts;
     // Each place's free run around the day, by its own index: the last stay ending before the day
     // and the first beginning after it, within a year; none for a place taken on the day.
+    // With changeover days a stay leaving on the day holds none of it: the run begins on its last day.
     const QString d = SqlDate(day);
+    const bool changeover = DayRule::Changeover();
     const ResultSet places = db_.Execute(
-        Statement("SELECT p.id,p.tyyppi,(SELECT ala FROM piirto WHERE paikan_id=p.id LIMIT 1),(SELECT MAX(v.loppupvm) "
-                  "FROM varaukset v WHERE v.paikka=p.id AND v.pvm < ") +
-        Value(d) + " AND v.loppupvm < " + Value(d) + " AND v.loppupvm >= " + Value(SqlDate(day.addDays(-366))) +
+        Statement("SELECT p.id,p.tyyppi,(SELECT ala FROM piirto WHERE paikan_id=p.id LIMIT 1),(SELECT ") +
+        (changeover ? "MAX(IF(v.loppupvm>v.pvm,v.loppupvm - INTERVAL 1 DAY,v.loppupvm))" : "MAX(v.loppupvm)") +
+        " FROM varaukset v WHERE v.paikka=p.id AND v.pvm < " +
+        Value(d) + (changeover ? " AND v.loppupvm <= " : " AND v.loppupvm < ") + Value(d) + " AND v.loppupvm >= " +
+        Value(SqlDate(day.addDays(-366))) +
         "),(SELECT MIN(v.pvm) FROM varaukset v WHERE v.paikka=p.id AND v.pvm > " + Value(d) + " AND v.pvm <= " +
-        Value(SqlDate(day.addDays(366))) + "),EXISTS(SELECT 1 FROM varaukset v WHERE v.paikka=p.id AND v.pvm <= " +
-        Value(d) + " AND v.loppupvm >= " + Value(d) + ") FROM paikka p WHERE p.kartta=" + Value(mapId) +
+        Value(SqlDate(day.addDays(366))) + "),EXISTS(SELECT 1 FROM varaukset v WHERE v.paikka=p.id AND " +
+        DayRule::HoldsDay(QStringLiteral("v."), day) + ") FROM paikka p WHERE p.kartta=" + Value(mapId) +
         " AND COALESCE(p.tyyppi,0)<>1 ORDER BY p.id");
     for (const auto& row : places.rows) {
         if (row.Text(5) == QLatin1String("1")) continue;
@@ -207,7 +216,7 @@ std::vector<std::pair<int, int>> TWaitingList::CountsOnDay(int mapId, const QDat
         facts.id = row.Text(0).toInt();
         facts.spaceType = row.Text(1).toInt();
         if (!row.Text(2).isEmpty()) facts.area = ParseAreaHundredths(row.Text(2));
-        const QDate first = row.IsNull(3) ? day.addDays(-366) : DateOf(row.Text(3)).addDays(1);
+        const QDate first = row.IsNull(3) ? day.addDays(-366) : DateOf(row.Text(3)).addDays(1); // the day after the last held
         const QDate last = row.IsNull(4) ? day.addDays(366) : DateOf(row.Text(4)).addDays(-1);
         const int n = int(MatchQueue(waiting, facts, first, last, day, day).size());
         if (n > 0) counts.emplace_back(facts.id, n);

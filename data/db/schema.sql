@@ -54,7 +54,18 @@ CREATE TABLE varaukset (
   -- by which the customer is to answer.
   uusii INT NULL INVISIBLE,
   tarjous DATE NULL INVISIBLE,
+  -- The desk's day: when the guests arrived and left, and who marked it; a stay whose guests never
+  -- came, kept, has the time it was marked so.
+  saapui DATETIME NULL INVISIBLE,
+  saapuja INT NULL INVISIBLE,
+  lahti DATETIME NULL INVISIBLE,
+  lahtija INT NULL INVISIBLE,
+  eisaapunut DATETIME NULL INVISIBLE,
+  -- A stay read from a booking channel's calendar: the channel and the event's UID.
+  kanava INT NULL INVISIBLE,
+  kanavauid VARCHAR(255) NULL INVISIBLE,
   PRIMARY KEY (id),
+  KEY varaukset_kanava (kanava, kanavauid(100)),
   KEY varaukset_asiakas (asiakas),
   KEY varaukset_uusii (uusii),
   KEY varaukset_tarjous (tarjous),
@@ -244,6 +255,26 @@ CREATE TABLE jonotus (
   PRIMARY KEY (id),
   KEY jonotus_tila (tila, liittynyt),
   KEY jonotus_asiakas (asiakas)
+) ENGINE=InnoDB;
+
+-- The site's own settings, the same for every desk (the changeover days, the calendars' folder).
+CREATE TABLE asetukset (
+  nimi VARCHAR(64) NOT NULL,
+  arvo TEXT NULL,
+  PRIMARY KEY (nimi)
+) ENGINE=InnoDB;
+
+-- A place's booking channel: its calendar (a file or an http(s) address), read into reservations
+-- of the channel's customer.
+CREATE TABLE kanavat (
+  id INT NOT NULL AUTO_INCREMENT,
+  paikka INT NOT NULL,
+  nimi VARCHAR(100) NOT NULL,
+  osoite TEXT NOT NULL,
+  asiakas INT NOT NULL,
+  luettu DATETIME NULL,
+  PRIMARY KEY (id),
+  KEY kanavat_paikka (paikka)
 ) ENGINE=InnoDB;
 
 -- The version of these tables, for a later program to know what it has to change.

@@ -34,18 +34,18 @@ bool PlainName(const QString& name) {
 // the customer), as a list for IN.
 Statement ReservationsOf(int customer) {
     return Statement("(SELECT id FROM varaukset WHERE asiakas=") + Value(customer) +
-           " UNION SELECT varaus FROM varaushistoria WHERE toimenpide='poisto' AND "
+           " UNION SELECT varaus FROM varaushistoria WHERE toimenpide IN ('poisto','eisaapunut') AND "
            "JSON_VALUE(vanha,'$.asiakas')=" +
            Value(customer) + ")";
 }
 
 // The customer's deleted reservations: id, when, and the row as it was.
 Statement DeletedReservationsOf(int customer) {
-    return Statement("SELECT h.varaus,h.aika,h.vanha FROM varaushistoria h WHERE h.toimenpide='poisto' AND "
+    return Statement("SELECT h.varaus,h.aika,h.vanha FROM varaushistoria h WHERE h.toimenpide IN ('poisto','eisaapunut') AND h.uusi IS NULL AND "
                      "JSON_VALUE(h.vanha,'$.asiakas')=") +
            Value(customer) +
            " AND NOT EXISTS (SELECT 1 FROM varaukset v WHERE v.id=h.varaus) AND NOT EXISTS (SELECT 1 FROM "
-           "varaushistoria l WHERE l.varaus=h.varaus AND l.toimenpide='poisto' AND l.id>h.id) ORDER BY h.varaus";
+           "varaushistoria l WHERE l.varaus=h.varaus AND l.toimenpide IN ('poisto','eisaapunut') AND l.uusi IS NULL AND l.id>h.id) ORDER BY h.varaus";
 }
 
 // The files attached to the customer or to any of its reservations.

@@ -1,5 +1,7 @@
 #include "map/model/Kartta.h"
 
+#include "data/db/DayRule.h"
+
 #include "map/model/PlaceSettings.h"
 
 #include <QImage>
@@ -405,7 +407,9 @@ void TKartta::RefreshDay(const QDate& day, const QString& mapId, const TLookup& 
             "tyyppi ON "
             "tyyppi.id = paikka.tyyppi LEFT JOIN varaukset ON (varaukset.paikka = paikka.id AND "
             "varaukset.pvm <= ") +
-        Value(d) + " AND varaukset.loppupvm >= " + Value(d) +
+        Value(d) + " AND varaukset.loppupvm >= " + Value(d) + DayRule::Extra(QStringLiteral("varaukset."), day) +
+        // A stay whose guests have left shows its place free from their departure.
+        " AND (varaukset.lahti IS NULL OR varaukset.lahti >= " + Value(SqlDate(day.addDays(1))) + ")" +
         ") LEFT JOIN asiakkaat ON asiakkaat.id = varaukset.asiakas WHERE paikka.kartta =" + Value(mapId);
     // Every place of the map meets the day's reservations: hashing those once is many times
     // quicker than looking up each place's reservations in turn.
@@ -477,6 +481,8 @@ void TKartta::RefreshDay(const QDate& day, const QString& mapId, const TLookup& 
         place->SetReserved(reserved == "True");
         place->SetPartlyPaid(false);
         place->SetOffer(false);
+        place->SetArrived(false);
+        place->SetLeaving(false);
         place->SetPosition(KeepPositions ? place->MapPos : QPoint(number(x), number(y)), Zoom, size);
     }
     // Reservations of the day not paid in full but with a deposit: their places' own border.
@@ -484,7 +490,7 @@ void TKartta::RefreshDay(const QDate& day, const QString& mapId, const TLookup& 
         Statement(
             "SELECT varaukset.paikka FROM varaukset JOIN paikka ON paikka.id=varaukset.paikka JOIN maksut ON "
             "maksut.varaus=varaukset.id WHERE paikka.kartta=") +
-        Value(mapId) + " AND varaukset.pvm <= " + Value(d) + " AND varaukset.loppupvm >= " + Value(d) +
+        Value(mapId) + " AND " + DayRule::HoldsDay(QStringLiteral("varaukset."), day) +
         " AND varaukset.maksettu<>'True' GROUP BY varaukset.id,varaukset.paikka HAVING SUM(maksut.summa) > "
         "0");
     for (const auto& row : deposits.rows)
@@ -493,10 +499,30 @@ void TKartta::RefreshDay(const QDate& day, const QString& mapId, const TLookup& 
     // Offers of the day: renewals not yet confirmed.
     const ResultSet offers = lookup(
         Statement("SELECT varaukset.paikka FROM varaukset JOIN paikka ON paikka.id=varaukset.paikka WHERE paikka.kartta=") +
-        Value(mapId) + " AND varaukset.pvm <= " + Value(d) + " AND varaukset.loppupvm >= " + Value(d) +
+        Value(mapId) + " AND " + DayRule::HoldsDay(QStringLiteral("varaukset."), day) +
         " AND varaukset.tarjous IS NOT NULL");
     for (const auto& row : offers.rows)
         if (const auto found = byId.find(row.Text(0).toInt()); found != byId.end()) found->second->SetOffer(true);
+    // The desk's marks: stays whose guests have arrived (and not left), and with changeover days the
+    // stays leaving on the day (drawn in the marker's left half).
+    const bool changeover = DayRule::Changeover();
+    Statement marks =
+        Statement("SELECT varaukset.paikka,varaukset.saapui IS NOT NULL,varaukset.maksettu,varaukset.loppupvm = ") +
+        Value(d) + " AND varaukset.pvm < " + Value(d) +
+        " FROM varaukset JOIN paikka ON paikka.id=varaukset.paikka WHERE paikka.kartta=" + Value(mapId) +
+        " AND varaukset.pvm <= " + Value(d) + " AND varaukset.loppupvm >= " + Value(d) +
+        " AND (varaukset.lahti IS NULL OR varaukset.lahti >= " + Value(SqlDate(day.addDays(1))) + ") AND ";
+    marks += changeover ? Statement("(varaukset.saapui IS NOT NULL OR (varaukset.loppupvm = ") + Value(d) +
+                              " AND varaukset.pvm < " + Value(d) + "))"
+                        : Statement("varaukset.saapui IS NOT NULL");
+    for (const auto& row : lookup(marks).rows) {
+        const auto found = byId.find(row.Text(0).toInt());
+        if (found == byId.end()) continue;
+        if (changeover && row.Text(3) == QLatin1String("1"))
+            found->second->SetLeaving(true, row.Text(2).compare(QLatin1String("True"), Qt::CaseInsensitive) == 0);
+        else if (row.Text(1) == QLatin1String("1"))
+            found->second->SetArrived(true);
+    }
     Valid = false;
     Places.PlacementValid = false;
 }

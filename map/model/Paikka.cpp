@@ -264,6 +264,7 @@ TPaikka::TPaikka() {
     UnpaidColour = ReadPlaceColour(PlaceColour::Maksamaton);
     DepositColour = ReadPlaceColour(PlaceColour::Osamaksu);
     OfferColour = ReadPlaceColour(PlaceColour::Tarjous);
+    ArrivedColour = ReadPlaceColour(PlaceColour::Saapunut);
     SelectedColour = ReadPlaceColour(PlaceColour::Valittu);
     SetSize(1);
     SetZoom(1.0);
@@ -457,6 +458,27 @@ void TPaikka::Draw(QPainter& canvas, const TPlaceContext& context) {
         canvas.drawText(QPoint(left + (ScreenSize - w) / 2, top + (ScreenSize - th) / 2 + metrics.ascent()),
                         Label);
         canvas.setPen(border);
+    }
+    if (Leaving && !IsArea && !context.shares && Shape >= 1 && Shape <= 4) {
+        // A changeover: the leaving stay in the marker's left half.
+        canvas.save();
+        canvas.setClipRect(QRect(left - 1, top - 1, ScreenX - left + 1, box.height() + 3));
+        canvas.setBrush(ToQColor(ReservedColour));
+        canvas.setPen(ToQColor(LeavingPaid ? PaidColour : UnpaidColour));
+        std::vector<QPoint> unused = ScreenPoints;
+        DrawMarkerShape(canvas, Shape, box, ScreenSize, Points, &unused);
+        canvas.restore();
+    }
+    if (Arrived && Reserved && !IsArea && !context.shares) {
+        // The guests are here: a small dot on the marker's lower left corner.
+        const int d = std::max(5, ScreenSize / 3);
+        const QPen pen = canvas.pen();
+        const QBrush brush = canvas.brush();
+        canvas.setPen(QPen(QColor(0, 0, 0), 1));
+        canvas.setBrush(ToQColor(ArrivedColour));
+        canvas.drawEllipse(QRect(left - d / 2, bottom - d / 2, d, d));
+        canvas.setPen(pen);
+        canvas.setBrush(brush);
     }
     drawIcon();
     if (context.queueCounts && !IsArea) {

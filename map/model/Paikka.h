@@ -80,12 +80,17 @@ public:
     bool Reserved = false, Paid = false;
     bool PartlyPaid = false; // not paid, but with a deposit: its own border
     bool Offer = false;      // an offer not yet confirmed: its own border, before the others
+    bool Arrived = false;    // the shown stay's guests have arrived: a mark of its own
+    // With changeover days, a stay leaving on the shown day: drawn in the marker's left half (the
+    // arriving stay, or the free colour, in the right).
+    bool Leaving = false, LeavingPaid = false;
     int32_t Shape = 0;
     bool ShowLabel = false, Selected = false;
     double Zoom = 1.0;
     int32_t ReservedColour = 0, PaidColour = 0, FreeColour = 0, UnpaidColour = 0, SelectedColour = 0;
     int32_t DepositColour = DefaultDepositColour;
     int32_t OfferColour = DefaultOfferColour;
+    int32_t ArrivedColour = DefaultArrivedColour;
     QString BookingInfo, WebAddress, PhotoFile;
     bool IsArea = false;
     QString AreaText, IconFile, GroupSize;
@@ -106,6 +111,11 @@ public:
     void SetPaid(bool b) { Paid = b; }
     void SetPartlyPaid(bool b) { PartlyPaid = b; }
     void SetOffer(bool b) { Offer = b; }
+    void SetArrived(bool b) { Arrived = b; }
+    void SetLeaving(bool b, bool paid = false) {
+        Leaving = b;
+        LeavingPaid = b && paid;
+    }
     void SetSize(int32_t n);
     void SetZoom(double z);
     void SetPoints(const std::vector<QPoint>& points);

@@ -24,7 +24,7 @@ QString PlaceSettingsFile() {
 
 QString PlaceColourKey(PlaceColour c) {
     static const char* keys[] = {"Varattu", "Vapaa", "Maksettu", "Maksamaton",
-                                 "Valittu", "Alue",  "Reuna",    "Osamaksu", "Tarjous"};
+                                 "Valittu", "Alue",  "Reuna",    "Osamaksu", "Tarjous", "Saapunut"};
     return QString::fromLatin1(keys[int(c)]);
 }
 
@@ -48,6 +48,7 @@ int32_t ReadPlaceColour(PlaceColour c) {
     const QString text = Setting(PlaceColourKey(c));
     if (c == PlaceColour::Osamaksu && text.trimmed().isEmpty()) return DefaultDepositColour;
     if (c == PlaceColour::Tarjous && text.trimmed().isEmpty()) return DefaultOfferColour;
+    if (c == PlaceColour::Saapunut && text.trimmed().isEmpty()) return DefaultArrivedColour;
     return ParseColourSetting(text);
 }
 

@@ -5,11 +5,13 @@
 #include <QColor>
 #include <QString>
 
-enum class PlaceColour { Varattu, Vapaa, Maksettu, Maksamaton, Valittu, Alue, Reuna, Osamaksu, Tarjous };
+enum class PlaceColour { Varattu, Vapaa, Maksettu, Maksamaton, Valittu, Alue, Reuna, Osamaksu, Tarjous, Saapunut };
 // The border of a reservation with a deposit and a balance left, while paikat.ini has none.
 constexpr int32_t DefaultDepositColour = 160 + 50 * 256 + 200 * 65536; // purple
 // The border of an offer (a renewal not yet confirmed), while paikat.ini has none.
 constexpr int32_t DefaultOfferColour = 0 + 200 * 256 + 220 * 65536; // cyan
+// The mark of a stay whose guests have arrived, while paikat.ini has none.
+constexpr int32_t DefaultArrivedColour = 255 + 140 * 256 + 0 * 65536; // orange
 
 // The key of a colour setting ("Varattu", ...).
 QString PlaceColourKey(PlaceColour c);

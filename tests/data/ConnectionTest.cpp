@@ -107,7 +107,7 @@ TEST(Connection, EmbeddedDatabaseCreatedWithSchemaAndAdministrator) {
         "SELECT ENGINE, TABLE_COLLATION, (SELECT COUNT(*) FROM information_schema.STATISTICS s WHERE "
         "s.TABLE_SCHEMA=t.TABLE_SCHEMA AND s.TABLE_NAME=t.TABLE_NAME AND s.INDEX_NAME='PRIMARY'), TABLE_NAME "
         "FROM information_schema.TABLES t WHERE TABLE_SCHEMA=DATABASE()"));
-    EXPECT_EQ(r.rows.size(), 17u); // with the seasons of prices, the payments, the receipts, the version and the queue
+    EXPECT_EQ(r.rows.size(), 19u); // with the seasons of prices, the payments, the receipts, the version, the queue, the settings and the channels
     for (const auto& row : r.rows) {
         EXPECT_EQ(row[0].toString(), "InnoDB") << row[3].toString().toStdString();
         EXPECT_EQ(row[1].toString(), "utf8mb4_swedish_ci");
@@ -484,7 +484,7 @@ TEST(Connection, ADatabaseOfAnEarlierVersionMovesToTransactionalTablesWithItsRow
         "SELECT TABLE_NAME, ENGINE, (SELECT COUNT(*) FROM information_schema.STATISTICS s WHERE "
         "s.TABLE_SCHEMA=t.TABLE_SCHEMA AND s.TABLE_NAME=t.TABLE_NAME AND s.INDEX_NAME='PRIMARY') FROM "
         "information_schema.TABLES t WHERE TABLE_SCHEMA=DATABASE() ORDER BY TABLE_NAME"));
-    EXPECT_EQ(tables.rows.size(), 17u);
+    EXPECT_EQ(tables.rows.size(), 19u);
     for (const auto& row : tables.rows) {
         EXPECT_EQ(row.Text(1), "InnoDB") << row.Text(0).toStdString();
         EXPECT_NE(row.Text(2), "0") << row.Text(0).toStdString();

@@ -233,12 +233,12 @@ TEST(Kill, TheDemoSiteAndAnUpgradeKilledAtAnyMomentLeaveAFolderThatOpens) {
         stored = Check(folder.path());
         EXPECT_TRUE(stored.problems.isEmpty()) << stored.problems.join(u'\n').toStdString();
         const QString state = stored.version + u'/' + columns.output.trimmed();
-        EXPECT_TRUE(state == "0/0" || state == "4/2") << state.toStdString();
+        EXPECT_TRUE(state == "0/0" || state == "5/2") << state.toStdString();
         const ToolRun again = Db(folder.path(), {"upgrade"});
         ASSERT_EQ(again.exitCode, 0) << again.errors.toStdString();
         stored = Check(folder.path());
         EXPECT_TRUE(stored.problems.isEmpty()) << stored.problems.join(u'\n').toStdString();
-        EXPECT_EQ(stored.version, "4");
+        EXPECT_EQ(stored.version, "5");
         EXPECT_EQ(stored.rows.size(), reservations); // every reservation kept
         EXPECT_FALSE(QFileInfo::exists(folder.path() + "/data.kesken"));
         EXPECT_FALSE(QFileInfo::exists(folder.path() + "/data.ennen"));

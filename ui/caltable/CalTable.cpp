@@ -85,7 +85,7 @@ void TCalTable::SetCell(int column, int row, QRgb colour) {
     Cells[std::size_t(column)][std::size_t(row)] = colour;
 }
 
-void TCalTable::Fill(std::vector<TVaraus> list) {
+void TCalTable::Fill(std::vector<TVaraus> list, bool changeoverDays) {
     ClearAll();
     const QDate first = StartDate, last = LastDate();
     for (const TVaraus& v : list) {
@@ -94,8 +94,18 @@ void TCalTable::Fill(std::vector<TVaraus> list) {
         const int row = FindRow(v.PlaceId);
         if (row < FixedRows) continue; // a place of another map
         const QDate from = std::max(v.Start, first), to = std::min(v.End, last);
-        for (QDate d = from; d <= to; d = d.addDays(1))
-            SetCell(int(first.daysTo(d)) + 1, row, Reserved);
+        for (QDate d = from; d <= to; d = d.addDays(1)) {
+            const int column = int(first.daysTo(d)) + 1;
+            const bool leaving = changeoverDays && d == v.End && v.End > v.Start;
+            const QRgb was = column < ColumnCount() && row < RowCount() ? Cells[std::size_t(column)][std::size_t(row)]
+                                                                       : Background();
+            QRgb now = leaving ? Leaving : Reserved;
+            if ((was == Leaving && !leaving) || ((was == Reserved || was == Changeover) && leaving))
+                now = Changeover;
+            else if (was == Reserved || was == Changeover)
+                now = was;
+            SetCell(column, row, now);
+        }
     }
     Cleared = false;
     viewport()->update();
@@ -172,7 +182,24 @@ void TCalTable::paintEvent(QPaintEvent*) {
                 canvas.restore();
             } else {
                 const QRgb colour = Cells[std::size_t(c)][std::size_t(row)];
-                if (colour != Background()) {
+                if (colour == Leaving || colour == Changeover) {
+                    // The leaving stay in the left half; the arriving one in the right, a gap between.
+                    canvas.setPen(back);
+                    canvas.setBrush(QColor::fromRgba(Reserved));
+                    const QRect dot = r.adjusted(0, 0, -1, -1);
+                    canvas.save();
+                    canvas.setClipRect(QRect(dot.left(), dot.top(), dot.width() / 2, dot.height() + 1));
+                    canvas.drawEllipse(dot);
+                    canvas.restore();
+                    if (colour == Changeover) {
+                        canvas.save();
+                        canvas.setClipRect(
+                            QRect(dot.left() + dot.width() / 2 + 1, dot.top(), dot.width(), dot.height() + 1));
+                        canvas.drawEllipse(dot);
+                        canvas.restore();
+                    }
+                    canvas.setBrush(Qt::NoBrush);
+                } else if (colour != Background()) {
                     canvas.setPen(back);
                     canvas.setBrush(QColor::fromRgba(colour));
                     canvas.drawEllipse(r.adjusted(0, 0, -1, -1));

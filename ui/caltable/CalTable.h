@@ -19,6 +19,9 @@ public:
     static constexpr int DayWidth = 14, TitleWidth = 50, RowHeight = 15, FixedRows = 2;
     static constexpr int NoDrag = -53737;
     static constexpr QRgb Reserved = 0xFF008000; // green
+    // With changeover days: the last day of a leaving stay, a green dot's left half; and a day that
+    // one stay leaves and another arrives on, both halves apart.
+    static constexpr QRgb Leaving = 0xFF008001, Changeover = 0xFF008002;
 
     explicit TCalTable(QWidget* parent);
 
@@ -78,8 +81,9 @@ public:
     void SetStartDate(const QDate& date);
     QDate LastDate() const { return StartDate.addDays(ColumnCount() - 2); }
     void ClearAll();
-    // Paints the reservations (each day of each that falls on a shown day, in its place's row).
-    void Fill(std::vector<TVaraus> list);
+    // Paints the reservations (each day of each that falls on a shown day, in its place's row); with
+    // changeover days a stay's last day is its departure morning, drawn as half a dot.
+    void Fill(std::vector<TVaraus> list, bool changeoverDays = false);
     void SetCell(int column, int row, QRgb colour);
 
     // The day a column shows; the letter of the month row over a day.
