@@ -24,6 +24,15 @@ QStringList Cells(const TMovement& m) {
             m.Note};
 }
 
+// Where the stay stands at the desk: arrived at, left at, or not come.
+QString DeskState(const TMovement& m) {
+    const QString time = QStringLiteral("d.M. HH:mm");
+    if (m.Departed.isValid()) return Translate(QStringLiteral("Lähtenyt")) + u' ' + m.Departed.toString(time);
+    if (m.Arrived.isValid()) return Translate(QStringLiteral("Saapunut")) + u' ' + m.Arrived.toString(time);
+    if (m.NoShow.isValid()) return Translate(QStringLiteral("Ei saapunut"));
+    return {};
+}
+
 // The day's takings as rows: each method, then the total.
 std::vector<QStringList> TakingRows(const std::vector<TTaking>& takings) {
     std::vector<QStringList> rows;
@@ -49,9 +58,16 @@ QStringList Titles() {
 void Fill(QTreeWidget* list, const std::vector<TMovement>& movements) {
     list->clear();
     QList<QTreeWidgetItem*> items;
-    for (const TMovement& m : movements) {
-        auto* item = new QTreeWidgetItem(Cells(m));
+    for (std::size_t i = 0; i < movements.size(); ++i) {
+        const TMovement& m = movements[i];
+        QStringList cells = Cells(m);
+        if (list->objectName() == QLatin1String("ListSaapumatta"))
+            cells << m.First.toString(QStringLiteral("d.M.yyyy"));
+        else
+            cells << DeskState(m);
+        auto* item = new QTreeWidgetItem(cells);
         item->setData(0, Qt::UserRole, m.PlaceId);
+        item->setData(1, Qt::UserRole, qulonglong(i));
         items << item;
     }
     list->addTopLevelItems(items);
@@ -62,11 +78,12 @@ TFormSaapuvat::TFormSaapuvat(QWidget* owner) : QWidget(owner, Qt::Tool) {
     KeepWindowPlace(this); // on the owner's screen, where the user left it
     setObjectName(QStringLiteral("FormSaapuvat"));
     setWindowTitle(QStringLiteral("Saapuvat ja lähtevät"));
-    auto list = [this](const char* name) {
+    auto list = [this](const char* name, const QString& last) {
         auto* l = Named(new QTreeWidget(this), name);
         l->setRootIsDecorated(false);
         l->setAllColumnsShowFocus(true);
-        l->setHeaderLabels(Titles());
+        l->setHeaderLabels(Titles() << Translate(last));
+        l->setMinimumHeight(48); // three lists in a window of a small screen
         return l;
     };
     LabelPaiva = Named(new QLabel(this), "LabelPaiva");
@@ -74,9 +91,14 @@ TFormSaapuvat::TFormSaapuvat(QWidget* owner) : QWidget(owner, Qt::Tool) {
     big.setBold(true);
     LabelPaiva->setFont(big);
     LabelSaapuvat = NewLabel(this, "LabelSaapuvat", QStringLiteral("Saapuvat"));
-    ListSaapuvat = list("ListSaapuvat");
+    ListSaapuvat = list("ListSaapuvat", QStringLiteral("Tila"));
     LabelLahtevat = NewLabel(this, "LabelLahtevat", QStringLiteral("Lähtevät"));
-    ListLahtevat = list("ListLahtevat");
+    ListLahtevat = list("ListLahtevat", QStringLiteral("Tila"));
+    LabelSaapumatta = NewLabel(this, "LabelSaapumatta", QStringLiteral("Saapumatta"));
+    ListSaapumatta = list("ListSaapumatta", QStringLiteral("Alkoi"));
+    ButtonSaapunut = NewButton(this, "ButtonSaapunut", QStringLiteral("Kirjaa saapuneeksi"));
+    ButtonLahtenyt = NewButton(this, "ButtonLahtenyt", QStringLiteral("Kirjaa lähteneeksi"));
+    ButtonEiSaapunut = NewButton(this, "ButtonEiSaapunut", QStringLiteral("Ei saapunut"));
     LabelMaksut = NewLabel(this, "LabelMaksut", QStringLiteral("Päivän maksut"));
     ListMaksut = Named(new QTreeWidget(this), "ListMaksut");
     ListMaksut->setRootIsDecorated(false);
@@ -91,20 +113,55 @@ TFormSaapuvat::TFormSaapuvat(QWidget* owner) : QWidget(owner, Qt::Tool) {
     layout->addWidget(ListSaapuvat, 1);
     layout->addWidget(LabelLahtevat);
     layout->addWidget(ListLahtevat, 1);
+    layout->addWidget(LabelSaapumatta);
+    layout->addWidget(ListSaapumatta, 1);
+
     layout->addWidget(LabelMaksut);
     layout->addWidget(ListMaksut);
+    auto* marks = new QHBoxLayout;
+    marks->addWidget(ButtonSaapunut);
+    marks->addWidget(ButtonLahtenyt);
+    marks->addWidget(ButtonEiSaapunut);
+    marks->addStretch(1);
+    layout->insertLayout(layout->indexOf(ListSaapumatta) + 1, marks);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(ButtonTulosta);
     buttons->addWidget(ButtonExcel);
     buttons->addWidget(ButtonSulje);
     layout->addLayout(buttons);
-    resize(640, 480);
+    resize(720, 640);
 
-    for (QTreeWidget* l : {ListSaapuvat, ListLahtevat})
-        connect(l, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+    for (QTreeWidget* l : {ListSaapuvat, ListLahtevat, ListSaapumatta}) {
+        connect(l, &QTreeWidget::itemClicked, this, [this, l](QTreeWidgetItem* item) {
+            chosenList_ = l;
+            for (QTreeWidget* other : {ListSaapuvat, ListLahtevat, ListSaapumatta})
+                if (other != l) other->clearSelection();
+            ShowChoice();
             if (ShowPlace) ShowPlace(item->data(0, Qt::UserRole).toInt());
         });
+    }
+    auto mark = [this](auto&& act) {
+        const TMovement* m = Chosen();
+        if (!m) return;
+        act(m->ReservationId);
+        Open(day_);
+    };
+    connect(ButtonSaapunut, &QPushButton::clicked, this, [this, mark] {
+        mark([this](int id) {
+            if (CheckIn) CheckIn(id);
+        });
+    });
+    connect(ButtonLahtenyt, &QPushButton::clicked, this, [this, mark] {
+        mark([this](int id) {
+            if (CheckOut) CheckOut(id, day_);
+        });
+    });
+    connect(ButtonEiSaapunut, &QPushButton::clicked, this, [this, mark] {
+        mark([this](int id) {
+            if (NoShow) NoShow(id);
+        });
+    });
     connect(ButtonTulosta, &QPushButton::clicked, this, [this] { PrintOnChosenPrinter(Printout(), this); });
     connect(ButtonExcel, &QPushButton::clicked, this,
             [this] { ExportToSpreadsheet(Table(), QStringLiteral("saapuvat ja lähtevät"), this); });
@@ -118,6 +175,9 @@ void TFormSaapuvat::Open(const QDate& day) {
     LabelPaiva->setText(day.toString(QStringLiteral("d.M.yyyy")));
     Fill(ListSaapuvat, movements_.Arriving);
     Fill(ListLahtevat, movements_.Leaving);
+    Fill(ListSaapumatta, movements_.NotArrived);
+    chosenList_ = nullptr;
+    ShowChoice();
     takings_ = Lookup ? DayTakings(Lookup, day) : std::vector<TTaking>{};
     ListMaksut->clear();
     for (const QStringList& row : TakingRows(takings_)) {
@@ -128,12 +188,29 @@ void TFormSaapuvat::Open(const QDate& day) {
     ListMaksut->setMaximumHeight(ListMaksut->header()->height() + 6 +
                                  std::max(1, ListMaksut->topLevelItemCount()) *
                                      ListMaksut->sizeHintForRow(0));
-    for (QTreeWidget* l : {ListSaapuvat, ListLahtevat, ListMaksut})
+    for (QTreeWidget* l : {ListSaapuvat, ListLahtevat, ListSaapumatta, ListMaksut})
         for (int c = 0; c < l->columnCount(); ++c)
             l->resizeColumnToContents(c);
     show();
     raise();
     activateWindow();
+}
+
+const TMovement* TFormSaapuvat::Chosen() const {
+    if (!chosenList_ || !chosenList_->currentItem() || !chosenList_->currentItem()->isSelected()) return nullptr;
+    const std::vector<TMovement>& list = chosenList_ == ListSaapuvat   ? movements_.Arriving
+                                         : chosenList_ == ListLahtevat ? movements_.Leaving
+                                                                       : movements_.NotArrived;
+    const std::size_t i = std::size_t(chosenList_->currentItem()->data(1, Qt::UserRole).toULongLong());
+    return i < list.size() ? &list[i] : nullptr;
+}
+
+void TFormSaapuvat::ShowChoice() {
+    const TMovement* m = Chosen();
+    const bool open = m && !m->Departed.isValid();
+    ButtonSaapunut->setEnabled(open && !m->Arrived.isValid());
+    ButtonLahtenyt->setEnabled(open);
+    ButtonEiSaapunut->setEnabled(open && !m->Arrived.isValid() && !m->NoShow.isValid());
 }
 
 QStringList TFormSaapuvat::Printout() const {

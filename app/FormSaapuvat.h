@@ -1,6 +1,8 @@
 // "Saapuvat ja lähtevät": the reservations that begin and those that end on the shown day, in two
 // lists (a one-day stay is in both), and the day's payments by method with their total. A click on a row
 // shows its place on the map; both lists print in the printout's columns and go to a spreadsheet together.
+// The desk marks the chosen stay arrived, left or a no-show; "Saapumatta" lists the stays whose first
+// day has passed without an arrival.
 #pragma once
 
 #include "data/db/SiteQueries.h"
@@ -20,6 +22,9 @@ public:
 
     TRowsLookup Lookup;
     std::function<void(int placeId)> ShowPlace;
+    // The desk's marks of a reservation, on the shown day; the lists are read again after each.
+    std::function<void(int reservation)> CheckIn, NoShow;
+    std::function<void(int reservation, const QDate& day)> CheckOut;
 
     // Reads and shows the day's arrivals and departures.
     void Open(const QDate& day);
@@ -33,6 +38,11 @@ public:
     QTreeWidget* ListSaapuvat;
     QLabel* LabelLahtevat;
     QTreeWidget* ListLahtevat;
+    QLabel* LabelSaapumatta;
+    QTreeWidget* ListSaapumatta;
+    QPushButton* ButtonSaapunut;
+    QPushButton* ButtonLahtenyt;
+    QPushButton* ButtonEiSaapunut;
     QLabel* LabelMaksut;
     QTreeWidget* ListMaksut; // the day's takings by method, the total last
     QPushButton* ButtonTulosta;
@@ -40,6 +50,10 @@ public:
     QPushButton* ButtonSulje;
 
 private:
+    // The reservation chosen in the list clicked last; 0: none.
+    const TMovement* Chosen() const;
+    void ShowChoice();
+    QTreeWidget* chosenList_ = nullptr;
     QDate day_;
     TMovements movements_;
     std::vector<TTaking> takings_;

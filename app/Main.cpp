@@ -321,6 +321,10 @@ const MenuEntry menuEntries[] = {
     {"menuPaikka", "menuPaikkaAsetukset", "&Asetukset", nullptr, nullptr, nullptr, false},
     {"menuAsetukset", "menuKuitti", "Kuitin t&iedot",
      "Yrityksen nimi, osoite ja arvonlisäverokanta kuitteja varten", nullptr, nullptr, false},
+    {"menuAsetukset", "menuVaihtopaiva", "Lähtöpäivä on vapaa seuraavalle",
+     "Vaihtopäivät: varaus voi alkaa samana päivänä, jona edellinen päättyy", "", nullptr, false},
+    {"menuAsetukset", "menuKalenterit", "Kalenterit (iCal)...", "Paikkojen kalenterit ja varauskanavat", nullptr,
+     nullptr, false},
     {"menuAsetukset", "menuInforuutu", "Info-ruutu", "Info-ruudun asetukset", nullptr, nullptr, true},
     {"menuInforuutu", "menuInfoNakyvyys", "&Näkyvyys", nullptr, nullptr, nullptr, true},
     {"menuInfoNakyvyys", "menuInfoNakyvyys100", "&100%", nullptr, "nakyvyys", nullptr, false},
@@ -465,6 +469,9 @@ void Tmain::CreateMenus() {
     on("menuUusiKausi", &Tmain::OpenRenewals);
     on("menuTarjoukset", &Tmain::OpenOffers);
     on("menuJonotuslista", &Tmain::OpenWaitingList);
+    connect(MenuItem(QStringLiteral("menuVaihtopaiva")), &QAction::triggered, this,
+            [this](bool on) { SetChangeoverDays(on); });
+    on("menuKalenterit", &Tmain::OpenCalendars);
     connect(AdvGlowButtonVapaat, &QToolButton::clicked, this, &Tmain::OpenFreePlaces);
     connect(AdvGlowButtonJono, &QToolButton::toggled, this, [this] {
         ShowQueueCounts();
@@ -546,6 +553,8 @@ void Tmain::FormShow() {
         ShowMessage(Translate(QStringLiteral("Ei löydy kaikia ohjelman asetuksia, tarkista asetukset.ini")));
     ShowReservationOnLabel = IniFile::Read(QStringLiteral("asetukset.ini"), QStringLiteral("Karttanakyma"),
                                            QStringLiteral("Naytavaraus"));
+    // The site's own settings before the map's first day is read.
+    StartDesksDay();
     if (forms.FormSQL) LoadMap(MapImageFileName());
     ReloadSettings();
     TimerUpdate->start();

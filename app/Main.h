@@ -205,6 +205,26 @@ public:
     TFormTilastot* FormTilastot = nullptr;
     void OpenOccupancy();
     void OpenCharts(const QDate& first, const QDate& last);
+    // The desk's day: a reservation marked arrived, left (shortened to the day when it leaves early,
+    // asked first) or a no-show (its days kept or freed, asked); each a step Ctrl+Z undoes.
+    void CheckInReservation(int reservation);
+    void CheckOutReservation(int reservation, const QDate& day);
+    void NoShowReservation(int reservation);
+    // The site's changeover days turned on or off (the count of shared days said when off).
+    void SetChangeoverDays(bool on);
+    // The places' calendars written for booking channels and the channels' calendars read in.
+    class TFormKalenterit* FormKalenterit = nullptr;
+    void OpenCalendars();
+    // After the login: the site's changeover days read; the calendars kept up to date in their folder
+    // (a look every few seconds for changed places) and the channels read every so many minutes.
+    void StartDesksDay();
+    void KeepCalendars();
+    void ReadChannelsOnTime();
+    QTimer* TimerKalenterit = nullptr;
+    QTimer* TimerKanavat = nullptr;
+    QString CalendarFolder;
+    bool CalendarNames = false;
+    qint64 CalendarMark = -1; // the last history row the folder's calendars were written after
     // Brings the place to the middle of the map and shows its details in the info panel.
     void ShowPlaceOnMap(int placeId);
     // The season's cycle: renewals into offers, the offers, the waiting list; days that free up

@@ -445,6 +445,12 @@ void Tmain::CreatePopupMenu() {
                                    Translate(QStringLiteral("Napsauta paikkaa, jolle varaus siirretään")),
                                    MapView);
             });
+    connect(reservationItem("popupSaapunut", QStringLiteral("Kirjaa saapuneeksi")), &QAction::triggered, this,
+            [this] { CheckInReservation(PopupMenuVaraus->property("tag").toInt()); });
+    connect(reservationItem("popupLahtenyt", QStringLiteral("Kirjaa lähteneeksi")), &QAction::triggered, this,
+            [this] { CheckOutReservation(PopupMenuVaraus->property("tag").toInt(), SelectedDate().date()); });
+    connect(reservationItem("popupEiSaapunut", QStringLiteral("Ei saapunut")), &QAction::triggered, this,
+            [this] { NoShowReservation(PopupMenuVaraus->property("tag").toInt()); });
     connect(reservationItem("popupHistoria", QStringLiteral("Historia")), &QAction::triggered, this, [this] {
         if (TFormSQL* sql = Forms().FormSQL) sql->ShowHistory(PopupMenuVaraus->property("tag").toInt());
     });
@@ -524,6 +530,18 @@ void Tmain::ConnectMap(TKartta& map) {
         const int reservation = ShownReservationOf(id);
         if (reservation <= 0) return;
         PopupMenuVaraus->setProperty("tag", reservation);
+        // The desk's marks that the stay can take now.
+        const ResultSet marks = Forms().FormSQL->Lookup(
+            Statement("SELECT saapui IS NOT NULL,lahti IS NOT NULL,eisaapunut IS NOT NULL FROM varaukset WHERE id=") +
+            Value(reservation));
+        const bool arrived = !marks.rows.empty() && marks.rows[0].Text(0) == QLatin1String("1");
+        const bool left = !marks.rows.empty() && marks.rows[0].Text(1) == QLatin1String("1");
+        const bool noShow = !marks.rows.empty() && marks.rows[0].Text(2) == QLatin1String("1");
+        for (QAction* a : PopupMenuVaraus->actions()) {
+            if (a->objectName() == QLatin1String("popupSaapunut")) a->setEnabled(!arrived && !left);
+            if (a->objectName() == QLatin1String("popupLahtenyt")) a->setEnabled(!left);
+            if (a->objectName() == QLatin1String("popupEiSaapunut")) a->setEnabled(!arrived && !left && !noShow);
+        }
         PopupMenuVaraus->popup(screen);
     };
     c.hideInfo = [this] { HideInfo(); };

@@ -9,17 +9,13 @@
 #include "data/booking/FormSQL.h"
 #include "data/booking/ReservationsTab.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QTabWidget>
 #include <QTimer>
 
 void Tmain::StartWatchingOtherDesks() {
     TFormSQL* sql = Forms().FormSQL;
-    // Whether the site shares a changeover day: every question of taken days counts by it.
-    if (sql) try {
-            DayRule::Read(sql->Connection());
-        } catch (const EDatabaseError&) {
-        }
     // The embedded database has one desk only.
     if (!sql || sql->Connection().Embedded() || TimerMuutokset) return;
     TimerMuutokset = new QTimer(this);
@@ -47,7 +43,11 @@ void Tmain::CheckOtherDesks() {
         changed = !OtherDesksWatch->Look().empty();
         // Another desk may have turned changeover days on or off.
         const bool was = DayRule::Changeover();
-        if (DayRule::Read(db) != was) changed = true;
+        if (DayRule::Read(db) != was) {
+            changed = true;
+            if (QAction* item = findChild<QAction*>(QStringLiteral("menuVaihtopaiva")))
+                item->setChecked(DayRule::Changeover());
+        }
     } catch (const EDatabaseError&) {
         return; // a lost connection is told by the next thing the user does
     }

@@ -82,6 +82,9 @@ void Tmain::OpenMovements() {
         FormSaapuvat = new TFormSaapuvat(this);
         FormSaapuvat->Lookup = SqlLookup();
         FormSaapuvat->ShowPlace = [this](int id) { ShowPlaceOnMap(id); };
+        FormSaapuvat->CheckIn = [this](int id) { CheckInReservation(id); };
+        FormSaapuvat->CheckOut = [this](int id, const QDate& day) { CheckOutReservation(id, day); };
+        FormSaapuvat->NoShow = [this](int id) { NoShowReservation(id); };
     }
     FormSaapuvat->Open(SelectedDate().date());
 }

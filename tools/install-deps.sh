@@ -10,7 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libjpeg62-turbo-dev
     libmariadbd-dev libmariadb-dev mariadb-server-core mariadb-client-core galera-4 rsync
-    libsodium-dev
+    libsodium-dev libical-dev
     libopencv-dev libqt6sql6-mysql
     libxlsxwriter-dev libzip-dev zlib1g-dev fonts-liberation poppler-utils
     desktop-file-utils appstream dpkg-dev

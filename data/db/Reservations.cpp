@@ -146,10 +146,18 @@ TReservations::TSaved TReservations::Insert(const TNewReservation& row,
         });
         if (!asked) return saved;
         saved.collisions.clear();
+        // A channel's event is stored once, whichever desk reads it first.
+        if (row.channel > 0 && !db_.Execute(Statement("SELECT id FROM varaukset WHERE kanava=") + Value(row.channel) +
+                                            " AND kanavauid=" + Value(row.channelUid))
+                                   .rows.empty())
+            return saved;
         const ResultSet inserted = db_.Execute(
             ReservationInsert(row.customer, row.priceCategory, row.place, row.spaceType, row.first, row.last,
                               row.employee, row.price, row.groupSize, row.note));
         saved.id = int(inserted.insertId);
+        if (row.channel > 0)
+            db_.Execute(Statement("UPDATE varaukset SET kanava=") + Value(row.channel) + ",kanavauid=" +
+                        Value(row.channelUid) + " WHERE id=" + Value(saved.id));
         // Nothing to pay is paid.
         if (ParseCents(row.price) == 0) KeepPaidInStep(saved.id);
         // A write of the place's row: on a cluster of servers two bookings of one place cannot

@@ -39,6 +39,9 @@ struct TNewReservation {
     QDate first, last;
     int employee = 0;
     QString price, groupSize, note;
+    // A stay read from a booking channel's calendar: the channel and the event's UID.
+    int channel = 0;
+    QString channelUid;
 };
 
 // Days of a place that a write left free (they may be taken again by the time anyone looks).

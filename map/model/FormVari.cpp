@@ -38,6 +38,7 @@ TFormVari::TFormVari(QWidget* parent) : QWidget(parent) {
     AdvGlowButtonMaksamaton = button("AdvGlowButtonMaksamaton", "Maksamaton Reuna");
     AdvGlowButtonOsamaksu = button("AdvGlowButtonOsamaksu", "Osamaksu Reuna");
     AdvGlowButtonTarjous = button("AdvGlowButtonTarjous", "Tarjous Reuna");
+    AdvGlowButtonSaapunut = button("AdvGlowButtonSaapunut", "Saapunut Merkki");
     AdvGlowButtonValittu = button("AdvGlowButtonValittu", "Valittu");
     AdvGlowButtonAlue = button("AdvGlowButtonAlue", "Alue");
     AdvGlowButtonAlueenReuna = button("AdvGlowButtonAlueenReuna", "Alueen Reuna");
@@ -88,7 +89,7 @@ void TFormVari::FormShow() {
         {PlaceColour::Maksettu, AdvGlowButtonMaksettu}, {PlaceColour::Maksamaton, AdvGlowButtonMaksamaton},
         {PlaceColour::Valittu, AdvGlowButtonValittu},   {PlaceColour::Alue, AdvGlowButtonAlue},
         {PlaceColour::Reuna, AdvGlowButtonAlueenReuna}, {PlaceColour::Osamaksu, AdvGlowButtonOsamaksu},
-        {PlaceColour::Tarjous, AdvGlowButtonTarjous}};
+        {PlaceColour::Tarjous, AdvGlowButtonTarjous},   {PlaceColour::Saapunut, AdvGlowButtonSaapunut}};
     for (const auto& [setting, button] : buttons)
         SetButtonColour(button, ToQColor(ReadPlaceColour(setting)));
     EditKoko->setText(
@@ -115,7 +116,8 @@ void TFormVari::AdvGlowButtonTallennaClick() {
                                                           {"Reuna", AdvGlowButtonAlueenReuna},
                                                           {"Maksettu", AdvGlowButtonMaksettu},
                                                           {"Osamaksu", AdvGlowButtonOsamaksu},
-                                                          {"Tarjous", AdvGlowButtonTarjous}};
+                                                          {"Tarjous", AdvGlowButtonTarjous},
+                                                          {"Saapunut", AdvGlowButtonSaapunut}};
     for (const auto& [key, button] : order)
         ini.WriteString(section, QString::fromLatin1(key), ColourSettingText(ButtonColour(button)));
     ini.WriteString(section, QStringLiteral("Koko"), EditKoko->text());

@@ -26,6 +26,7 @@ public:
     QPushButton* AdvGlowButtonMaksamaton;
     QPushButton* AdvGlowButtonOsamaksu; // a deposit paid, a balance left
     QPushButton* AdvGlowButtonTarjous;  // an offer not yet confirmed
+    QPushButton* AdvGlowButtonSaapunut; // the mark of a stay whose guests have arrived
     QPushButton* AdvGlowButtonValittu;
     QPushButton* AdvGlowButtonAlue;
     QPushButton* AdvGlowButtonAlueenReuna;
