@@ -118,10 +118,11 @@ void Tmain::StartDesksDay() {
         TimerKanavat->setObjectName(QStringLiteral("TimerKanavat"));
         connect(TimerKanavat, &QTimer::timeout, this, &Tmain::ReadChannelsOnTime);
     }
-    CalendarFolder = settings.folder;
-    CalendarNames = settings.names;
+    CalendarFolder.reset();
+    if (!settings.folder.isEmpty())
+        CalendarFolder = std::make_unique<TCalendarFolder>(sql->Connection(), settings.folder, settings.names);
     CalendarMark = -1;
-    if (CalendarFolder.isEmpty())
+    if (!CalendarFolder)
         TimerKalenterit->stop();
     else
         TimerKalenterit->start();
@@ -133,7 +134,7 @@ void Tmain::StartDesksDay() {
 
 void Tmain::KeepCalendars() {
     TFormSQL* sql = Forms().FormSQL;
-    if (!sql || CalendarFolder.isEmpty()) return;
+    if (!sql || !CalendarFolder) return;
     TConnection& db = sql->Connection();
     if (!db.Connected() || db.InTransaction() || db.RowsPending()) return;
     try {
@@ -141,14 +142,14 @@ void Tmain::KeepCalendars() {
         if (CalendarMark < 0) {
             // The folder as the site is now, once; then only what changes.
             CalendarMark = calendars.LastChange();
-            calendars.WriteAll(CalendarFolder, CalendarNames);
+            CalendarFolder->WriteAll();
             return;
         }
         qint64 last = CalendarMark;
         const std::vector<int> places = calendars.ChangedPlaces(CalendarMark, &last);
         if (places.empty()) return;
         QString error;
-        if (calendars.WritePlaces(CalendarFolder, CalendarNames, places, &error) > 0 || error.isEmpty())
+        if (CalendarFolder->WritePlaces(places, &error) > 0 || error.isEmpty())
             CalendarMark = last;
     } catch (const EDatabaseError&) {
         // A lost connection is told by the next thing the user does; the folder waits.

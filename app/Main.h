@@ -1,6 +1,7 @@
 // The main window: toolbar, the map and calendar tabs, menus and the update timer.
 #pragma once
 
+#include "data/db/Calendars.h"
 #include "app/ViewStates.h"
 
 #include <QDateTime>
@@ -222,8 +223,7 @@ public:
     void ReadChannelsOnTime();
     QTimer* TimerKalenterit = nullptr;
     QTimer* TimerKanavat = nullptr;
-    QString CalendarFolder;
-    bool CalendarNames = false;
+    std::unique_ptr<class TCalendarFolder> CalendarFolder; // none: no folder set
     qint64 CalendarMark = -1; // the last history row the folder's calendars were written after
     // Brings the place to the middle of the map and shows its details in the info panel.
     void ShowPlaceOnMap(int placeId);

@@ -10,10 +10,15 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <future>
+#include <tuple>
+#include <charconv>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <set>
 
@@ -116,29 +121,100 @@ std::vector<TCalendarEvent> ParseCalendar(const QByteArray& ics, QString* error)
     return events;
 }
 
-QByteArray WriteCalendar(const std::vector<TCalendarEvent>& events, const QString& name) {
-    TComponent calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
-    icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
-    icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Tontora//Varaukset//FI"));
-    icalcomponent_add_property(calendar.get(), icalproperty_new_calscale("GREGORIAN"));
-    icalproperty* title = icalproperty_new_x(name.toUtf8().constData());
-    icalproperty_set_x_name(title, "X-WR-CALNAME");
-    icalcomponent_add_property(calendar.get(), title);
-    const icaltimetype stamp = icaltime_current_time_with_zone(icaltimezone_get_utc_timezone());
-    for (const TCalendarEvent& e : events) {
-        icalcomponent* event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
-        icalcomponent_add_property(event, icalproperty_new_uid(e.uid.toUtf8().constData()));
-        icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
-        icalcomponent_add_property(event, icalproperty_new_dtstart(IcalDate(e.first)));
-        icalcomponent_add_property(event, icalproperty_new_dtend(IcalDate(e.end)));
-        icalcomponent_add_property(event, icalproperty_new_summary(e.summary.toUtf8().constData()));
-        icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_OPAQUE));
-        icalcomponent_add_component(calendar.get(), event);
+namespace {
+// The calendar's lines around its events (its head, and its end): one calendar component whose name is
+// set for each calendar in turn.
+class TFrameWriter {
+public:
+    TFrameWriter() : calendar_(icalcomponent_new(ICAL_VCALENDAR_COMPONENT)) {
+        icalcomponent_add_property(calendar_.get(), icalproperty_new_version("2.0"));
+        icalcomponent_add_property(calendar_.get(), icalproperty_new_prodid("-//Tontora//Varaukset//FI"));
+        icalcomponent_add_property(calendar_.get(), icalproperty_new_calscale("GREGORIAN"));
+        title_ = icalproperty_new_x("");
+        icalproperty_set_x_name(title_, "X-WR-CALNAME");
+        icalcomponent_add_property(calendar_.get(), title_);
     }
-    char* text = icalcomponent_as_ical_string_r(calendar.get());
-    QByteArray out(text);
-    icalmemory_free_buffer(text);
-    return out;
+    std::pair<QByteArray, QByteArray> Frame(const QString& name) {
+        icalproperty_set_x(title_, name.toUtf8().constData());
+        char* text = icalcomponent_as_ical_string_r(calendar_.get());
+        const QByteArray whole(text);
+        icalmemory_free_buffer(text);
+        const qsizetype end = whole.lastIndexOf("END:VCALENDAR");
+        return {whole.left(end), whole.mid(end)};
+    }
+
+private:
+    TComponent calendar_;
+    icalproperty* title_;
+};
+
+std::pair<QByteArray, QByteArray> CalendarFrame(const QString& name) {
+    return TFrameWriter().Frame(name);
+}
+
+// Events as the calendar writes them: one event component whose values are set for each in turn.
+class TEventWriter {
+public:
+    explicit TEventWriter(const icaltimetype& stamp) : event_(icalcomponent_new(ICAL_VEVENT_COMPONENT)) {
+        uid_ = icalproperty_new_uid("");
+        icalcomponent_add_property(event_.get(), uid_);
+        icalcomponent_add_property(event_.get(), icalproperty_new_dtstamp(stamp));
+        start_ = icalproperty_new_dtstart(icaltime_null_date());
+        icalcomponent_add_property(event_.get(), start_);
+        end_ = icalproperty_new_dtend(icaltime_null_date());
+        icalcomponent_add_property(event_.get(), end_);
+        summary_ = icalproperty_new_summary("");
+        icalcomponent_add_property(event_.get(), summary_);
+        icalcomponent_add_property(event_.get(), icalproperty_new_transp(ICAL_TRANSP_OPAQUE));
+    }
+    void Append(QByteArray& out, const TCalendarEvent& e) {
+        icalproperty_set_uid(uid_, e.uid.toUtf8().constData());
+        icalproperty_set_dtstart(start_, IcalDate(e.first));
+        icalproperty_set_dtend(end_, IcalDate(e.end));
+        icalproperty_set_summary(summary_, e.summary.toUtf8().constData());
+        char* text = icalcomponent_as_ical_string_r(event_.get());
+        out += text;
+        icalmemory_free_buffer(text);
+    }
+
+private:
+    TComponent event_;
+    icalproperty *uid_, *start_, *end_, *summary_;
+};
+
+icaltimetype Now() {
+    return icaltime_current_time_with_zone(icaltimezone_get_utc_timezone());
+}
+
+// The file replaced whole: written beside it and renamed over it, so that a reader never meets half
+// of it. (A calendar is written again from the database whenever it is lost.)
+bool WriteFile(const QString& path, const QByteArray& head, const QByteArray& body, const QByteArray& tail,
+               QString* error) {
+    const QString temporary = path + QStringLiteral(".uusi");
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(head) != head.size() ||
+        file.write(body) != body.size() || file.write(tail) != tail.size()) {
+        if (error) *error = path + QStringLiteral(": ") + file.errorString();
+        file.remove();
+        return false;
+    }
+    file.close();
+    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+        if (error) *error = path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(temporary);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+QByteArray WriteCalendar(const std::vector<TCalendarEvent>& events, const QString& name) {
+    const auto [head, tail] = CalendarFrame(name);
+    QByteArray out = head;
+    TEventWriter writer(Now());
+    for (const TCalendarEvent& e : events)
+        writer.Append(out, e);
+    return out + tail;
 }
 
 QByteArray FetchCalendar(const QString& address, QString* error, int seconds) {
@@ -185,29 +261,65 @@ void TCalendars::DaysOf(const TCalendarEvent& e, QDate* first, QDate* last) {
 
 std::vector<TCalendarEvent> TCalendars::Events(const Statement& which, bool names,
                                                std::map<int, std::vector<int>>* byPlace) {
+    // In the table's own order (no sorting on the server); each place's stays by first day here.
     const ResultSet r = db_.Execute(
-        Statement("SELECT v.id,v.paikka,v.pvm,v.loppupvm,a.yritys,a.etunimi,a.sukunimi FROM varaukset v LEFT JOIN "
-                  "asiakkaat a ON a.id=v.asiakas WHERE ") +
-        which + " ORDER BY v.paikka,v.pvm,v.id");
+        (names ? Statement("SELECT v.id,v.paikka,v.pvm,v.loppupvm,a.yritys,a.etunimi,a.sukunimi FROM varaukset v "
+                           "LEFT JOIN asiakkaat a ON a.id=v.asiakas WHERE ")
+               : Statement("SELECT v.id,v.paikka,v.pvm,v.loppupvm FROM varaukset v WHERE ")) +
+        which);
     std::vector<TCalendarEvent> events;
     events.reserve(r.rows.size());
+    std::map<int, std::vector<int>> own;
+    auto date = [](std::string_view text) {
+        // YYYY-MM-DD as the server gives a DATE.
+        if (text.size() < 10) return QDate();
+        auto number = [&](std::size_t from, std::size_t n) {
+            int v = 0;
+            for (std::size_t i = from; i < from + n; ++i)
+                v = v * 10 + (text[i] - '0');
+            return v;
+        };
+        return QDate(number(0, 4), number(5, 2), number(8, 2));
+    };
+    const QString uidHead = QStringLiteral("varaus-"), uidTail = QStringLiteral("@tontora"),
+                  summaryHead = QStringLiteral("Varaus ");
     for (std::size_t i = 0; i < r.rows.size(); ++i) {
-        const auto row = r.rows[i];
         TCalendarEvent e;
-        e.uid = QStringLiteral("varaus-%1@tontora").arg(row.Text(0));
-        e.first = DateOf(row.Text(2));
-        const QDate last = DateOf(row.Text(3));
+        e.first = date(r.rows.Utf8(i, 2));
+        const QDate last = date(r.rows.Utf8(i, 3));
         if (!e.first.isValid() || !last.isValid()) continue;
+        const std::string_view id = r.rows.Utf8(i, 0);
+        const QString number = QString::fromLatin1(id.data(), qsizetype(id.size()));
+        e.uid = uidHead + number + uidTail;
         e.end = DayRule::LastHeld(e.first, last).addDays(1);
-        e.summary = QStringLiteral("Varaus %1").arg(row.Text(0));
+        e.summary = summaryHead + number;
         if (names) {
-            const QString name = CustomerName(row, 4);
+            const QString name = CustomerName(r.rows[i], 4);
             if (!name.isEmpty()) e.summary += QStringLiteral(": ") + name;
         }
-        if (byPlace) (*byPlace)[row.Text(1).toInt()].push_back(int(events.size()));
+        const std::string_view place = r.rows.Utf8(i, 1);
+        int placeId = 0;
+        std::from_chars(place.data(), place.data() + place.size(), placeId);
+        own[placeId].push_back(int(events.size()));
         events.push_back(std::move(e));
     }
-    return events;
+    // By place, each place's by first day and number (the ids' text sorts by length, then digits).
+    std::vector<TCalendarEvent> sorted;
+    sorted.reserve(events.size());
+    for (auto& [place, indexes] : own) {
+        std::sort(indexes.begin(), indexes.end(), [&](int a, int b) {
+            const TCalendarEvent &x = events[std::size_t(a)], &y = events[std::size_t(b)];
+            if (x.first != y.first) return x.first < y.first;
+            if (x.uid.size() != y.uid.size()) return x.uid.size() < y.uid.size();
+            return x.uid < y.uid;
+        });
+        for (int& i : indexes) {
+            sorted.push_back(std::move(events[std::size_t(i)]));
+            i = int(sorted.size()) - 1;
+        }
+    }
+    if (byPlace) *byPlace = std::move(own);
+    return sorted;
 }
 
 std::vector<TCalendarEvent> TCalendars::PlaceEvents(int place, bool names) {
@@ -218,75 +330,135 @@ std::vector<TCalendarEvent> TCalendars::MapEvents(int map, bool names) {
     return Events(Statement("v.paikka IN (SELECT id FROM paikka WHERE kartta=") + Value(map) + ")", names, nullptr);
 }
 
-namespace {
-bool WriteFile(const QString& path, const QByteArray& bytes, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error) *error = path + QStringLiteral(": ") + file.errorString();
-        return false;
-    }
-    return true;
-}
-} // namespace
-
 int TCalendars::WriteAll(const QString& folder, bool names, QString* error) {
-    const ResultSet places = db_.Execute(Statement("SELECT id,kartta FROM paikka ORDER BY id"));
-    std::vector<int> all;
-    for (const auto& row : places.rows)
-        all.push_back(row.Text(0).toInt());
-    return WritePlaces(folder, names, all, error);
+    return TCalendarFolder(db_, folder, names).WriteAll(error);
 }
 
-int TCalendars::WritePlaces(const QString& folder, bool names, const std::vector<int>& places, QString* error) {
-    if (folder.isEmpty() || places.empty()) return 0;
-    if (!QDir().mkpath(folder)) {
-        if (error) *error = folder;
-        return 0;
-    }
-    // The places' maps: their calendars hold every place of theirs.
-    std::set<int> maps;
-    std::map<int, QString> placeNames;
-    std::map<int, int> mapOf;
-    std::vector<int> sorted = places;
-    std::sort(sorted.begin(), sorted.end());
-    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-    const ResultSet known = db_.Execute(Statement("SELECT id,nimi,kartta FROM paikka WHERE id") + InList(sorted));
+void TCalendarFolder::ReadPlaces(const std::vector<int>& ids) {
+    // The places' names and maps, and their stays' events, in one look each.
+    Statement which = ids.empty() ? Statement("1=1") : Statement("v.paikka") + InList(ids);
+    const ResultSet known =
+        db_.Execute(ids.empty() ? Statement("SELECT id,nimi,kartta FROM paikka")
+                                : Statement("SELECT id,nimi,kartta FROM paikka WHERE id") + InList(ids));
+    for (int id : ids)
+        places_.erase(id);
     for (const auto& row : known.rows) {
-        placeNames[row.Text(0).toInt()] = row.Text(1);
-        mapOf[row.Text(0).toInt()] = row.Text(2).toInt();
-        if (!row.IsNull(2)) maps.insert(row.Text(2).toInt());
+        TPlace& p = places_[row.Text(0).toInt()];
+        p.name = row.Text(1);
+        p.map = row.Text(2).toInt();
     }
-    int written = 0;
-    const QDir dir(folder);
-    // A whole map read at once, each of its places' files and the map's own from the same rows.
     std::map<int, std::vector<int>> byPlace;
-    std::vector<TCalendarEvent> events;
-    if (sorted.size() > 50) {
-        events = Events(Statement("v.paikka") + InList(sorted), names, &byPlace);
-    } else {
-        for (int place : sorted) {
-            const std::vector<TCalendarEvent> own = PlaceEvents(place, names);
-            for (const TCalendarEvent& e : own) {
-                byPlace[place].push_back(int(events.size()));
-                events.push_back(e);
-            }
-        }
+    const std::vector<TCalendarEvent> events = TCalendars(db_).Events(which, names_, &byPlace);
+    TEventWriter writer(Now());
+    for (auto& [id, place] : places_) {
+        const auto own = byPlace.find(id);
+        if (own == byPlace.end()) continue;
+        if (!ids.empty() && !std::binary_search(ids.begin(), ids.end(), id)) continue;
+        place.events.clear();
+        place.events.reserve(qsizetype(own->second.size()) * 200);
+        for (int i : own->second)
+            writer.Append(place.events, events[std::size_t(i)]);
     }
-    for (int place : sorted) {
-        std::vector<TCalendarEvent> own;
-        for (int i : byPlace[place])
-            own.push_back(events[std::size_t(i)]);
-        const QString name = placeNames.count(place) ? placeNames[place] : QString::number(place);
-        if (!WriteFile(dir.filePath(PlaceFile(place)), WriteCalendar(own, name), error)) return 0;
-        ++written;
-    }
+}
+
+TCalendarFolder::~TCalendarFolder() {
+    Wait();
+}
+
+void TCalendarFolder::Wait() {
+    if (mapsWriting_.valid()) mapsWriting_.get();
+}
+
+bool TCalendarFolder::WriteMaps(const std::set<int>& maps, QString* error, bool behind) {
+    // Each map's calendar is its places' events one after another; the bytes are shared, not copied,
+    // until the writer puts them together.
+    struct TMapFile {
+        QString path;
+        QByteArray head, tail;
+        std::vector<QByteArray> parts;
+    };
+    std::vector<TMapFile> files;
     for (int map : maps) {
         const ResultSet title = db_.Execute(Statement("SELECT nimi FROM kartat WHERE id=") + Value(map));
-        const QString name = title.rows.empty() ? QString::number(map) : title.rows[0].Text(0);
-        if (!WriteFile(dir.filePath(MapFile(map)), WriteCalendar(MapEvents(map, names), name), error)) return 0;
+        TMapFile f;
+        std::tie(f.head, f.tail) = CalendarFrame(title.rows.empty() ? QString::number(map) : title.rows[0].Text(0));
+        f.path = QDir(folder_).filePath(TCalendars::MapFile(map));
+        for (const auto& [id, place] : places_)
+            if (place.map == map && !place.events.isEmpty()) f.parts.push_back(place.events);
+        files.push_back(std::move(f));
+    }
+    auto write = [](std::vector<TMapFile> files, QString* error) {
+        for (const TMapFile& f : files) {
+            qsizetype size = 0;
+            for (const QByteArray& part : f.parts)
+                size += part.size();
+            QByteArray body;
+            body.reserve(size);
+            for (const QByteArray& part : f.parts)
+                body += part;
+            if (!WriteFile(f.path, f.head, body, f.tail, error)) return false;
+        }
+        return true;
+    };
+    // One writing of the maps at a time, the latest last.
+    Wait();
+    if (!behind) return write(std::move(files), error);
+    mapsWriting_ = std::async(std::launch::async, [write, files = std::move(files)]() mutable {
+        write(std::move(files), nullptr);
+    });
+    return true;
+}
+
+int TCalendarFolder::WriteAll(QString* error) {
+    if (folder_.isEmpty()) return 0;
+    if (!QDir().mkpath(folder_)) {
+        if (error) *error = folder_;
+        return 0;
+    }
+    places_.clear();
+    ReadPlaces({});
+    int written = 0;
+    std::set<int> maps;
+    TFrameWriter frames;
+    for (const auto& [id, place] : places_) {
+        const auto [head, tail] = frames.Frame(place.name);
+        if (!WriteFile(QDir(folder_).filePath(TCalendars::PlaceFile(id)), head, place.events, tail, error)) return 0;
+        ++written;
+        if (place.map > 0) maps.insert(place.map);
+    }
+    if (!WriteMaps(maps, error, false)) return 0;
+    written += int(maps.size());
+    whole_ = true;
+    return written;
+}
+
+int TCalendarFolder::WritePlaces(const std::vector<int>& places, QString* error) {
+    if (folder_.isEmpty() || places.empty()) return 0;
+    if (!whole_) return WriteAll(error);
+    std::vector<int> ids = places;
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    std::set<int> maps;
+    for (int id : ids)
+        if (const auto p = places_.find(id); p != places_.end() && p->second.map > 0) maps.insert(p->second.map);
+    ReadPlaces(ids);
+    int written = 0;
+    for (int id : ids) {
+        const auto p = places_.find(id);
+        if (p == places_.end()) {
+            // A place deleted: its calendar goes with it.
+            QFile::remove(QDir(folder_).filePath(TCalendars::PlaceFile(id)));
+            continue;
+        }
+        if (p->second.map > 0) maps.insert(p->second.map);
+        const auto [head, tail] = CalendarFrame(p->second.name);
+        if (!WriteFile(QDir(folder_).filePath(TCalendars::PlaceFile(id)), head, p->second.events, tail, error))
+            return 0;
         ++written;
     }
-    return written;
+    // The maps' calendars follow a moment later, written beside the desk's work.
+    WriteMaps(maps, error, true);
+    return written + int(maps.size());
 }
 
 qint64 TCalendars::LastChange() {

@@ -14,7 +14,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <future>
 #include <map>
+#include <set>
 #include <vector>
 
 // The site's calendar settings, the same for every desk.
@@ -60,8 +62,6 @@ public:
     // Every place's and every map's calendar written into the folder (each file replaced whole, never
     // left half written): how many files, 0 with the error when the folder cannot be written.
     int WriteAll(const QString& folder, bool names, QString* error = nullptr);
-    // The calendars of these places and their maps written again.
-    int WritePlaces(const QString& folder, bool names, const std::vector<int>& places, QString* error = nullptr);
     // The places whose reservations changed after the history row `since` (a move: both places); the
     // last history row's id in `last`.
     std::vector<int> ChangedPlaces(qint64 since, qint64* last);
@@ -94,7 +94,40 @@ public:
     // A stay's days for an event's nights, and the event's for a stay's days, by the site's day rule.
     static void DaysOf(const TCalendarEvent& e, QDate* first, QDate* last);
 
-private:
+    // The stays' events, and for each place the indexes of its own among them.
     std::vector<TCalendarEvent> Events(const Statement& which, bool names, std::map<int, std::vector<int>>* byPlace);
+
+private:
     TConnection& db_;
+};
+
+// A folder of calendars kept up to date: written whole once, then the calendars of the places whose
+// stays changed and of their maps, each event's text kept from the last writing so that a map's
+// calendar is put together again without asking for its every stay.
+class TCalendarFolder {
+public:
+    TCalendarFolder(TConnection& db, const QString& folder, bool names) : db_(db), folder_(folder), names_(names) {}
+    ~TCalendarFolder();
+    const QString& Folder() const { return folder_; }
+    int WriteAll(QString* error = nullptr);
+    // The calendars of these places and of their maps written again (the whole folder the first time).
+    int WritePlaces(const std::vector<int>& places, QString* error = nullptr);
+    // The maps' calendars that WritePlaces left writing behind it, written.
+    void Wait();
+
+private:
+    struct TPlace {
+        int map = 0;
+        QString name;
+        QByteArray events; // the place's events as the calendar writes them
+    };
+    void ReadPlaces(const std::vector<int>& ids);
+    // Now, or behind the caller (in a thread of its own; the next writing waits for it).
+    bool WriteMaps(const std::set<int>& maps, QString* error, bool behind);
+    std::future<void> mapsWriting_;
+    TConnection& db_;
+    QString folder_;
+    bool names_;
+    bool whole_ = false;
+    std::map<int, TPlace> places_;
 };

@@ -109,9 +109,11 @@ TMovements DayMovements(const TRowsLookup& lookup, const QDate& day) {
         for (std::size_t i = 0; i < r.rows.size(); ++i)
             list->push_back(MovementOf(r.rows, i));
     }
-    // Offers are no stays yet; the day's index on the last day keeps the look short.
+    // Offers are no stays yet. The desk looks back two weeks: by the first days' index, a short look
+    // however many stays the site has had.
     const ResultSet late =
-        lookup(select + "varaukset.loppupvm >= " + Value(d) + " AND varaukset.pvm < " + Value(d) +
+        lookup(select + "varaukset.pvm >= " + Value(SqlDate(day.addDays(-NotArrivedDays))) + " AND varaukset.pvm < " +
+               Value(d) + " AND varaukset.loppupvm >= " + Value(d) +
                " AND varaukset.saapui IS NULL AND varaukset.lahti IS NULL AND varaukset.eisaapunut IS NULL AND "
                "varaukset.tarjous IS NULL ORDER BY varaukset.pvm, varaukset.paikka, varaukset.id");
     for (std::size_t i = 0; i < late.rows.size(); ++i)

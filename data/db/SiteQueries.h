@@ -55,10 +55,11 @@ struct TMovement {
 struct TMovements {
     std::vector<TMovement> Arriving; // first day is the day
     std::vector<TMovement> Leaving;  // last day is the day
-    // Stays whose first day has passed without an arrival, not over by the day and not marked
-    // a no-show or left: by first day, then place.
+    // Stays whose first day has passed (within NotArrivedDays) without an arrival, not over by the
+    // day and not marked a no-show or left: by first day, then place.
     std::vector<TMovement> NotArrived;
 };
+inline constexpr int NotArrivedDays = 14;
 
 // The day's arrivals and departures, each list by place number; a one-day stay is in both.
 TMovements DayMovements(const TRowsLookup& lookup, const QDate& day);

@@ -2,6 +2,7 @@
 // design text: every text that the windows show in Finnish reads differently in English, unless it
 // is the same word in both languages.
 #include "app/FormJonotuslista.h"
+#include "app/FormKalenterit.h"
 #include "app/FormUusiKausi.h"
 #include "app/FormAloitus.h"
 #include "app/FormKayttoaste.h"
@@ -93,8 +94,9 @@ QMap<QString, QString> WindowTexts() {
     f.main->OpenRenewals();
     f.main->OpenOffers();
     f.main->OpenWaitingList();
+    f.main->OpenCalendars();
     for (QWidget* window : std::initializer_list<QWidget*>{
-             f.main->FormUusiKausi, f.main->FormTarjoukset, f.main->FormJonotuslista,
+             f.main->FormKalenterit, f.main->FormUusiKausi, f.main->FormTarjoukset, f.main->FormJonotuslista,
              new TFormJonottaja(f.main, f.FormSQL->Connection()), new TFormVapautunut(f.main)})
         texts.insert(DesignTexts(window));
     for (QWidget* window : std::initializer_list<QWidget*>{
