@@ -91,9 +91,9 @@ TFormSaapuvat::TFormSaapuvat(QWidget* owner) : QWidget(owner, Qt::Tool) {
     big.setBold(true);
     LabelPaiva->setFont(big);
     LabelSaapuvat = NewLabel(this, "LabelSaapuvat", QStringLiteral("Saapuvat"));
-    ListSaapuvat = list("ListSaapuvat", QStringLiteral("Tila"));
+    ListSaapuvat = list("ListSaapuvat", QStringLiteral("Tilanne"));
     LabelLahtevat = NewLabel(this, "LabelLahtevat", QStringLiteral("Lähtevät"));
-    ListLahtevat = list("ListLahtevat", QStringLiteral("Tila"));
+    ListLahtevat = list("ListLahtevat", QStringLiteral("Tilanne"));
     LabelSaapumatta = NewLabel(this, "LabelSaapumatta", QStringLiteral("Saapumatta"));
     ListSaapumatta = list("ListSaapumatta", QStringLiteral("Alkoi"));
     ButtonSaapunut = NewButton(this, "ButtonSaapunut", QStringLiteral("Kirjaa saapuneeksi"));
@@ -144,8 +144,7 @@ TFormSaapuvat::TFormSaapuvat(QWidget* owner) : QWidget(owner, Qt::Tool) {
     auto mark = [this](auto&& act) {
         const TMovement* m = Chosen();
         if (!m) return;
-        act(m->ReservationId);
-        Open(day_);
+        act(m->ReservationId); // the main window reads the lists again after the change
     };
     connect(ButtonSaapunut, &QPushButton::clicked, this, [this, mark] {
         mark([this](int id) {
@@ -169,7 +168,27 @@ TFormSaapuvat::TFormSaapuvat(QWidget* owner) : QWidget(owner, Qt::Tool) {
     ApplyLanguage(this);
 }
 
+void TFormSaapuvat::ReadAgain() {
+    if (!isVisible()) return;
+    // The chosen row stays chosen where it still is.
+    QTreeWidget* list = chosenList_;
+    const int row = list && list->currentItem() ? list->indexOfTopLevelItem(list->currentItem()) : -1;
+    Read(day_);
+    if (list && row >= 0 && row < list->topLevelItemCount()) {
+        list->setCurrentItem(list->topLevelItem(row));
+        chosenList_ = list;
+        ShowChoice();
+    }
+}
+
 void TFormSaapuvat::Open(const QDate& day) {
+    Read(day);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TFormSaapuvat::Read(const QDate& day) {
     day_ = day;
     movements_ = Lookup ? DayMovements(Lookup, day) : TMovements{};
     LabelPaiva->setText(day.toString(QStringLiteral("d.M.yyyy")));
@@ -191,9 +210,6 @@ void TFormSaapuvat::Open(const QDate& day) {
     for (QTreeWidget* l : {ListSaapuvat, ListLahtevat, ListSaapumatta, ListMaksut})
         for (int c = 0; c < l->columnCount(); ++c)
             l->resizeColumnToContents(c);
-    show();
-    raise();
-    activateWindow();
 }
 
 const TMovement* TFormSaapuvat::Chosen() const {

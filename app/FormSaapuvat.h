@@ -28,6 +28,8 @@ public:
 
     // Reads and shows the day's arrivals and departures.
     void Open(const QDate& day);
+    // The shown day's lists read again after a change, when the window is open.
+    void ReadAgain();
     // The printout's lines: the arrivals, then the departures.
     QStringList Printout() const;
     // Both lists as one table, a first column telling which list a row is from.
@@ -50,6 +52,7 @@ public:
     QPushButton* ButtonSulje;
 
 private:
+    void Read(const QDate& day);
     // The reservation chosen in the list clicked last; 0: none.
     const TMovement* Chosen() const;
     void ShowChoice();

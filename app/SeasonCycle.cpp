@@ -1,6 +1,7 @@
 // The main window's season windows: renewals, offers and the waiting list; and the days this desk's
 // writes free, offered to those waiting once the step that freed them is over.
 #include "app/FormJonotuslista.h"
+#include "app/FormSaapuvat.h"
 #include "app/FormUusiKausi.h"
 #include "app/Forms.h"
 #include "app/Main.h"
@@ -31,6 +32,7 @@ void Tmain::ReservationsChangedHere() {
 }
 
 void Tmain::SeasonWindowsReadAgain() {
+    if (FormSaapuvat) FormSaapuvat->ReadAgain();
     if (FormTarjoukset && FormTarjoukset->isVisible()) FormTarjoukset->ReadAgain();
     if (FormJonotuslista && FormJonotuslista->isVisible()) FormJonotuslista->ReadAgain();
 }

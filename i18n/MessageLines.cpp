@@ -465,6 +465,7 @@ const QStringList& DesignMessageLines() {
         u"Varauskanavat=Varauskanavat"_s,
         u"Saapumatta=Saapumatta"_s,
         u"Kalenterit=Kalenterit"_s,
+        u"Tilanne=Tilanne"_s,
     };
     return lines;
 }

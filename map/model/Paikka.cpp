@@ -468,6 +468,12 @@ void TPaikka::Draw(QPainter& canvas, const TPlaceContext& context) {
         std::vector<QPoint> unused = ScreenPoints;
         DrawMarkerShape(canvas, Shape, box, ScreenSize, Points, &unused);
         canvas.restore();
+        // The day's line between the two: whoever leaves and whoever arrives show apart, also when
+        // both are drawn in the reserved colour.
+        canvas.save();
+        canvas.setPen(QPen(QColor(0, 0, 0), 1));
+        canvas.drawLine(ScreenX, top, ScreenX, bottom - 1);
+        canvas.restore();
     }
     if (Arrived && Reserved && !IsArea && !context.shares) {
         // The guests are here: a small dot on the marker's lower left corner.
@@ -476,7 +482,7 @@ void TPaikka::Draw(QPainter& canvas, const TPlaceContext& context) {
         const QBrush brush = canvas.brush();
         canvas.setPen(QPen(QColor(0, 0, 0), 1));
         canvas.setBrush(ToQColor(ArrivedColour));
-        canvas.drawEllipse(QRect(left - d / 2, bottom - d / 2, d, d));
+        canvas.drawEllipse(QRect(left, bottom - d, d, d));
         canvas.setPen(pen);
         canvas.setBrush(brush);
     }

@@ -81,6 +81,29 @@ TEST_F(Calendar, ReservationsPaintTheirShownDaysInTheirPlacesRows) {
     EXPECT_FALSE(table->Cleared);
 }
 
+TEST_F(Calendar, WithChangeoverDaysALeavingDayIsHalfADotAndAChangeoverTwoHalves) {
+    // Place 11 changes over on 2 June; place 12's stay leaves on 1 June with nothing after it.
+    table->Fill({{11, QDate(2024, 5, 30), QDate(2024, 6, 2)}, {11, QDate(2024, 6, 2), QDate(2024, 6, 4)},
+                 {12, QDate(2024, 5, 31), QDate(2024, 6, 1)}, {10, QDate(2024, 6, 3), QDate(2024, 6, 3)}},
+                true);
+    const std::vector<QRgb> row3 = {table->Cells[1][3], table->Cells[4][3], table->Cells[6][3], table->Cells[7][3]};
+    EXPECT_EQ(row3, (std::vector<QRgb>{TCalTable::Reserved, TCalTable::Changeover, TCalTable::Leaving,
+                                       table->Background()}));
+    EXPECT_EQ(table->Cells[3][4], TCalTable::Leaving);
+    EXPECT_EQ(table->Cells[5][2], TCalTable::Reserved); // a one-day stay holds its day
+    // Drawn: the leaving half green, the other half of a lone leaving day the table's own.
+    const QImage shot = table->viewport()->grab().toImage();
+    const QRect leaving = table->CellRect(3, 4);
+    EXPECT_EQ(shot.pixelColor(leaving.center().x() - 3, leaving.center().y()), QColor(0, 128, 0));
+    EXPECT_NE(shot.pixelColor(leaving.center().x() + 3, leaving.center().y()), QColor(0, 128, 0));
+    const QRect changeover = table->CellRect(4, 3);
+    EXPECT_EQ(shot.pixelColor(changeover.center().x() + 3, changeover.center().y()), QColor(0, 128, 0));
+    // Without the setting the same stays fill whole days.
+    table->Fill({{11, QDate(2024, 5, 30), QDate(2024, 6, 2)}, {11, QDate(2024, 6, 2), QDate(2024, 6, 4)}});
+    EXPECT_TRUE(Dot(4, 3));
+    EXPECT_TRUE(Dot(6, 3));
+}
+
 TEST_F(Calendar, DraggingTheHeaderMovesThroughTimeAndARightClickBooks) {
     table->Fill({{11, QDate(2024, 5, 30), QDate(2024, 6, 2)}});
     // 30 pixels to the right: two days earlier, the dots cleared; released: the new first day.
