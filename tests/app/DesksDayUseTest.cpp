@@ -1,6 +1,7 @@
 // The desk's day as a person works it: arrivals checked in from the arrivals window, a stay leaving
 // early checked out from its place's menu on the map and shortened, a no-show freed or kept from
 // "Saapumatta"; each undone with Ctrl+Z. And changeover days turned on from the menu.
+#include "app/FormKalenterit.h"
 #include "app/FormSaapuvat.h"
 #include "data/db/DayRule.h"
 #include "map/image/RotImageWidget.h"
@@ -9,6 +10,9 @@
 #include "SiteFixture.h"
 
 #include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QMenu>
 #include <QTreeWidget>
 
@@ -179,4 +183,50 @@ TEST_F(DesksDay, WithChangeoverDaysOnABookingStartsOnAnothersLastDayAndTheMapDra
     EXPECT_TRUE(dialogs->Texts().back().startsWith("Vaihtopäiviä on tallennettuna 1"));
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM varaukset WHERE paikka=3"), QStringList{"2"});
     EXPECT_FALSE(main->Map->Places.Find(3)->Leaving);
+}
+
+TEST_F(DesksDay, AChannelIsLinkedAndReadFromTheCalendarsWindowAndTheFolderFollowsTheChange) {
+    QTemporaryDir out;
+    const QString ics = out.filePath("kanava.ics");
+    QFile file(ics);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QDate first = Today.addDays(10);
+    file.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\nUID:kanava-1@example\r\n"
+               "DTSTART;VALUE=DATE:" + first.toString("yyyyMMdd").toLatin1() + "\r\nDTEND;VALUE=DATE:" +
+               first.addDays(3).toString("yyyyMMdd").toLatin1() + "\r\nSUMMARY:Reserved\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    file.close();
+    User::ChooseMenu(main->menuBar(), {main->Menu("menuAsetukset")}, main->MenuItem("menuKalenterit"));
+    TFormKalenterit* w = main->FormKalenterit;
+    ASSERT_TRUE(w && QTest::qWaitForWindowExposed(w));
+    const QString folder = out.filePath("kalenterit");
+    User::Click(w->EditKansio);
+    User::Type(w->EditKansio, folder);
+    User::Click(w->ButtonTallenna);
+    User::Click(w->EditPaikka);
+    User::Type(w->EditPaikka, "Ranta");
+    User::Click(w->EditNimi);
+    User::Type(w->EditNimi, "Kanava");
+    User::Click(w->EditOsoite);
+    User::Type(w->EditOsoite, ics);
+    User::Click(w->ButtonLisaa);
+    ASSERT_EQ(w->ListKanavat->topLevelItemCount(), 1);
+    EXPECT_EQ(w->ListKanavat->topLevelItem(0)->text(0), "Ranta");
+    User::Click(w->ButtonLue);
+    EXPECT_EQ(dialogs->Texts().back(), "Kanava (Ranta): 1 uutta, 0 muuttunutta, 0 vapautettua");
+    const QStringList stored = Rows("SELECT id,pvm,loppupvm FROM varaukset WHERE kanavauid='kanava-1@example'");
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_TRUE(stored[0].endsWith("|" + first.toString(Qt::ISODate) + "|" + first.addDays(2).toString(Qt::ISODate)));
+    // The folder's calendar of the place holds the channel's stay within seconds.
+    const QString id = stored[0].section('|', 0, 0);
+    auto placeCalendar = [&] {
+        QFile f(folder + "/paikka-3.ics");
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return placeCalendar().contains("UID:varaus-" + id.toLatin1() + "@tontora"); },
+                                15000));
+    // Read again: nothing twice.
+    User::Click(w->ButtonLue);
+    EXPECT_EQ(dialogs->Texts().back(), "Kanava (Ranta): 0 uutta, 0 muuttunutta, 0 vapautettua");
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM varaukset WHERE kanava IS NOT NULL"), QStringList{"1"});
+    EXPECT_EQ(ErrorWindows(*dialogs), 0);
 }
