@@ -317,12 +317,6 @@ struct List : Booking {
         User::Click(list->ButtonHistoria);
         return sql->findChild<QTreeWidget*>("ListHistoria");
     }
-    static QStringList Column(QTreeWidget* tree, int column) {
-        QStringList texts;
-        for (int i = 0; i < tree->topLevelItemCount(); ++i)
-            texts << tree->topLevelItem(i)->text(column);
-        return texts;
-    }
     // The reservation's payments window, opened from the list's "Maksut".
     TFormMaksut* OpenPayments(const QString& number) {
         User::Click(list->ButtonkaikkiVaraukset);
@@ -803,23 +797,10 @@ TEST_F(List, AReservationIsMovedFromItsPlacesMenuOnTheMapAndTheMoveUndone) {
     Choose(1); // the second map: places 2 (reservations 44 and 45 today) and 6 (free)
     for (int i = 0; i < 20; ++i)
         main->Map->Refresh(false);
-    auto chooseFromMenu = [&](int placeId, const char* item) {
-        // The squares where the last day's states put them (the map places them as it refreshes).
-        for (int i = 0; i < 20; ++i)
-            main->Map->Refresh(false);
-        const QPoint square = main->Map->Places.Find(placeId)->Square().center();
-        User::Press(main->MapView, square, Qt::RightButton);
-        ASSERT_TRUE(main->PopupMenuVaraus->isVisible());
-        User::Release(main->MapView, square, Qt::RightButton);
-        QAction* action = main->PopupMenuVaraus->findChild<QAction*>(item);
-        ASSERT_NE(action, nullptr);
-        User::Click(main->PopupMenuVaraus, Qt::LeftButton, {},
-                    main->PopupMenuVaraus->actionGeometry(action).center());
-    };
     const QString today = SqlDate(QDate::currentDate()), before = SqlDate(QDate::currentDate().addDays(-3));
     Forms().FormInfo->SetMaxOpacity(200); // the place panel shown
     // "Siirrä varaus…", then a click on the other place: the day's first reservation moves there.
-    chooseFromMenu(2, "popupSiirraVaraus");
+    ChooseFromReservationMenu(2, "popupSiirraVaraus");
     EXPECT_EQ(main->MovingReservation, 44);
     for (int i = 0; i < 20; ++i)
         main->Map->Refresh(false);
@@ -836,7 +817,7 @@ TEST_F(List, AReservationIsMovedFromItsPlacesMenuOnTheMapAndTheMoveUndone) {
     for (int i = 0; i < 3; ++i)
         User::Click(main->ImageHuominen);
     ASSERT_EQ(main->SelectedDate().date(), QDate::currentDate());
-    chooseFromMenu(2, "popupSiirraVaraus");
+    ChooseFromReservationMenu(2, "popupSiirraVaraus");
     EXPECT_EQ(main->MovingReservation, 45);
     dialogs->answers.push_back(false);
     for (int i = 0; i < 20; ++i)
@@ -846,7 +827,7 @@ TEST_F(List, AReservationIsMovedFromItsPlacesMenuOnTheMapAndTheMoveUndone) {
     EXPECT_TRUE(dialogs->Texts().value(dialogs->Texts().size() - 1).contains("Varaus nro. 44"));
     EXPECT_EQ(Rows("SELECT paikka FROM varaukset WHERE id=45"), QStringList{"2"});
     // Escape gives a move up.
-    chooseFromMenu(6, "popupSiirraVaraus");
+    ChooseFromReservationMenu(6, "popupSiirraVaraus");
     EXPECT_EQ(main->MovingReservation, 44);
     User::Key(main->MapView, Qt::Key_Escape);
     EXPECT_EQ(main->MovingReservation, 0);
@@ -860,12 +841,12 @@ TEST_F(List, AReservationIsMovedFromItsPlacesMenuOnTheMapAndTheMoveUndone) {
     EXPECT_EQ(Rows("SELECT toimenpide FROM varaushistoria WHERE varaus=44 ORDER BY id"),
               (QStringList{"siirto", "kumous"}));
     // The menu's "Historia" shows those steps, "Muuta varausta…" opens the change of it.
-    chooseFromMenu(2, "popupHistoria");
+    ChooseFromReservationMenu(2, "popupHistoria");
     auto* history = sql->findChild<QTreeWidget*>("ListHistoria");
     ASSERT_NE(history, nullptr);
     EXPECT_EQ(history->topLevelItemCount(), 2);
     history->window()->close();
-    chooseFromMenu(2, "popupMuutaVaraus");
+    ChooseFromReservationMenu(2, "popupMuutaVaraus");
     EXPECT_EQ(sql->PageAsiakkaat->currentWidget(), tab);
     EXPECT_EQ(tab->Label7->text(), "Muutetaan varausta nro 44, Paikka ");
     EXPECT_EQ(ErrorWindows(*dialogs), 0);

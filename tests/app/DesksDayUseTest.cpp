@@ -40,26 +40,6 @@ struct DesksDay : Site {
     }
     ~DesksDay() override { DayRule::SetChangeover(false); }
 
-    QStringList Rows(const QString& sql) {
-        QStringList rows;
-        for (const auto& row : dir.Db().Execute(Statement(sql)).rows) {
-            QStringList cells;
-            for (std::size_t c = 0; c < row.size(); ++c)
-                cells << (row.IsNull(c) ? QStringLiteral("NULL") : row.Text(c));
-            rows << cells.join(u'|');
-        }
-        return rows;
-    }
-    static QStringList Column(QTreeWidget* list, int column) {
-        QStringList out;
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            out << list->topLevelItem(i)->text(column);
-        return out;
-    }
-    static void ClickRow(QTreeWidget* list, int row) {
-        const QRect r = list->visualItemRect(list->topLevelItem(row));
-        User::Click(list->viewport(), Qt::LeftButton, {}, r.center());
-    }
     TFormSaapuvat* OpenMovements() {
         User::ChooseMenu(main->menuBar(), {main->Menu("menuTyokalut")}, main->MenuItem("menuSaapuvatLahtevat"));
         EXPECT_TRUE(main->FormSaapuvat && QTest::qWaitForWindowExposed(main->FormSaapuvat));
@@ -68,18 +48,6 @@ struct DesksDay : Site {
     void Undo() {
         main->activateWindow();
         User::Key(main, Qt::Key_Z, Qt::ControlModifier);
-    }
-    void ChooseFromPlaceMenu(int placeId, const char* item) {
-        for (int i = 0; i < 20; ++i)
-            main->Map->Refresh(false);
-        const QPoint square = main->Map->Places.Find(placeId)->Square().center();
-        User::Press(main->MapView, square, Qt::RightButton);
-        ASSERT_TRUE(main->PopupMenuVaraus->isVisible());
-        User::Release(main->MapView, square, Qt::RightButton);
-        QAction* action = main->PopupMenuVaraus->findChild<QAction*>(item);
-        ASSERT_NE(action, nullptr);
-        ASSERT_TRUE(action->isEnabled());
-        User::Click(main->PopupMenuVaraus, Qt::LeftButton, {}, main->PopupMenuVaraus->actionGeometry(action).center());
     }
 };
 } // namespace
@@ -97,7 +65,7 @@ TEST_F(DesksDay, AnArrivalIsCheckedInAndANoShowFreedOrKeptFromTheArrivalsWindow)
     EXPECT_TRUE(main->Map->Places.Find(4)->Arrived); // the map marks it at once
     EXPECT_FALSE(main->Map->Places.Find(3)->Arrived);
     Undo();
-    EXPECT_EQ(Rows("SELECT saapui FROM varaukset WHERE id=2"), QStringList{"NULL"});
+    EXPECT_EQ(Rows("SELECT saapui FROM varaukset WHERE id=2"), QStringList{""});
     EXPECT_FALSE(main->Map->Places.Find(4)->Arrived);
 
     // "Saapumatta": the stays begun without an arrival, the earliest first.
@@ -114,7 +82,7 @@ TEST_F(DesksDay, AnArrivalIsCheckedInAndANoShowFreedOrKeptFromTheArrivalsWindow)
     EXPECT_EQ(Rows("SELECT toimenpide,uusi IS NULL FROM varaushistoria WHERE varaus=3"), QStringList{"eisaapunut|1"});
     EXPECT_FALSE(main->Map->Places.Find(5)->Reserved);
     Undo();
-    EXPECT_EQ(Rows("SELECT eisaapunut FROM varaukset WHERE id=3"), QStringList{"NULL"});
+    EXPECT_EQ(Rows("SELECT eisaapunut FROM varaukset WHERE id=3"), QStringList{""});
     EXPECT_TRUE(main->Map->Places.Find(5)->Reserved);
     // Kept: marked, and no longer waited for.
     w->Open(Today);
@@ -128,13 +96,13 @@ TEST_F(DesksDay, AnArrivalIsCheckedInAndANoShowFreedOrKeptFromTheArrivalsWindow)
 
 TEST_F(DesksDay, AStayLeavingEarlyIsCheckedOutFromItsPlacesMenuShortenedAndRepriced) {
     // Checked in from the map first.
-    ChooseFromPlaceMenu(3, "popupSaapunut");
+    ChooseFromReservationMenu(3, "popupSaapunut");
     EXPECT_EQ(Rows("SELECT saapui IS NOT NULL FROM varaukset WHERE id=1"), QStringList{"1"});
     EXPECT_TRUE(main->Map->Places.Find(3)->Arrived);
     // Leaving today, three days early: shortened to today at the new price (two nights at 30 €).
     dialogs->answers.push_back(true);
     dialogs->answers.push_back(true);
-    ChooseFromPlaceMenu(3, "popupLahtenyt");
+    ChooseFromReservationMenu(3, "popupLahtenyt");
     const QStringList texts = dialogs->Texts();
     ASSERT_GE(texts.size(), 2);
     EXPECT_EQ(texts[texts.size() - 2], QString("Varaus nro 1 päättyy %1. Lyhennetäänkö se päättymään %2?")
@@ -145,7 +113,7 @@ TEST_F(DesksDay, AStayLeavingEarlyIsCheckedOutFromItsPlacesMenuShortenedAndRepri
     EXPECT_FALSE(main->Map->Places.Find(3)->Reserved);
     Undo();
     EXPECT_EQ(Rows("SELECT loppupvm,hinta,lahti FROM varaukset WHERE id=1"),
-              QStringList{Today.addDays(3).toString(Qt::ISODate) + "|150|NULL"});
+              QStringList{Today.addDays(3).toString(Qt::ISODate) + "|150|"});
     EXPECT_TRUE(main->Map->Places.Find(3)->Reserved);
     // Left on time (the window's day its last), nothing is asked.
     TFormSaapuvat* w = OpenMovements();

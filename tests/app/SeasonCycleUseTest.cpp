@@ -37,16 +37,6 @@ struct SeasonCycle : Site {
         Choose(1);
         Choose(0);
     }
-    static QStringList Column(QTreeWidget* list, int column) {
-        QStringList out;
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            out << list->topLevelItem(i)->text(column);
-        return out;
-    }
-    static void ClickRow(QTreeWidget* list, int row) {
-        const QRect r = list->visualItemRect(list->topLevelItem(row));
-        User::Click(list->viewport(), Qt::LeftButton, {}, r.center());
-    }
     template <typename W> W* Open(const char* item, W* const& window) {
         User::ChooseMenu(main->menuBar(), {main->Menu("menuTyokalut")}, main->MenuItem(item));
         EXPECT_TRUE(window && QTest::qWaitForWindowExposed(window));

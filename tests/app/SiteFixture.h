@@ -8,6 +8,7 @@
 #include "data/booking/FormSQL.h"
 #include "data/booking/LoginForm.h"
 #include "data/booking/LoginRecord.h"
+#include "map/image/RotImageWidget.h"
 #include "map/model/Kartta.h"
 #include "ui/controls/DBLookupComboBox.h"
 #include "ui/info/FormInfo.h"
@@ -17,6 +18,9 @@
 #include "TempFolder.h"
 #include "UserInput.h"
 
+#include <QAction>
+#include <QMenu>
+#include <QTreeWidget>
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
@@ -102,6 +106,31 @@ struct Site : ::testing::Test {
         User::Click(edit);
         User::Key(edit, Qt::Key_A, Qt::ControlModifier);
         User::Type(edit, text);
+    }
+    // A list's column as shown; a row chosen by a click.
+    static QStringList Column(QTreeWidget* list, int column) {
+        QStringList out;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            out << list->topLevelItem(i)->text(column);
+        return out;
+    }
+    static void ClickRow(QTreeWidget* list, int row) {
+        const QRect r = list->visualItemRect(list->topLevelItem(row));
+        User::Click(list->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    // An item of the menu of a booked place's reservation on the map, chosen with the mouse.
+    void ChooseFromReservationMenu(int placeId, const char* item) {
+        // The squares where the last day's states put them (the map places them as it refreshes).
+        for (int i = 0; i < 20; ++i)
+            main->Map->Refresh(false);
+        const QPoint square = main->Map->Places.Find(placeId)->Square().center();
+        User::Press(main->MapView, square, Qt::RightButton);
+        ASSERT_TRUE(main->PopupMenuVaraus->isVisible());
+        User::Release(main->MapView, square, Qt::RightButton);
+        QAction* action = main->PopupMenuVaraus->findChild<QAction*>(item);
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(action->isEnabled());
+        User::Click(main->PopupMenuVaraus, Qt::LeftButton, {}, main->PopupMenuVaraus->actionGeometry(action).center());
     }
     QStringList Rows(const char* text) { return Rows(QString::fromUtf8(text)); }
     QStringList Rows(const QString& text) {

@@ -60,12 +60,6 @@ struct SiteQuestions : Site {
         EXPECT_TRUE(main->FormVapaat && QTest::qWaitForWindowExposed(main->FormVapaat));
         return main->FormVapaat;
     }
-    static QStringList Column(QTreeWidget* list, int column) {
-        QStringList out;
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            out << list->topLevelItem(i)->text(column);
-        return out;
-    }
     static QPoint RowPoint(QTreeWidget* list, int row) {
         const QRect r = list->visualItemRect(list->topLevelItem(row));
         return list->viewport()->mapTo(list, r.center());
