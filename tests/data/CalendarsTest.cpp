@@ -26,16 +26,7 @@ struct Calendars : ::testing::Test {
                               "(100,1,4,1,3,'2025-6-8','2025-6-10','90'),(101,1,4,1,3,'2025-7-2','2025-7-3','60')"));
     }
     ~Calendars() override { DayRule::SetChangeover(false); }
-    QStringList Rows(const char* sql) {
-        QStringList rows;
-        for (const auto& row : db->Execute(Statement(sql)).rows) {
-            QStringList cells;
-            for (std::size_t c = 0; c < row.size(); ++c)
-                cells << (row.IsNull(c) ? QStringLiteral("NULL") : row.Text(c));
-            rows << cells.join(u'|');
-        }
-        return rows;
-    }
+    QStringList Rows(const char* sql) { return TableRows(*db, sql); }
 };
 
 // An http server on 127.0.0.1 that answers every request with the body set last.

@@ -43,16 +43,7 @@ struct SeasonCycle : ::testing::Test {
     TRenewalChoice Season() {
         return {{2026, 5, 1}, {2026, 9, 30}, 1, 80, {}};
     }
-    QStringList Rows(const char* sql) {
-        QStringList rows;
-        for (const auto& row : db->Execute(Statement(sql)).rows) {
-            QStringList cells;
-            for (std::size_t c = 0; c < row.size(); ++c)
-                cells << (row.IsNull(c) ? QStringLiteral("NULL") : row.Text(c));
-            rows << cells.join(u'|');
-        }
-        return rows;
-    }
+    QStringList Rows(const char* sql) { return TableRows(*db, sql); }
 };
 } // namespace
 

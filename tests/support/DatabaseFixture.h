@@ -6,6 +6,7 @@
 #include "data/db/Connection.h"
 
 #include <QString>
+#include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -16,6 +17,18 @@ QString EmbeddedProgramFolder();
 ConnectionSettings EmbeddedSettings(const QString& database = {});
 // A connection to a new, empty database with the tables (and the given first administrator).
 std::unique_ptr<TConnection> NewEmbeddedDatabase(QString* name = nullptr);
+
+// The rows a statement reads, each as its cells joined by "|", NULL written so.
+inline QStringList TableRows(TConnection& db, const char* sql) {
+    QStringList rows;
+    for (const auto& row : db.Execute(Statement(sql)).rows) {
+        QStringList cells;
+        for (std::size_t c = 0; c < row.size(); ++c)
+            cells << (row.IsNull(c) ? QStringLiteral("NULL") : row.Text(c));
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
 
 // A MariaDB server of its own for the tests of the server mode; stopped at process end.
 // Empty settings (and a reason) when no server program is installed.
