@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <future>
+#include <thread>
 #include <tuple>
 #include <charconv>
 #include <cerrno>
@@ -165,7 +166,6 @@ public:
         icalcomponent_add_property(event_.get(), end_);
         summary_ = icalproperty_new_summary("");
         icalcomponent_add_property(event_.get(), summary_);
-        icalcomponent_add_property(event_.get(), icalproperty_new_transp(ICAL_TRANSP_OPAQUE));
     }
     void Append(QByteArray& out, const TCalendarEvent& e) {
         icalproperty_set_uid(uid_, e.uid.toUtf8().constData());
@@ -334,7 +334,7 @@ int TCalendars::WriteAll(const QString& folder, bool names, QString* error) {
     return TCalendarFolder(db_, folder, names).WriteAll(error);
 }
 
-void TCalendarFolder::ReadPlaces(const std::vector<int>& ids) {
+bool TCalendarFolder::ReadPlaces(const std::vector<int>& ids, bool writeFiles, QString* error) {
     // The places' names and maps, and their stays' events, in one look each.
     Statement which = ids.empty() ? Statement("1=1") : Statement("v.paikka") + InList(ids);
     const ResultSet known =
@@ -349,16 +349,45 @@ void TCalendarFolder::ReadPlaces(const std::vector<int>& ids) {
     }
     std::map<int, std::vector<int>> byPlace;
     const std::vector<TCalendarEvent> events = TCalendars(db_).Events(which, names_, &byPlace);
-    TEventWriter writer(Now());
-    for (auto& [id, place] : places_) {
-        const auto own = byPlace.find(id);
-        if (own == byPlace.end()) continue;
-        if (!ids.empty() && !std::binary_search(ids.begin(), ids.end(), id)) continue;
-        place.events.clear();
-        place.events.reserve(qsizetype(own->second.size()) * 200);
-        for (int i : own->second)
-            writer.Append(place.events, events[std::size_t(i)]);
-    }
+    std::vector<std::pair<int, TPlace*>> chosen;
+    for (auto& [id, place] : places_)
+        if (ids.empty() || std::binary_search(ids.begin(), ids.end(), id)) chosen.emplace_back(id, &place);
+    // The events' texts (and the places' files) made by as many workers as the machine has cores, each
+    // with components of its own; the database is not asked meanwhile.
+    const icaltimetype stamp = Now();
+    auto work = [&](std::size_t from, std::size_t to, QString* failed) {
+        TEventWriter writer(stamp);
+        TFrameWriter frames;
+        for (std::size_t k = from; k < to; ++k) {
+            const auto [id, place] = chosen[k];
+            place->events.clear();
+            if (const auto own = byPlace.find(id); own != byPlace.end()) {
+                place->events.reserve(qsizetype(own->second.size()) * 200);
+                for (int i : own->second)
+                    writer.Append(place->events, events[std::size_t(i)]);
+            }
+            if (!writeFiles) continue;
+            const auto [head, tail] = frames.Frame(place->name);
+            if (!WriteFile(QDir(folder_).filePath(TCalendars::PlaceFile(id)), head, place->events, tail, failed))
+                return false;
+        }
+        return true;
+    };
+    const std::size_t workers =
+        chosen.size() < 200 ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    std::vector<QString> failures(workers);
+    std::vector<std::future<bool>> others;
+    const std::size_t share = (chosen.size() + workers - 1) / workers;
+    for (std::size_t w = 1; w < workers; ++w)
+        others.push_back(std::async(std::launch::async, work, std::min(chosen.size(), w * share),
+                                    std::min(chosen.size(), (w + 1) * share), &failures[w]));
+    bool ok = work(0, std::min(chosen.size(), share), &failures[0]);
+    for (auto& other : others)
+        ok = other.get() && ok;
+    if (!ok && error)
+        for (const QString& f : failures)
+            if (!f.isEmpty()) *error = f;
+    return ok;
 }
 
 TCalendarFolder::~TCalendarFolder() {
@@ -416,16 +445,11 @@ int TCalendarFolder::WriteAll(QString* error) {
         return 0;
     }
     places_.clear();
-    ReadPlaces({});
-    int written = 0;
+    if (!ReadPlaces({}, true, error)) return 0;
+    int written = int(places_.size());
     std::set<int> maps;
-    TFrameWriter frames;
-    for (const auto& [id, place] : places_) {
-        const auto [head, tail] = frames.Frame(place.name);
-        if (!WriteFile(QDir(folder_).filePath(TCalendars::PlaceFile(id)), head, place.events, tail, error)) return 0;
-        ++written;
+    for (const auto& [id, place] : places_)
         if (place.map > 0) maps.insert(place.map);
-    }
     if (!WriteMaps(maps, error, false)) return 0;
     written += int(maps.size());
     whole_ = true;
@@ -441,7 +465,7 @@ int TCalendarFolder::WritePlaces(const std::vector<int>& places, QString* error)
     std::set<int> maps;
     for (int id : ids)
         if (const auto p = places_.find(id); p != places_.end() && p->second.map > 0) maps.insert(p->second.map);
-    ReadPlaces(ids);
+    ReadPlaces(ids, false, error);
     int written = 0;
     for (int id : ids) {
         const auto p = places_.find(id);

@@ -121,7 +121,9 @@ private:
         QString name;
         QByteArray events; // the place's events as the calendar writes them
     };
-    void ReadPlaces(const std::vector<int>& ids);
+    // The places' events read and made again (all of them for no ids), and with `writeFiles` their
+    // calendars written; false with the error when a file could not be.
+    bool ReadPlaces(const std::vector<int>& ids, bool writeFiles, QString* error);
     // Now, or behind the caller (in a thread of its own; the next writing waits for it).
     bool WriteMaps(const std::set<int>& maps, QString* error, bool behind);
     std::future<void> mapsWriting_;
