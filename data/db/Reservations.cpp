@@ -966,19 +966,20 @@ TReservations::TChanged TReservations::CheckOut(int id, int employee, const QDat
             changed.gone = true;
             return changed;
         }
-        const ResultSet r = db_.Execute(Statement("SELECT pvm,loppupvm,paikka FROM varaukset WHERE id=") + Value(id) +
-                                        " FOR UPDATE");
-        const QDate first = DateOf(r.rows[0].Text(0)), last = DateOf(r.rows[0].Text(1));
+        // The place held first when the stay is shortened, as every write of days takes its turn.
+        const QJsonObject row = QJsonDocument::fromJson(before.toUtf8()).object();
+        const int place = int(row.value(QStringLiteral("paikka")).toDouble());
+        const QDate first = DateOf(row.value(QStringLiteral("pvm")).toString()),
+                    last = DateOf(row.value(QStringLiteral("loppupvm")).toString());
         Statement update = Statement("UPDATE varaukset SET versio=versio+1,lahti=NOW(),lahtija=") + Value(employee);
         if (shortenTo.isValid() && shortenTo >= first && shortenTo < last) {
-            HoldPlace(r.rows[0].Text(2).toInt());
+            HoldPlace(place);
             update += Statement(",loppupvm=") + Value(SqlDate(shortenTo));
             if (!price.isNull()) update += Statement(",hinta=") + PriceValue(price);
         }
         db_.Execute(update + " WHERE id=" + Value(id));
         KeepPaidInStep(id);
-        db_.Execute(Statement("UPDATE paikka SET varausversio=varausversio+1 WHERE id=") +
-                    Value(r.rows[0].Text(2).toInt()));
+        db_.Execute(Statement("UPDATE paikka SET varausversio=varausversio+1 WHERE id=") + Value(place));
         History(id, "lahto", employee, before);
         transaction.Commit();
         NoteFreed(before, RowJson(id));
