@@ -106,7 +106,8 @@ void ExpectAcknowledgedStored(const Acknowledged& ack, const Stored& stored) {
         const bool asBefore = now == row;
         const bool movedOn = !now.isEmpty() && (row.isEmpty() || now.section(u' ', 0, 0).toInt() > row.section(u' ', 0, 0).toInt());
         const bool removed = now.isEmpty() && (ack.pendingOp == QLatin1String("delete") ||
-                                               ack.pendingOp == QLatin1String("undo"));
+                                               ack.pendingOp == QLatin1String("undo") ||
+                                               ack.pendingOp == QLatin1String("noshow"));
         EXPECT_TRUE(asBefore || movedOn || removed) << "reservation " << id << " in flight: " << row.toStdString()
                                                     << " → " << now.toStdString();
     }

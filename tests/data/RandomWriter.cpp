@@ -61,7 +61,7 @@ int Write(TConnection& db, quint32 seed) {
     };
     for (int step = 0; step < 100000; ++step) {
         const std::vector<int> stored = Ids(db, "SELECT id FROM varaukset ORDER BY id");
-        const int op = stored.size() < 5 ? 0 : int(random.bounded(11));
+        const int op = stored.size() < 5 ? 0 : int(random.bounded(14));
         const int id = pick(stored), other = pick(stored);
         const int place = 1 + int(random.bounded(12));
         QDate first, last;
@@ -124,8 +124,8 @@ int Write(TConnection& db, quint32 seed) {
         case 8: {
             // The last change of a stored reservation, or the delete of a deleted one, undone.
             const std::vector<int> deleted =
-                Ids(db, "SELECT DISTINCT varaus FROM varaushistoria WHERE toimenpide='poisto' AND varaus NOT IN "
-                        "(SELECT id FROM varaukset)");
+                Ids(db, "SELECT DISTINCT varaus FROM varaushistoria WHERE toimenpide IN ('poisto','eisaapunut') AND "
+                        "uusi IS NULL AND varaus NOT IN (SELECT id FROM varaukset)");
             const int target = random.bounded(2) == 0 && !deleted.empty() ? pick(deleted) : id;
             const qint64 history = reservations.LastChangeOf(target);
             Say(QStringLiteral("begin undo %1").arg(target));
@@ -149,6 +149,29 @@ int Write(TConnection& db, quint32 seed) {
                 TellState(db, r);
             break;
         }
+        case 11:
+            Say(QStringLiteral("begin checkin %1").arg(id));
+            reservations.CheckIn(id, 1);
+            TellState(db, id);
+            break;
+        case 12: {
+            // Left, on time or early: shortened to a day inside the stay at a new price.
+            const auto summary = reservations.Summary(id);
+            if (!summary) continue;
+            const qint64 days = summary->first.daysTo(summary->last);
+            const QDate day = days > 0 && random.bounded(2) == 0
+                                  ? summary->first.addDays(random.bounded(int(days)))
+                                  : QDate();
+            Say(QStringLiteral("begin checkout %1").arg(id));
+            reservations.CheckOut(id, 1, day, QStringLiteral("15"));
+            TellState(db, id);
+            break;
+        }
+        case 13:
+            Say(QStringLiteral("begin noshow %1").arg(id));
+            reservations.NoShow(id, 1, random.bounded(2) == 0);
+            TellState(db, id);
+            break;
         }
         Say(QStringLiteral("done"));
     }
