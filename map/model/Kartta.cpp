@@ -403,7 +403,8 @@ void TKartta::RefreshDay(const QDate& day, const QString& mapId, const TLookup& 
             "OnVarauksia, varaukset.asiakas, varaukset.pvm, varaukset.loppupvm, varaukset.maksettu, "
             "varaukset.lisatieto1, varaukset.lisatieto2, varaukset.ryhmankoko, tyyppi.kuva, "
             "asiakkaat.yritys, "
-            "asiakkaat.etunimi, asiakkaat.sukunimi, asiakkaat.puh, asiakkaat.email FROM paikka LEFT JOIN "
+            "asiakkaat.etunimi, asiakkaat.sukunimi, asiakkaat.puh, asiakkaat.email, varaukset.saapui IS NOT NULL AS "
+            "saapunut FROM paikka LEFT JOIN "
             "tyyppi ON "
             "tyyppi.id = paikka.tyyppi LEFT JOIN varaukset ON (varaukset.paikka = paikka.id AND "
             "varaukset.pvm <= ") +
@@ -421,7 +422,8 @@ void TKartta::RefreshDay(const QDate& day, const QString& mapId, const TLookup& 
               maksettu = r.ColumnIndex("maksettu"), lisa1 = r.ColumnIndex("lisatieto1"),
               ryhma = r.ColumnIndex("ryhmankoko"), kuva = r.ColumnIndex("kuva"),
               yritys = r.ColumnIndex("yritys"), etu = r.ColumnIndex("etunimi"),
-              suku = r.ColumnIndex("sukunimi"), puh = r.ColumnIndex("puh"), email = r.ColumnIndex("email");
+              suku = r.ColumnIndex("sukunimi"), puh = r.ColumnIndex("puh"), email = r.ColumnIndex("email"),
+              saapunut = r.ColumnIndex("saapunut");
     if (r.rows.empty()) return;
     const bool names = PlaceShowsNames();
     const int size = ReadMarkerSize();
@@ -481,7 +483,7 @@ void TKartta::RefreshDay(const QDate& day, const QString& mapId, const TLookup& 
         place->SetReserved(reserved == "True");
         place->SetPartlyPaid(false);
         place->SetOffer(false);
-        place->SetArrived(false);
+        place->SetArrived(bytes(saapunut) == "1");
         place->SetLeaving(false);
         place->SetPosition(KeepPositions ? place->MapPos : QPoint(number(x), number(y)), Zoom, size);
     }
@@ -503,25 +505,18 @@ void TKartta::RefreshDay(const QDate& day, const QString& mapId, const TLookup& 
         " AND varaukset.tarjous IS NOT NULL");
     for (const auto& row : offers.rows)
         if (const auto found = byId.find(row.Text(0).toInt()); found != byId.end()) found->second->SetOffer(true);
-    // The desk's marks: stays whose guests have arrived (and not left), and with changeover days the
-    // stays leaving on the day (drawn in the marker's left half).
-    const bool changeover = DayRule::Changeover();
-    Statement marks =
-        Statement("SELECT varaukset.paikka,varaukset.saapui IS NOT NULL,varaukset.maksettu,varaukset.loppupvm = ") +
-        Value(d) + " AND varaukset.pvm < " + Value(d) +
-        " FROM varaukset JOIN paikka ON paikka.id=varaukset.paikka WHERE paikka.kartta=" + Value(mapId) +
-        " AND varaukset.pvm <= " + Value(d) + " AND varaukset.loppupvm >= " + Value(d) +
-        " AND (varaukset.lahti IS NULL OR varaukset.lahti >= " + Value(SqlDate(day.addDays(1))) + ") AND ";
-    marks += changeover ? Statement("(varaukset.saapui IS NOT NULL OR (varaukset.loppupvm = ") + Value(d) +
-                              " AND varaukset.pvm < " + Value(d) + "))"
-                        : Statement("varaukset.saapui IS NOT NULL");
-    for (const auto& row : lookup(marks).rows) {
-        const auto found = byId.find(row.Text(0).toInt());
-        if (found == byId.end()) continue;
-        if (changeover && row.Text(3) == QLatin1String("1"))
-            found->second->SetLeaving(true, row.Text(2).compare(QLatin1String("True"), Qt::CaseInsensitive) == 0);
-        else if (row.Text(1) == QLatin1String("1"))
-            found->second->SetArrived(true);
+    // With changeover days, the stays leaving on the day (drawn in the marker's left half): by the
+    // last days' index.
+    if (DayRule::Changeover()) {
+        const ResultSet leaving = lookup(
+            Statement("SELECT varaukset.paikka,varaukset.maksettu FROM varaukset JOIN paikka ON "
+                      "paikka.id=varaukset.paikka WHERE paikka.kartta=") +
+            Value(mapId) + " AND varaukset.loppupvm = " + Value(d) + " AND varaukset.pvm < " + Value(d) +
+            " AND (varaukset.lahti IS NULL OR varaukset.lahti >= " + Value(SqlDate(day.addDays(1))) + ")");
+        for (const auto& row : leaving.rows)
+            if (const auto found = byId.find(row.Text(0).toInt()); found != byId.end())
+                found->second->SetLeaving(true,
+                                          row.Text(1).compare(QLatin1String("True"), Qt::CaseInsensitive) == 0);
     }
     Valid = false;
     Places.PlacementValid = false;
