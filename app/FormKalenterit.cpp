@@ -9,6 +9,7 @@
 #include "ui/controls/WindowPlace.h"
 
 #include <QCheckBox>
+#include <QScopeGuard>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -204,6 +205,15 @@ void TFormKalenterit::AddChannel() {
 }
 
 QString TFormKalenterit::ReadChannels(bool quiet) {
+    // A calendar is fetched while the window goes on drawing itself: a second read meanwhile (a click,
+    // the timer) waits for the next turn.
+    if (reading_) return {};
+    reading_ = true;
+    ButtonLue->setEnabled(false);
+    const auto done = qScopeGuard([this] {
+        reading_ = false;
+        ButtonLue->setEnabled(true);
+    });
     QStringList told;
     bool stored = false;
     std::vector<TChannel> channels;

@@ -59,4 +59,5 @@ private:
     void WriteNow();
     void AddChannel();
     TConnection& db_;
+    bool reading_ = false;
 };
