@@ -17,13 +17,16 @@ QDate Day(std::string_view text) {
 }
 } // namespace
 
-Statement THeldBookings::Select() const {
-    // A stay's deposit: payments above nothing while it is not paid in full.
+Statement THeldBookings::Select(bool byDays) const {
+    // A stay's deposit: payments above nothing while it is not paid in full (asked only of a stay
+    // with payments). A window goes by the days' index, changed stays by their numbers.
     return Statement(
         "SELECT v.id,v.paikka,v.pvm,v.loppupvm,v.maksettu,v.tarjous IS NOT NULL,v.saapui IS NOT NULL,DATE(v.lahti),"
-        "COALESCE((SELECT SUM(m.summa) FROM maksut m WHERE m.varaus=v.id),0) > 0,v.asiakas,a.yritys,a.etunimi,"
-        "a.sukunimi,a.puh,a.email,v.lisatieto1,v.ryhmankoko FROM varaukset v JOIN paikka p ON p.id=v.paikka LEFT "
-        "JOIN asiakkaat a ON a.id=v.asiakas WHERE p.kartta=") +
+        "EXISTS(SELECT 1 FROM maksut m WHERE m.varaus=v.id) AND COALESCE((SELECT SUM(m.summa) FROM maksut m WHERE "
+        "m.varaus=v.id),0) > 0,v.asiakas,a.yritys,a.etunimi,a.sukunimi,a.puh,a.email,v.lisatieto1,v.ryhmankoko FROM "
+        "varaukset v") +
+           (byDays ? " FORCE INDEX (varaukset_pvm)" : "") +
+           " JOIN paikka p ON p.id=v.paikka LEFT JOIN asiakkaat a ON a.id=v.asiakas WHERE p.kartta=" +
            Value(map_);
 }
 
@@ -73,14 +76,15 @@ void THeldBookings::Read(const TRowsLookup& lookup, int mapId, const QDate& firs
     map_ = mapId;
     first_ = first;
     last_ = last;
-    Take(lookup(Select() + " AND v.pvm <= " + Value(SqlDate(last)) + " AND v.loppupvm >= " + Value(SqlDate(first))));
+    Take(lookup(Select(true) + " AND v.pvm <= " + Value(SqlDate(last)) + " AND v.loppupvm >= " +
+                Value(SqlDate(first))));
 }
 
 void THeldBookings::ReadAgain(const TRowsLookup& lookup, const std::vector<int>& reservations) {
     if (reservations.empty() || !first_.isValid()) return;
     for (int id : reservations)
         Drop(id);
-    Take(lookup(Select() + " AND v.id" + InList(reservations) + " AND v.pvm <= " + Value(SqlDate(last_)) +
+    Take(lookup(Select(false) + " AND v.id" + InList(reservations) + " AND v.pvm <= " + Value(SqlDate(last_)) +
                 " AND v.loppupvm >= " + Value(SqlDate(first_))));
 }
 

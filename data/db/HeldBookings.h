@@ -38,7 +38,7 @@ public:
     std::size_t Bytes() const;
 
 private:
-    Statement Select() const;
+    Statement Select(bool byDays) const;
     void Take(const ResultSet& r);
     void Drop(int id);
     int map_ = 0;
