@@ -270,23 +270,12 @@ std::vector<TCalendarEvent> TCalendars::Events(const Statement& which, bool name
     std::vector<TCalendarEvent> events;
     events.reserve(r.rows.size());
     std::map<int, std::vector<int>> own;
-    auto date = [](std::string_view text) {
-        // YYYY-MM-DD as the server gives a DATE.
-        if (text.size() < 10) return QDate();
-        auto number = [&](std::size_t from, std::size_t n) {
-            int v = 0;
-            for (std::size_t i = from; i < from + n; ++i)
-                v = v * 10 + (text[i] - '0');
-            return v;
-        };
-        return QDate(number(0, 4), number(5, 2), number(8, 2));
-    };
     const QString uidHead = QStringLiteral("varaus-"), uidTail = QStringLiteral("@tontora"),
                   summaryHead = QStringLiteral("Varaus ");
     for (std::size_t i = 0; i < r.rows.size(); ++i) {
         TCalendarEvent e;
-        e.first = date(r.rows.Utf8(i, 2));
-        const QDate last = date(r.rows.Utf8(i, 3));
+        e.first = DateOf(r.rows.Utf8(i, 2));
+        const QDate last = DateOf(r.rows.Utf8(i, 3));
         if (!e.first.isValid() || !last.isValid()) continue;
         const std::string_view id = r.rows.Utf8(i, 0);
         const QString number = QString::fromLatin1(id.data(), qsizetype(id.size()));

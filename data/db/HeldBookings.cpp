@@ -4,18 +4,6 @@
 
 #include <algorithm>
 
-namespace {
-QDate Day(std::string_view text) {
-    if (text.size() < 10) return {};
-    auto number = [&](std::size_t from, std::size_t n) {
-        int v = 0;
-        for (std::size_t i = from; i < from + n; ++i)
-            v = v * 10 + (text[i] - '0');
-        return v;
-    };
-    return QDate(number(0, 4), number(5, 2), number(8, 2));
-}
-} // namespace
 
 Statement THeldBookings::Select(bool byDays) const {
     // A stay's deposit: payments above nothing while it is not paid in full (asked only of a stay
@@ -35,12 +23,12 @@ void THeldBookings::Take(const ResultSet& r) {
         THeldStay s;
         s.id = r.rows.Text(i, 0).toInt();
         s.place = r.rows.Text(i, 1).toInt();
-        s.first = Day(r.rows.Utf8(i, 2));
-        s.last = Day(r.rows.Utf8(i, 3));
+        s.first = DateOf(r.rows.Utf8(i, 2));
+        s.last = DateOf(r.rows.Utf8(i, 3));
         s.paid = r.rows.Text(i, 4).compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
         s.offer = r.rows.Utf8(i, 5) == "1";
         s.arrived = r.rows.Utf8(i, 6) == "1";
-        s.departed = Day(r.rows.Utf8(i, 7));
+        s.departed = DateOf(r.rows.Utf8(i, 7));
         s.deposit = r.rows.Utf8(i, 8) == "1";
         s.customer = r.rows.Text(i, 9);
         s.company = r.rows.Text(i, 10);

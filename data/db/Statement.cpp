@@ -23,6 +23,17 @@ Statement InList(const std::vector<int>& ids) {
     return s + ")";
 }
 
+QDate DateOf(std::string_view text) {
+    if (text.size() < 10) return {};
+    auto number = [&](std::size_t from, std::size_t n) {
+        int v = 0;
+        for (std::size_t i = from; i < from + n; ++i)
+            v = v * 10 + (text[i] - '0');
+        return v;
+    };
+    return QDate(number(0, 4), number(5, 2), number(8, 2));
+}
+
 QDate DateOf(const QString& text) {
     return QDate::fromString(text.left(10), Qt::ISODate);
 }

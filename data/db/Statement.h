@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <string_view>
 #include <vector>
 
 // A value for a statement; a null QVariant is SQL NULL.
@@ -75,3 +76,5 @@ private:
 Statement InList(const std::vector<int>& ids);
 // A day as the server returns a DATE or DATETIME ("2027-06-01", "2027-06-01 10:00:00").
 QDate DateOf(const QString& text);
+// The same from a cell's bytes as the server gives a DATE (YYYY-MM-DD), without making a string.
+QDate DateOf(std::string_view text);
